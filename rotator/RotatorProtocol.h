@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The texts that travel on the line to the rotator controller: the seven
+// commands we send and the one status reply we understand. No I/O here.
+namespace rotator {
+
+// Every command ends with a carriage return and nothing else.
+inline constexpr char kCommandEnd = '\r';
+
+inline constexpr char kPollLetter = 'C';
+inline constexpr char kAnticlockwiseLetter = 'L';
+inline constexpr char kClockwiseLetter = 'R';
+inline constexpr char kStopLetter = 'S';
+inline constexpr char kGoToLetter = 'M';
+inline constexpr char kPowerOnLetter = 'P';
+inline constexpr char kPowerOffLetter = 'O';
+
+inline constexpr int kMinGoToHeading = 0;
+inline constexpr int kMaxGoToHeading = 359;
+
+enum class Command { Poll, Anticlockwise, Clockwise, Stop, PowerOn, PowerOff };
+
+// A command text, ready to be written as it stands (8-bit ASCII).
+using RotatorCommand = QByteArray;
+
+RotatorCommand buildCommand(Command command);
+
+// "M", hundreds, tens, units, check digit, CR. The check digit is the digit
+// sum less ten when it exceeds nine. heading must lie in 0..359.
+RotatorCommand GoToCheckDigit(int heading);
+
+// The check digit alone, shared with anything that has to verify a go-to.
+int goToCheckDigit(int heading);
+
+struct StatusReply {
+    bool found = false;   // the text holds a "+"
+    bool modemOn = false; // meaningful only when found
+    QString headingText;  // at most three characters; empty when not found
+};
+
+// Decodes one reply text (control characters already turned into tokens).
+StatusReply decodeReply(const QString &replyText);
+
+// The heading a heading text stands for, 1..360, or nothing when the text is
+// not a whole number or gives 0.
+std::optional<quint16> headingValue(const QString &headingText);
+
+} // namespace rotator
