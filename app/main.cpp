@@ -5,15 +5,39 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// --help, --version and --set-power-password must work without a display.
+bool needsNoWindow(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"--help", "-h", "--help-all", "--version", "-v",
+                                   "--set-power-password"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
-    QApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));
+    std::unique_ptr<QCoreApplication> app;
+    if (needsNoWindow(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Control panel for the remote antenna rotator."));
+    parser.setApplicationDescription(
+        QStringLiteral("Control panel for the remote antenna rotator."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(
@@ -25,7 +49,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Set the password that guards the remote power commands, then exit."));
     parser.addOption(portOption);
     parser.addOption(setPasswordOption);
-    parser.process(app);
+    parser.process(*app);
 
     QString folderError;
     if (!settings::ensureConfigFolder(&folderError))
