@@ -1,0 +1,76 @@
+#include "rotator/CommPortTable.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
+
+} // namespace
+
+CommPortTable::CommPortTable(QStringList paths)
+{
+    std::sort(paths.begin(), paths.end(), naturalLess);
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    if (paths.size() > kMaxPorts)
+        paths.resize(kMaxPorts);
+    m_paths = std::move(paths);
+}
+
+QString CommPortTable::CommPortToString(int port) const
+{
+    return contains(port) ? m_paths.at(port - 1) : QString();
+}
+
+int CommPortTable::StringToCommPort(const QString &text) const
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(text.at(end - 1)))
+        --end;
+    if (begin == end)
+        return spNone;
+
+    const qsizetype index = m_paths.indexOf(text.mid(begin, end - begin));
+    return index < 0 ? spCustom : int(index) + 1;
+}
+
+bool CommPortTable::naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a.at(i).isDigit())
+                ++i;
+            while (j < b.size() && b.at(j).isDigit())
+                ++j;
+            // Compare digit runs as numbers without converting: skip leading
+            // zeros, then the longer run is larger, then compare digit by digit.
+            QStringView runA = QStringView(a).mid(startA, i - startA);
+            QStringView runB = QStringView(b).mid(startB, j - startB);
+            while (runA.size() > 1 && runA.front() == QLatin1Char('0'))
+                runA = runA.mid(1);
+            while (runB.size() > 1 && runB.front() == QLatin1Char('0'))
+                runB = runB.mid(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size();
+            const int order = runA.compare(runB);
+            if (order != 0)
+                return order < 0;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return (a.size() - i) < (b.size() - j);
+    // Equal apart from leading zeros: fall back to plain order to stay strict.
+    return a < b;
+}
