@@ -1,4 +1,6 @@
 #include "app/PasswordCommand.h"
+#include "app/TForm1.h"
+#include "rotator/TZylSerialPort.h"
 #include "settings/ConfigFolder.h"
 
 #include <QApplication>
@@ -58,5 +60,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(settings::configFolder());
 
-    return 0;
+    TZylSerialPort::setVirtualPorts(parser.values(portOption));
+
+    TForm1 form;
+    form.show();
+    return app->exec();
 }

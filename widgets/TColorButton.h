@@ -18,6 +18,8 @@ public:
     void setBackColor(TColor color);
     void setForeColor(TColor color);
     void setHoverColor(TColor color);
+    TColor FontColor() const { return FFontColor; }
+    void setFontColor(TColor color) { FFontColor = color; }
 
 private:
     TColor FBackBeforeHoverColor;
@@ -25,4 +27,5 @@ private:
     TColor FBackColor;
     TColor FForeColor;
     TColor FHoverColor;
+    TColor FFontColor = clWindowText;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "widgets/TColor.h"
+
+#include <QFrame>
+
+// A raised panel painted in its own colour.
+class TPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TPanel(QWidget *parent = nullptr);
+
+    TColor Color() const { return m_color; }
+    void setColor(TColor color);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyColor();
+
+    TColor m_color = clBtnFace;
+};
