@@ -498,9 +498,8 @@ void TForm1::Button3Click(QObject * /*Sender*/)
 
 void TForm1::SendCommandText(const QString &command)
 {
-    while (ZylSerialPort1->IsReceiving())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ZylSerialPort1->SendString(command.toLatin1());
+    // The command texts are ASCII, one byte a character.
+    ZylSerialPort1->SendWhenNotReceiving(command.toLatin1());
 }
 
 void TForm1::enableTimer1()

@@ -158,11 +158,36 @@ void TZylSerialPort::Close()
     endConnection();
 }
 
-qint64 TZylSerialPort::SendString(const QByteArray &text)
+void TZylSerialPort::throwIfNotConnected() const
 {
     if (!m_connected || !m_serial.isOpen())
         throw EZylSerialPortException(
             QStringLiteral("%1 is not open. Serial port is not connected.").arg(PortName()));
+}
+
+void TZylSerialPort::SendWhenNotReceiving(const QByteArray &text)
+{
+    if (!m_isReceiving) {
+        SendString(text);
+        return;
+    }
+    throwIfNotConnected();
+    m_deferredWrites.append(text);
+}
+
+void TZylSerialPort::writeDeferred()
+{
+    while (!m_deferredWrites.isEmpty() && !m_isReceiving) {
+        const QByteArray text = m_deferredWrites.takeFirst();
+        if (!m_connected)
+            continue; // the line went away meanwhile; like any unfinished write, not reported
+        SendString(text);
+    }
+}
+
+qint64 TZylSerialPort::SendString(const QByteArray &text)
+{
+    throwIfNotConnected();
 
     const qint64 accepted = m_serial.write(text);
     if (accepted <= 0)
@@ -229,6 +254,7 @@ void TZylSerialPort::deliverPending()
             qCDebug(lcSerial) << "receive handler failed";
         }
         m_isReceiving = false;
+        writeDeferred();
 
         // One chunk per call in the timed mode; the rest waits for its turn.
         if (m_quietMs > 0)
@@ -273,6 +299,7 @@ void TZylSerialPort::endConnection()
     if (m_serial.isOpen())
         m_serial.close();
     m_serial.clearError();
+    m_deferredWrites.clear();
     const bool wasConnected = m_connected;
     m_connected = false;
     if (!m_pending.isEmpty()) {

@@ -92,6 +92,12 @@ public:
     // True while a received chunk is being handed to OnReceive.
     bool IsReceiving() const { return m_isReceiving; }
 
+    // Writes text once no received chunk is being handled. Chunks are handed
+    // over on this thread, so one can only be in progress when this is called
+    // from inside its handling; the text then goes out right after the handler
+    // returns. A port that is not open throws at once, as with SendString.
+    void SendWhenNotReceiving(const QByteArray &text);
+
     static QByteArray ReplaceControlChars(const QByteArray &bytes);
 
     // Events, in the order the component raises them. An exception thrown by
@@ -106,6 +112,8 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void checkDeviceStillThere();
     void endConnection();
+    void throwIfNotConnected() const;
+    void writeDeferred();
 
     QSerialPort m_serial;
     CommPortTable m_table;
@@ -125,6 +133,7 @@ private:
     bool m_connected = false;
     bool m_isReceiving = false;
     QByteArray m_pending;
+    QList<QByteArray> m_deferredWrites;
     int m_quietMs = kDefaultQuietMs;
     int m_capMs = kDefaultCapMs;
     QTimer m_quietTimer;
