@@ -9,7 +9,7 @@ packages=(
     libsodium-dev
     fonts-liberation
     fp-utils xchm
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils x11-apps
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev llvm clang-tidy
     python3
