@@ -1,0 +1,104 @@
+#include "compass/CompassGeometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace compass {
+
+namespace {
+
+// Tick and needle coordinates are cut toward zero, as the rose always was.
+int truncated(double value) {
+    return int(std::trunc(value));
+}
+
+// Label positions round half to even (the default rounding mode).
+int rounded(double value) {
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
+CompassGeometry::CompassGeometry(int side)
+    : m_side(side) {}
+
+QSize CompassGeometry::squareSize(QSize box) {
+    if (box.width() < box.height())
+        return QSize(box.width(), box.width());
+    return QSize(box.height(), box.height());
+}
+
+QPoint CompassGeometry::roseToPoint(double radius, double angle) const {
+    const int c = centre();
+    return QPoint(truncated(c + radius * std::sin(angle)), truncated(c + radius * std::cos(angle)));
+}
+
+std::array<CompassGeometry::Tick, CompassGeometry::LongTickCount + CompassGeometry::ShortTickCount>
+CompassGeometry::ticks() const {
+    std::array<Tick, LongTickCount + ShortTickCount> result;
+    const double ring = ringRadius();
+    int i = 0;
+    // The angle is stepped by addition, not multiplication, so the marks land
+    // on the same pixels as they always did.
+    double angle = 0.0;
+    for (int n = 0; n < LongTickCount; ++n, angle += TickStep)
+        result[i++] = {roseToPoint(longTickRadius(), angle), roseToPoint(ring, angle)};
+    angle = TickStep / 2;
+    for (int n = 0; n < ShortTickCount; ++n, angle += TickStep)
+        result[i++] = {roseToPoint(shortTickRadius(), angle), roseToPoint(ring, angle)};
+    return result;
+}
+
+int CompassGeometry::escapement(double angle) {
+    return truncated((angle / std::numbers::pi + 1.0) * 1800.0);
+}
+
+std::array<CompassGeometry::Label, CompassGeometry::LabelCount> CompassGeometry::labels() {
+    constexpr double pi = std::numbers::pi;
+    std::array<Label, LabelCount> result;
+    int i = 0;
+    const auto add = [&](const QString &text, double angle) {
+        result[i++] = {text, angle, escapement(angle)};
+    };
+    add(QStringLiteral(" N "), pi);
+    add(QStringLiteral(" E "), pi / 2);
+    add(QStringLiteral(" S "), 0.0);
+    // 3pi/2 rather than -pi/2: the escapement comes out above a full turn,
+    // which draws the same.
+    add(QStringLiteral(" W "), 3 * pi / 2);
+    for (int a = 1; a <= 11; ++a) {
+        if (a % 3 == 0)
+            continue; // the letters stand there
+        add(QStringLiteral(" %1 ").arg(30 * a), (6 - a) * pi / 6);
+    }
+    return result;
+}
+
+QPoint CompassGeometry::labelPosition(double angle, QSize cell) const {
+    // The box's true middle, half a pixel off the integer centre of the ticks.
+    const double half = m_side / 2.0;
+    const double outward = labelRadius() + cell.height() / 2.0;
+    const double along = cell.width() / 2.0;
+    const double x = half + outward * std::sin(angle) + along * std::cos(angle);
+    const double y = half + outward * std::cos(angle) - along * std::sin(angle);
+    return QPoint(rounded(x), rounded(y));
+}
+
+double CompassGeometry::needleAngle(quint16 heading) {
+    constexpr double pi = std::numbers::pi;
+    return heading * pi / 180.0 - pi / 2;
+}
+
+CompassGeometry::Needle CompassGeometry::needle(quint16 heading) const {
+    const double alpha = needleAngle(heading);
+    const double c = centre();
+    const double across = alpha + std::numbers::pi / 2;
+    const double dx = NeedleHalfBase * std::cos(across);
+    const double dy = NeedleHalfBase * std::sin(across);
+    const double ring = ringRadius();
+    return {QPoint(truncated(c + ring * std::cos(alpha)), truncated(c + ring * std::sin(alpha))),
+            QPoint(truncated(c + dx), truncated(c + dy)),
+            QPoint(truncated(c - dx), truncated(c - dy))};
+}
+
+} // namespace compass

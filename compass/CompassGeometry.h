@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace compass {
+
+// Every coordinate of the rose for a square box of a given side, as plain
+// numbers; the painter only draws what this hands out.
+//
+// Two angle conventions, both in radians with the screen's y axis down:
+// a rose angle theta puts a point at (cx + r sin theta, cy + r cos theta), so
+// 0 is south and pi north; a needle angle alpha puts it at
+// (cx + r cos alpha, cy + r sin alpha), so 0 is east and it grows clockwise.
+class CompassGeometry {
+public:
+    // A tick runs from its inner end to the ring.
+    struct Tick {
+        QPoint from;
+        QPoint to;
+    };
+
+    // Escapement is the text's counterclockwise turn in tenths of a degree.
+    struct Label {
+        QString text;
+        double angle = 0.0;
+        int escapement = 0;
+    };
+
+    struct Needle {
+        QPoint tip;
+        QPoint base1;
+        QPoint base2;
+    };
+
+    static constexpr int Margin = 30;
+    static constexpr int LongTickCount = 36;
+    static constexpr int ShortTickCount = 36;
+    static constexpr int LabelCount = 12;
+    // Ten degrees, written out so that every build steps by the same amount.
+    static constexpr double TickStep = 0.17453292519943295;
+    static constexpr int NeedleHalfBase = 10;
+
+    explicit CompassGeometry(int side);
+
+    // The square a box of this size is cut down to: the shorter side wins.
+    static QSize squareSize(QSize box);
+
+    int side() const { return m_side; }
+    int centre() const { return m_side / 2; }
+    double ringRadius() const { return double(centre() - Margin); }
+    double longTickRadius() const { return 0.9 * ringRadius(); }
+    double shortTickRadius() const { return 0.95 * ringRadius(); }
+    double labelRadius() const { return 0.8 * ringRadius(); }
+
+    // 36 long ticks from south clockwise on screen, then 36 short ones
+    // starting 5 degrees further on.
+    std::array<Tick, LongTickCount + ShortTickCount> ticks() const;
+
+    // N, E, S, W, then 30, 60, 120, ... 330, in drawing order.
+    static std::array<Label, LabelCount> labels();
+    static int escapement(double angle);
+
+    // Top-left corner, in the text's own turned frame, of a w x h text cell
+    // centred on the label radius in direction angle with its top outward.
+    QPoint labelPosition(double angle, QSize cell) const;
+
+    static double needleAngle(quint16 heading);
+    Needle needle(quint16 heading) const;
+
+private:
+    QPoint roseToPoint(double radius, double angle) const;
+
+    int m_side;
+};
+
+} // namespace compass

@@ -1,0 +1,221 @@
+#include "compass/CompassGeometry.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+using compass::CompassGeometry;
+
+// The rose as laid out in the main window.
+static constexpr int LaidOutSide = 379;
+
+class TestCompassGeometry : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void squareSize_data();
+    void squareSize();
+    void workingValues();
+    void ticks_data();
+    void ticks();
+    void everyTickEndsOnTheRing();
+    void labels_data();
+    void labels();
+    void labelPosition_data();
+    void labelPosition();
+    void needle_data();
+    void needle();
+    void needleDirection_data();
+    void needleDirection();
+    void tinyBoxStillComputes();
+};
+
+void TestCompassGeometry::squareSize_data() {
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("laid out 379x400 loses height") << QSize(379, 400) << QSize(379, 379);
+    QTest::newRow("wider box loses width") << QSize(420, 379) << QSize(379, 379);
+    QTest::newRow("already square") << QSize(379, 379) << QSize(379, 379);
+    QTest::newRow("empty") << QSize(0, 0) << QSize(0, 0);
+}
+
+void TestCompassGeometry::squareSize() {
+    QFETCH(QSize, box);
+    QFETCH(QSize, expected);
+    QCOMPARE(CompassGeometry::squareSize(box), expected);
+}
+
+void TestCompassGeometry::workingValues() {
+    const CompassGeometry odd(LaidOutSide);
+    QCOMPARE(odd.centre(), 189);
+    QCOMPARE(odd.ringRadius(), 159.0);
+    QCOMPARE(odd.longTickRadius(), 0.9 * 159.0);
+    QCOMPARE(odd.shortTickRadius(), 0.95 * 159.0);
+    QCOMPARE(odd.labelRadius(), 0.8 * 159.0);
+
+    // Integer halving: an even side moves the centre, not half a pixel.
+    const CompassGeometry even(380);
+    QCOMPARE(even.centre(), 190);
+    QCOMPARE(even.ringRadius(), 160.0);
+}
+
+void TestCompassGeometry::ticks_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("long tick at the bottom") << 0 << QPoint(189, 332) << QPoint(189, 348);
+    QTest::newRow("long tick at 10 degrees") << 1 << QPoint(213, 329) << QPoint(216, 345);
+    QTest::newRow("long tick at the right") << 9 << QPoint(332, 189) << QPoint(348, 189);
+    QTest::newRow("first short tick at 5 degrees") << 36 << QPoint(202, 339) << QPoint(202, 347);
+}
+
+void TestCompassGeometry::ticks() {
+    QFETCH(int, index);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const auto ticks = CompassGeometry(LaidOutSide).ticks();
+    QCOMPARE(ticks[index].from, from);
+    QCOMPARE(ticks[index].to, to);
+}
+
+void TestCompassGeometry::everyTickEndsOnTheRing() {
+    const CompassGeometry geometry(LaidOutSide);
+    const auto ticks = geometry.ticks();
+    const QPointF centre(geometry.centre(), geometry.centre());
+    for (int i = 0; i < int(ticks.size()); ++i) {
+        const double inner = i < CompassGeometry::LongTickCount ? geometry.longTickRadius()
+                                                                : geometry.shortTickRadius();
+        const QPointF to = QPointF(ticks[i].to) - centre;
+        const QPointF from = QPointF(ticks[i].from) - centre;
+        // Truncation takes off less than a pixel in each coordinate.
+        QVERIFY2(std::abs(std::hypot(to.x(), to.y()) - geometry.ringRadius()) < 1.5,
+                 qPrintable(QString::number(i)));
+        QVERIFY2(std::abs(std::hypot(from.x(), from.y()) - inner) < 1.5,
+                 qPrintable(QString::number(i)));
+    }
+    // Marks every 5 degrees: the short ones sit halfway between the long ones.
+    const double longAngle = std::atan2(ticks[1].to.x() - 189.0, ticks[1].to.y() - 189.0);
+    const double shortAngle = std::atan2(ticks[36].to.x() - 189.0, ticks[36].to.y() - 189.0);
+    QVERIFY(shortAngle > 0.0 && shortAngle < longAngle);
+}
+
+void TestCompassGeometry::labels_data() {
+    constexpr double pi = std::numbers::pi;
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("escapement");
+    QTest::newRow("N upright at the top") << 0 << " N " << pi << 3600;
+    QTest::newRow("E at the right") << 1 << " E " << pi / 2 << 2700;
+    QTest::newRow("S upside down") << 2 << " S " << 0.0 << 1800;
+    QTest::newRow("W above a full turn") << 3 << " W " << 3 * pi / 2 << 4500;
+    QTest::newRow("30") << 4 << " 30 " << 5 * pi / 6 << 3300;
+    QTest::newRow("60") << 5 << " 60 " << 4 * pi / 6 << 3000;
+    QTest::newRow("120") << 6 << " 120 " << 2 * pi / 6 << 2400;
+    QTest::newRow("150") << 7 << " 150 " << pi / 6 << 2100;
+    QTest::newRow("210") << 8 << " 210 " << -pi / 6 << 1500;
+    QTest::newRow("240") << 9 << " 240 " << -2 * pi / 6 << 1200;
+    QTest::newRow("300") << 10 << " 300 " << -4 * pi / 6 << 600;
+    QTest::newRow("330") << 11 << " 330 " << -5 * pi / 6 << 300;
+}
+
+void TestCompassGeometry::labels() {
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(double, angle);
+    QFETCH(int, escapement);
+    const auto labels = CompassGeometry::labels();
+    QCOMPARE(labels[index].text, text);
+    QVERIFY(std::abs(labels[index].angle - angle) < 1e-12);
+    // Rounding of the arithmetic may leave one tenth of a degree less.
+    QVERIFY2(labels[index].escapement == escapement || labels[index].escapement == escapement - 1,
+             qPrintable(QString::number(labels[index].escapement)));
+}
+
+void TestCompassGeometry::labelPosition_data() {
+    constexpr double pi = std::numbers::pi;
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("30 measuring 40x19") << 5 * pi / 6 << QSize(40, 19) << QPoint(241, 61);
+    // 189.5 + 127.2 + 9.5 = 326.2 down, 189.5 + 20 = 209.5 across: the half
+    // goes to the even neighbour.
+    QTest::newRow("S rounds half to even") << 0.0 << QSize(40, 19) << QPoint(210, 326);
+    QTest::newRow("S with odd width lands whole") << 0.0 << QSize(41, 19) << QPoint(210, 326);
+    // 189.5 - 20 = 169.5 across rounds to 170; 189.5 - 136.7 = 52.8 down.
+    QTest::newRow("N at the top") << pi << QSize(40, 19) << QPoint(170, 53);
+    // 189.5 - 15 = 174.5 down goes to the even 174.
+    QTest::newRow("E at the right") << pi / 2 << QSize(30, 19) << QPoint(326, 174);
+}
+
+void TestCompassGeometry::labelPosition() {
+    QFETCH(double, angle);
+    QFETCH(QSize, cell);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CompassGeometry(LaidOutSide).labelPosition(angle, cell), expected);
+}
+
+void TestCompassGeometry::needle_data() {
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<QPoint>("tip");
+    QTest::addColumn<QPoint>("base1");
+    QTest::addColumn<QPoint>("base2");
+    // Truncated, not rounded: 181.93 gives 181.
+    QTest::newRow("45 degrees") << 45 << QPoint(301, 76) << QPoint(196, 196) << QPoint(181, 181);
+    QTest::newRow("90 degrees") << 90 << QPoint(348, 189) << QPoint(189, 199) << QPoint(189, 179);
+}
+
+void TestCompassGeometry::needle() {
+    QFETCH(int, heading);
+    QFETCH(QPoint, tip);
+    QFETCH(QPoint, base1);
+    QFETCH(QPoint, base2);
+    const CompassGeometry::Needle needle = CompassGeometry(LaidOutSide).needle(quint16(heading));
+    QCOMPARE(needle.tip, tip);
+    QCOMPARE(needle.base1, base1);
+    QCOMPARE(needle.base2, base2);
+}
+
+void TestCompassGeometry::needleDirection_data() {
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<QPoint>("direction");
+    QTest::newRow("0 before any reply points up") << 0 << QPoint(0, -1);
+    QTest::newRow("360 points up") << 360 << QPoint(0, -1);
+    QTest::newRow("90 points right") << 90 << QPoint(1, 0);
+    QTest::newRow("180 points down") << 180 << QPoint(0, 1);
+    QTest::newRow("270 points left") << 270 << QPoint(-1, 0);
+}
+
+void TestCompassGeometry::needleDirection() {
+    QFETCH(int, heading);
+    QFETCH(QPoint, direction);
+    const CompassGeometry geometry(LaidOutSide);
+    const CompassGeometry::Needle needle = geometry.needle(quint16(heading));
+    const QPoint centre(geometry.centre(), geometry.centre());
+    const int ring = int(geometry.ringRadius());
+    const QPoint expectedTip = centre + direction * ring;
+    // A coordinate landing exactly on a whole number may be cut to the one below.
+    QVERIFY2((needle.tip - expectedTip).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("tip %1,%2").arg(needle.tip.x()).arg(needle.tip.y())));
+    // The base crosses the centre at right angles, 20 pixels wide.
+    const QPoint base = needle.base1 - needle.base2;
+    QVERIFY(std::abs(base.x() * direction.x() + base.y() * direction.y()) <= 1);
+    QVERIFY(std::abs(base.manhattanLength() - 20) <= 1);
+}
+
+void TestCompassGeometry::tinyBoxStillComputes() {
+    // Below 62 pixels the ring radius is negative; nothing may blow up.
+    for (int side : {0, 1, 20, 61, 62}) {
+        const CompassGeometry geometry(side);
+        const auto ticks = geometry.ticks();
+        const CompassGeometry::Needle needle = geometry.needle(123);
+        const QPoint label = geometry.labelPosition(0.0, QSize(10, 10));
+        QVERIFY(std::abs(ticks[0].to.y()) <= side + CompassGeometry::Margin);
+        QVERIFY(std::abs(needle.tip.x()) <= side + CompassGeometry::Margin);
+        QVERIFY(std::abs(label.y()) <= side + CompassGeometry::Margin);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCompassGeometry)
+#include "tst_compassgeometry.moc"

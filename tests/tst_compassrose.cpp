@@ -1,0 +1,192 @@
+#include "compass/CompassGeometry.h"
+#include "compass/CompassRose.h"
+#include "widgets/TPaintBox.h"
+
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+using compass::CompassGeometry;
+
+namespace {
+
+const QColor Gray(128, 128, 128);
+const QColor White(255, 255, 255);
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+
+// The pixel holding the point at distance r from the centre toward a compass
+// bearing in degrees (pixel x covers x up to x + 1).
+QPoint towardBearing(const CompassGeometry &geometry, double bearing, double r) {
+    const double a = bearing * std::numbers::pi / 180.0;
+    return QPoint(int(std::floor(geometry.centre() + r * std::sin(a))),
+                  int(std::floor(geometry.centre() - r * std::cos(a))));
+}
+
+// Antialiased white text on gray.
+bool isTextWhite(QColor c) {
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+
+// A paint box wired the way the main window wires its Compass.
+class RoseBox : public TPaintBox {
+public:
+    explicit RoseBox(QSize size) {
+        resize(size);
+        connect(this, &TPaintBox::OnPaint, this,
+                [this](QPainter &canvas) { compass::paintCompassRose(*this, canvas, heading); });
+    }
+    quint16 heading = 0;
+};
+
+} // namespace
+
+class TestCompassRose : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boxBecomesSquare_data();
+    void boxBecomesSquare();
+    void shownBoxIsSquaredByItsOwnPaint();
+    void frameAndBackground();
+    void ringIsWhiteAndGrayInside();
+    void needleFollowsHeading_data();
+    void needleFollowsHeading();
+    void labelsAtTheirBearingsOnly();
+    void tinyBoxPaintsWithoutHarm();
+};
+
+void TestCompassRose::boxBecomesSquare_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("laid out 379x400") << QSize(379, 400) << QSize(379, 379);
+    QTest::newRow("wider than tall") << QSize(420, 379) << QSize(379, 379);
+    QTest::newRow("square stays") << QSize(300, 300) << QSize(300, 300);
+}
+
+void TestCompassRose::boxBecomesSquare() {
+    QFETCH(QSize, size);
+    QFETCH(QSize, expected);
+    RoseBox box(size);
+    box.grab();
+    QCOMPARE(box.size(), expected);
+    // Later paints find it square and leave it.
+    const QImage image = box.grab().toImage();
+    QCOMPARE(box.size(), expected);
+    QCOMPARE(image.size(), expected);
+}
+
+void TestCompassRose::shownBoxIsSquaredByItsOwnPaint() {
+    // The real paint path: shown in a window, painted by the backing store.
+    QWidget window;
+    window.resize(500, 500);
+    RoseBox box(QSize(379, 400));
+    box.setParent(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(box.size(), QSize(379, 379));
+}
+
+void TestCompassRose::frameAndBackground() {
+    RoseBox box(QSize(379, 379));
+    const QImage image = box.grab().toImage();
+    const int last = 378;
+    for (int along : {0, 5, 100, 189, 300, last}) {
+        QCOMPARE(image.pixelColor(0, along), Black);
+        QCOMPARE(image.pixelColor(1, along), Black);
+        QCOMPARE(image.pixelColor(along, 0), Black);
+        QCOMPARE(image.pixelColor(along, 1), Black);
+        QCOMPARE(image.pixelColor(last, along), Black);
+        QCOMPARE(image.pixelColor(along, last), Black);
+    }
+    // Corners, outside the ring: plain gray background.
+    for (QPoint p : {QPoint(10, 10), QPoint(368, 10), QPoint(10, 368), QPoint(368, 368)})
+        QCOMPARE(image.pixelColor(p), Gray);
+}
+
+void TestCompassRose::ringIsWhiteAndGrayInside() {
+    RoseBox box(QSize(379, 400));
+    box.heading = 15; // well clear of the sampled bearings
+    const QImage image = box.grab().toImage();
+    const CompassGeometry geometry(379);
+    const double ring = geometry.ringRadius();
+    // Halfway between two marks, so that only the ring itself is white there.
+    for (double bearing = 2.5; bearing < 360.0; bearing += 25.0) {
+        const QString where = QString::number(bearing);
+        QVERIFY2(image.pixelColor(towardBearing(geometry, bearing, ring)) == White,
+                 qPrintable(where));
+        QVERIFY2(image.pixelColor(towardBearing(geometry, bearing, ring + 5)) == Gray,
+                 qPrintable(where));
+        QVERIFY2(image.pixelColor(towardBearing(geometry, bearing, ring - 5)) == Gray,
+                 qPrintable(where));
+        QVERIFY2(image.pixelColor(towardBearing(geometry, bearing, 0.5 * ring)) == Gray,
+                 qPrintable(where));
+    }
+}
+
+void TestCompassRose::needleFollowsHeading_data() {
+    QTest::addColumn<int>("heading");
+    QTest::newRow("no reply yet") << 0;
+    QTest::newRow("45") << 45;
+    QTest::newRow("90") << 90;
+    QTest::newRow("180") << 180;
+    QTest::newRow("270") << 270;
+    QTest::newRow("333") << 333;
+    QTest::newRow("360") << 360;
+}
+
+void TestCompassRose::needleFollowsHeading() {
+    QFETCH(int, heading);
+    RoseBox box(QSize(379, 400));
+    box.heading = quint16(heading);
+    const QImage image = box.grab().toImage();
+    const CompassGeometry geometry(379);
+    const double ring = geometry.ringRadius();
+    // Toward the tip the needle is red inside its black outline; the same
+    // distance on the far side, and a quarter turn off, stays gray.
+    for (double f : {0.3, 0.6}) {
+        QCOMPARE(image.pixelColor(towardBearing(geometry, heading, f * ring)), Red);
+        QCOMPARE(image.pixelColor(towardBearing(geometry, heading + 180, f * ring)), Gray);
+        QCOMPARE(image.pixelColor(towardBearing(geometry, heading + 90, f * ring)), Gray);
+    }
+    // The outline runs along the tip end.
+    const QPoint tip = geometry.needle(quint16(heading)).tip;
+    bool outlined = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            outlined = outlined || image.pixelColor(tip + QPoint(dx, dy)) == Black;
+    QVERIFY(outlined);
+}
+
+void TestCompassRose::labelsAtTheirBearingsOnly() {
+    RoseBox box(QSize(379, 400));
+    const QImage image = box.grab().toImage();
+    const CompassGeometry geometry(379);
+    const auto hasText = [&](double bearing) {
+        const QPoint middle = towardBearing(geometry, bearing, geometry.labelRadius());
+        for (int dx = -8; dx <= 8; ++dx)
+            for (int dy = -8; dy <= 8; ++dy)
+                if (isTextWhite(image.pixelColor(middle + QPoint(dx, dy))))
+                    return true;
+        return false;
+    };
+    for (int bearing = 0; bearing < 360; bearing += 30)
+        QVERIFY2(hasText(bearing), qPrintable(QString::number(bearing)));
+    for (int bearing = 15; bearing < 360; bearing += 30)
+        QVERIFY2(!hasText(bearing), qPrintable(QString::number(bearing)));
+}
+
+void TestCompassRose::tinyBoxPaintsWithoutHarm() {
+    // Too small for a ring; nothing guards it, but it must still paint.
+    for (QSize size : {QSize(40, 60), QSize(1, 1), QSize(61, 70)}) {
+        RoseBox box(size);
+        box.heading = 200;
+        box.grab();
+        QCOMPARE(box.size(), CompassGeometry::squareSize(size));
+    }
+}
+
+QTEST_MAIN(TestCompassRose)
+#include "tst_compassrose.moc"
