@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ErrorGuard.h"
+#include "compass/CompassRose.h"
 #include "rotator/ControlChars.h"
 #include "rotator/PowerPassword.h"
 #include "rotator/RotatorProtocol.h"
@@ -296,7 +297,10 @@ void TForm1::runFormActivateOnce()
     runGuarded(this, [this] { FormActivate(this); });
 }
 
-void TForm1::CompassPaint(QPainter & /*canvas*/) {}
+void TForm1::CompassPaint(QPainter &canvas)
+{
+    compass::paintCompassRose(*Compass, canvas, m_state.CurrentHeading);
+}
 
 void TForm1::ForceRepaint()
 {

@@ -90,6 +90,7 @@ void TestMainWindowLayout::controls_data()
     };
     row("Panel1", f->Panel1, client, {0, 0, 567, 511}, {}, 11);
     row("StaticText1", f->StaticText1, client, {0, 511, 567, 21}, f->StaticText1->text(), 15);
+    row("Compass, made square", f->Compass, f->Panel1, {18, 24, 379, 379}, {}, 11);
     row("Heading", f->Heading, f->Panel1, {18, 471, 57, 32}, "0", 19);
     row("ColorButton7", f->ColorButton7, f->Panel1, {127, 430, 89, 35}, "Anticlockwise", 13);
     row("ColorButton8", f->ColorButton8, f->Panel1, {230, 430, 75, 35}, "Clockwise", 13);
@@ -150,6 +151,10 @@ void TestMainWindowLayout::colourButtons()
     QCOMPARE(button->HoverColor(), clRed);
     QCOMPARE(button->ForeColor(), clBtnText);
     QVERIFY(button->isEnabled());
+    // The face shows the back colour inside the raised edge.
+    const QImage face = button->grab().toImage();
+    QCOMPARE(QColor(face.pixel(5, 4)).rgb(),
+             backColor == clCream.value() ? qRgb(255, 251, 240) : qRgb(192, 192, 192));
 }
 
 void TestMainWindowLayout::initialStates()
