@@ -48,9 +48,14 @@ on / off. Anything else is logged and ignored.
 Faults: --split-replies sends every reply in two bursts (the first
 --split-at bytes, the pause, the rest). --noise sends that many random bytes
 (any value but "+", control characters included) in bursts of 1 to 8 bytes
-every 50 to 250 ms, between replies. --silent-after stops answering polls
-after that many. --close-after closes the line (and removes the link) and
-ends the program.)";
+every 50 to 250 ms, between replies, starting at once: what is sent while
+nobody has the line open waits in the pseudo-terminal's buffer.
+--silent-after stops answering polls after that many (other commands still
+work). --close-after closes the line (and removes the link) and ends the
+program with exit code 0.
+
+Exit codes: 0 after a signal (INT, TERM, HUP) or --close-after, 1 when the
+line cannot be made or is lost, 2 for a bad command line.)";
 
 struct Parsed {
     sim::SimOptions options;
