@@ -1,4 +1,5 @@
 #include "sim/SimLog.h"
+#include "support/SimProcess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -18,115 +19,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-// Waits, letting events run, until condition() holds or the time is up.
-template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = kWaitMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// The simulator as a child process, with its event log.
-class SimProcess {
-public:
-    ~SimProcess() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-        }
-    }
-
-    // Starts it and waits for its "ready" line; readyPath() is the path then.
-    bool start(const QStringList &arguments) {
-        m_process.start(qEnvironmentVariable("OMBREL_SIM"), arguments);
-        if (!m_process.waitForStarted())
-            return false;
-        return waitUntil([this] {
-                   m_stdout += m_process.readAllStandardOutput();
-                   pump();
-                   return readyLine().has_value() || m_process.state() == QProcess::NotRunning;
-               }) &&
-               readyLine().has_value();
-    }
-
-    QString readyPath() const { return readyLine().value_or(QString()); }
-    QByteArray standardOutput() const { return m_stdout; }
-    QProcess &process() { return m_process; }
-
-    // Every event line so far, without its time stamp.
-    QStringList events() {
-        pump();
-        return m_events;
-    }
-    QByteArray rawLog() {
-        pump();
-        return m_log;
-    }
-
-    // The first event that matches pattern (anchored at both ends).
-    std::optional<QRegularExpressionMatch> waitForEvent(const QString &pattern,
-                                                        int timeoutMs = kWaitMs) {
-        const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
-        std::optional<QRegularExpressionMatch> found;
-        waitUntil(
-            [&] {
-                pump();
-                for (const QString &event : std::as_const(m_events)) {
-                    const QRegularExpressionMatch match = expression.match(event);
-                    if (match.hasMatch()) {
-                        found = match;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-    bool hasEvent(const QString &pattern) { return waitForEvent(pattern, 0).has_value(); }
-
-    bool finish(int timeoutMs = kWaitMs) {
-        const bool done =
-            m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
-        pump();
-        return done;
-    }
-
-private:
-    std::optional<QString> readyLine() const {
-        for (const QByteArray &line : m_stdout.split('\n')) {
-            if (line.startsWith("ready "))
-                return QFile::decodeName(line.mid(6));
-        }
-        return std::nullopt;
-    }
-
-    void pump() {
-        m_log += m_process.readAllStandardError();
-        qsizetype end;
-        while ((end = m_log.indexOf('\n', m_parsed)) >= 0) {
-            const QString line = QString::fromUtf8(m_log.mid(m_parsed, end - m_parsed));
-            m_parsed = end + 1;
-            static const QRegularExpression stamped(QStringLiteral("^(\\d{13}) (.+)$"));
-            const QRegularExpressionMatch match = stamped.match(line);
-            // A line without a time stamp stays visible, so a test can fail on it.
-            m_events.append(match.hasMatch() ? match.captured(2)
-                                             : QStringLiteral("UNSTAMPED ") + line);
-        }
-    }
-
-    QProcess m_process;
-    QByteArray m_stdout;
-    QByteArray m_log;
-    qsizetype m_parsed = 0;
-    QStringList m_events;
-};
 
 // The panel's end of the line, opened raw like a serial port.
 class LineEnd {
