@@ -34,6 +34,7 @@ private Q_SLOTS:
     void valueFromText();
     void decimalSeparatorFollowsLocale_data();
     void decimalSeparatorFollowsLocale();
+    void otherWindowTakingOverIsNoLeaving();
     void cutAndPasteAreNotFiltered();
     void setValueClamps();
     void rangeIsSettable();
@@ -222,6 +223,26 @@ void TestSpinEdit::decimalSeparatorFollowsLocale() {
 
     QCOMPARE(entry->text(), accepted ? QStringLiteral("3") + typed : QStringLiteral("3"));
     QCOMPARE(refused.count(), accepted ? 0 : 1);
+}
+
+void TestSpinEdit::otherWindowTakingOverIsNoLeaving() {
+    TSpinEdit *entry = window->entry;
+    entry->setText(QString());
+    QTest::keyClicks(entry, QStringLiteral("400"));
+
+    QWidget otherWindow;
+    otherWindow.show();
+    otherWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otherWindow));
+    QVERIFY(!entry->hasFocus());
+    QCOMPARE(window->focusWidget(), entry);
+    QCOMPARE(entry->text(), QStringLiteral("400"));
+
+    // Back in its window and then really left, the entry clamps.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->other->setFocus();
+    QCOMPARE(entry->text(), QStringLiteral("359"));
 }
 
 void TestSpinEdit::cutAndPasteAreNotFiltered() {

@@ -1,6 +1,7 @@
 #include "widgets/TSpinEdit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -187,6 +188,10 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event) {
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event) {
     QAbstractSpinBox::focusOutEvent(event);
+    // Another window or a popup taking over leaves the focus with the entry
+    // inside its own window: that is no leaving.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     const int value = Value();
     if (value < FMinValue || value > FMaxValue)
         setValue(value);
