@@ -19,6 +19,7 @@ private Q_SLOTS:
     void controls();
     void pictureDrawnUnscaledFromTopLeft();
     void twoBoxesOneAfterTheOther();
+    void ownerClosedWhileBoxOpen();
 };
 
 void TestAbout::pictureIsAColourJpegOf150By148() {
@@ -129,6 +130,24 @@ void TestAbout::twoBoxesOneAfterTheOther() {
         // Not centred over the owner: the window system chose the place.
         QVERIFY((placed.center() - owner.frameGeometry().center()).manhattanLength() > 20);
     }
+}
+
+void TestAbout::ownerClosedWhileBoxOpen() {
+    // The program ending with the box still open tears down the owner, and
+    // the box with it; the command must not free the box a second time.
+    auto *owner = new QWidget;
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner));
+    QPointer<TForm3> seen;
+    bool wasOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        seen = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+        wasOpen = !seen.isNull();
+        delete owner;
+    });
+    help::showAboutBox(owner);
+    QVERIFY(wasOpen);
+    QVERIFY(seen.isNull());
 }
 
 QTEST_MAIN(TestAbout)

@@ -5,8 +5,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
-
-#include <memory>
+#include <QPointer>
 
 namespace help {
 
@@ -22,8 +21,11 @@ QUrl makerPageUrl() {
 }
 
 void showAboutBox(QWidget *owner) {
-    const auto box = std::make_unique<TForm3>(owner);
+    // The owner may be torn down while the box is open (the program ending);
+    // it then takes the box with it, and the pointer goes null.
+    QPointer<TForm3> box = new TForm3(owner);
     box->exec();
+    delete box;
 }
 
 void openHelpFile() {
