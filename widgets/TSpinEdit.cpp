@@ -1,14 +1,203 @@
 #include "widgets/TSpinEdit.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QProxyStyle>
 
-TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) { setValue(0); }
+#include <algorithm>
+#include <limits>
 
-int TSpinEdit::Value() const
-{
-    bool ok = false;
-    const int value = text().trimmed().toInt(&ok);
-    return ok ? value : 0;
+namespace {
+
+// The up and down buttons repeat on our own timing and always step by one,
+// whatever the desktop style says.
+class RepeatStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override {
+        switch (hint) {
+        case SH_SpinBox_ClickAutoRepeatThreshold:
+            return TSpinEdit::kRepeatDelayMs;
+        case SH_SpinBox_ClickAutoRepeatRate:
+            return TSpinEdit::kRepeatIntervalMs;
+        case SH_SpinBox_StepModifier:
+            // A held Ctrl would otherwise make a button click a step of ten.
+            return Qt::NoModifier;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
 }
 
-void TSpinEdit::setValue(int value) { lineEdit()->setText(QString::number(value)); }
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget *parent)
+    : QAbstractSpinBox(parent) {
+    // The proxy builds its own copy of the application style; it is a child of
+    // this widget so it goes when the widget goes.
+    FRepeatStyle = new RepeatStyle;
+    FRepeatStyle->setParent(this);
+    setStyle(FRepeatStyle);
+    setAccelerated(false);
+    setValue(0);
+}
+
+int TSpinEdit::valueFromText(const QString &text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isBlank(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    if (i == n)
+        return 0;
+    qint64 magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        magnitude = magnitude * 10 + (c - u'0');
+        // Beyond 32 bits the text does not convert at all.
+        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
+            return 0;
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int>::max())
+        return 0;
+    return int(value);
+}
+
+int TSpinEdit::Value() const {
+    return valueFromText(text());
+}
+
+void TSpinEdit::setValue(int value) {
+    setText(QString::number(clamped(value)));
+}
+
+void TSpinEdit::setMinValue(int value) {
+    FMinValue = value;
+    FMaxValue = std::max(FMaxValue, value);
+}
+
+void TSpinEdit::setMaxValue(int value) {
+    FMaxValue = value;
+    FMinValue = std::min(FMinValue, value);
+}
+
+void TSpinEdit::setRange(int minValue, int maxValue) {
+    FMinValue = minValue;
+    FMaxValue = std::max(minValue, maxValue);
+}
+
+void TSpinEdit::setText(const QString &text) {
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+int TSpinEdit::clamped(qint64 value) const {
+    return int(std::clamp<qint64>(value, FMinValue, FMaxValue));
+}
+
+void TSpinEdit::stepBy(int steps) {
+    setValue(clamped(qint64(Value()) + steps));
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    // Both buttons always work: stepping at a bound writes the bound back.
+    if (isReadOnly())
+        return StepNone;
+    return StepUpEnabled | StepDownEnabled;
+}
+
+bool TSpinEdit::isAcceptedText(const QString &text) const {
+    if (text.isEmpty())
+        return false;
+    QString rest = text;
+    const QString decimalPoint = QLocale().decimalPoint();
+    if (!decimalPoint.isEmpty())
+        rest.remove(decimalPoint);
+    return std::all_of(rest.cbegin(), rest.cend(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; });
+}
+
+void TSpinEdit::refuse() {
+    QApplication::beep();
+    Q_EMIT refused();
+}
+
+bool TSpinEdit::event(QEvent *event) {
+    // Text from an input method bypasses keyPressEvent; hold it to the same rule.
+    if (event->type() == QEvent::InputMethod) {
+        auto *im = static_cast<QInputMethodEvent *>(event);
+        if (!im->commitString().isEmpty() && !isAcceptedText(im->commitString())) {
+            refuse();
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Each press, and each repeat the keyboard sends, is one step.
+        if (!isReadOnly())
+            stepBy(event->key() == Qt::Key_Up ? 1 : -1);
+        event->accept();
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        refuse();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+
+    // Ctrl and Ctrl+Shift combinations are editing shortcuts (cut, paste, undo),
+    // never typed text; everything printable otherwise is typing.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shortcut =
+        mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    const QString typed = event->text();
+    if (!shortcut && !typed.isEmpty() && typed.at(0).isPrint() && !isAcceptedText(typed)) {
+        refuse();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent *event) {
+    QAbstractSpinBox::focusOutEvent(event);
+    // Another window or a popup taking over leaves the focus with the entry
+    // inside its own window: that is no leaving.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    const int value = Value();
+    if (value < FMinValue || value > FMaxValue)
+        setValue(value);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent *event) {
+    // The wheel does not step the heading; let the parent have it.
+    event->ignore();
+}

@@ -2,12 +2,57 @@
 
 #include <QAbstractSpinBox>
 
-// Placeholder entry until the heading entry lands.
+class QProxyStyle;
+
+// The heading entry: free text that is read as a whole integer, with up and
+// down stepping clamped to a range. The text is never rewritten while the
+// operator types; only stepping, setValue() and leaving the entry with an
+// out-of-range value replace it.
 class TSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
+    static constexpr int kRepeatDelayMs = 400;
+    static constexpr int kRepeatIntervalMs = 100;
+
     explicit TSpinEdit(QWidget *parent = nullptr);
+
+    // The text as a whole integer (leading blanks and one sign allowed);
+    // 0 when it does not convert, the empty text included.
     int Value() const;
+    // Writes the value clamped to the range.
     void setValue(int value);
+
+    int MinValue() const { return FMinValue; }
+    int MaxValue() const { return FMaxValue; }
+    void setMinValue(int value);
+    void setMaxValue(int value);
+    void setRange(int minValue, int maxValue);
+
+    // Replaces the text as it stands, without any check or clamping.
+    void setText(const QString &text);
+
+    void stepBy(int steps) override;
+
+    static int valueFromText(const QString &text);
+
+Q_SIGNALS:
+    // A typed character was refused (after the beep).
+    void refused();
+
+protected:
+    StepEnabled stepEnabled() const override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool isAcceptedText(const QString &text) const;
+    void refuse();
+    int clamped(qint64 value) const;
+
+    int FMinValue = 0;
+    int FMaxValue = 359;
+    QProxyStyle *FRepeatStyle = nullptr;
 };

@@ -1,0 +1,154 @@
+#include "widgets/HelpAndLink.h"
+#include "widgets/TForm3.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pictureIsAColourJpegOf150By148();
+    void window();
+    void controls_data();
+    void controls();
+    void pictureDrawnUnscaledFromTopLeft();
+    void twoBoxesOneAfterTheOther();
+    void ownerClosedWhileBoxOpen();
+};
+
+void TestAbout::pictureIsAColourJpegOf150By148() {
+    QVERIFY(QImageReader::supportedImageFormats().contains("jpeg"));
+    QImageReader reader(QString::fromLatin1(TForm3::kPicturePath));
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    const QImage picture = reader.read();
+    QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(picture.size(), QSize(150, 148));
+    QVERIFY(!picture.allGray());
+}
+
+void TestAbout::window() {
+    TForm3 box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowTitle(), QStringLiteral("About Vora Control"));
+    QCOMPARE(box.size(), QSize(265, 283));
+    QCOMPARE(box.font().pixelSize(), 11);
+    QCOMPARE(box.font().family(), QStringLiteral("Tahoma"));
+    QVERIFY(box.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(box.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
+    // Resizable: nothing pins the size.
+    QVERIFY(box.minimumSize() != box.maximumSize());
+    box.resize(400, 350);
+    QCOMPARE(box.size(), QSize(400, 350));
+}
+
+void TestAbout::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("Label1 program and author")
+        << "Label1"
+        << "Ombrel Vora control by Tavrin Radio Works" << QPoint(27, 8) << 13;
+    QTest::newRow("Label2 date") << "Label2"
+                                 << "October 2015" << QPoint(79, 240) << 13;
+    QTest::newRow("Label3 copyright line")
+        << "Label3" << QString::fromUtf8("\u00A9 2026 Tavrin Radio Works") << QPoint(64, 262) << 13;
+}
+
+void TestAbout::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QPoint, place);
+    QFETCH(int, pixelSize);
+
+    TForm3 box;
+    QLabel *label = name == u"Label1" ? box.Label1 : name == u"Label2" ? box.Label2 : box.Label3;
+    QCOMPARE(label->parentWidget(), &box);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->pos(), place);
+    QCOMPARE(label->font().pixelSize(), pixelSize);
+    // Sized to its text.
+    QCOMPARE(label->size(), label->sizeHint());
+}
+
+void TestAbout::pictureDrawnUnscaledFromTopLeft() {
+    TForm3 box;
+    QCOMPARE(box.Panel1->parentWidget(), &box);
+    QCOMPARE(box.Panel1->geometry(), QRect(32, 43, 193, 186));
+    QCOMPARE(box.Panel1->frameShadow(), QFrame::Raised);
+    QCOMPARE(box.Image1->parentWidget(), box.Panel1);
+    QCOMPARE(box.Image1->geometry(), QRect(16, 16, 153, 145));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const QImage picture =
+        QImage(QString::fromLatin1(TForm3::kPicturePath)).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = box.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(153, 145));
+    // Every visible pixel is the picture's own pixel at the same place: no
+    // scaling, no centring; the bottom three rows fall outside.
+    QCOMPARE(shown.copy(0, 0, 150, 145), picture.copy(0, 0, 150, 145));
+    // The three columns to the right of the picture show the panel.
+    const QRgb panel = box.Panel1->palette().color(QPalette::Window).rgb();
+    for (int y : {0, 72, 144}) {
+        for (int x = 150; x < 153; ++x)
+            QCOMPARE(shown.pixel(x, y), panel);
+    }
+}
+
+void TestAbout::twoBoxesOneAfterTheOther() {
+    QWidget owner;
+    owner.setGeometry(300, 250, 600, 500);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    for (int round = 0; round < 2; ++round) {
+        QPointer<TForm3> seen;
+        bool wasModal = false;
+        QRect placed;
+        QTimer::singleShot(0, this, [&] {
+            seen = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+            if (!seen)
+                return;
+            wasModal = seen->isModal() && seen->isVisible();
+            placed = seen->frameGeometry();
+            seen->close();
+        });
+        help::showAboutBox(&owner);
+
+        QVERIFY2(wasModal, "the About box was not the modal window");
+        QVERIFY(seen.isNull()); // freed once closed
+        QVERIFY(owner.findChildren<TForm3 *>().isEmpty());
+        // Not centred over the owner: the window system chose the place.
+        QVERIFY((placed.center() - owner.frameGeometry().center()).manhattanLength() > 20);
+    }
+}
+
+void TestAbout::ownerClosedWhileBoxOpen() {
+    // The program ending with the box still open tears down the owner, and
+    // the box with it; the command must not free the box a second time.
+    auto *owner = new QWidget;
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner));
+    QPointer<TForm3> seen;
+    bool wasOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        seen = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+        wasOpen = !seen.isNull();
+        delete owner;
+    });
+    help::showAboutBox(owner);
+    QVERIFY(wasOpen);
+    QVERIFY(seen.isNull());
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

@@ -1,0 +1,347 @@
+#include "widgets/TSpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyleOptionSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+// A window with the entry and one other focusable control, so focus can leave the entry.
+class EntryWindow : public QWidget {
+public:
+    EntryWindow() {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(entry);
+        layout->addWidget(other);
+    }
+    TSpinEdit *entry = new TSpinEdit;
+    QLineEdit *other = new QLineEdit;
+};
+
+class TestSpinEdit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsAtZero();
+    void operatorSteps_data();
+    void operatorSteps();
+    void valueFromText_data();
+    void valueFromText();
+    void decimalSeparatorFollowsLocale_data();
+    void decimalSeparatorFollowsLocale();
+    void otherWindowTakingOverIsNoLeaving();
+    void cutAndPasteAreNotFiltered();
+    void setValueClamps();
+    void rangeIsSettable();
+    void upButtonStepsByOne();
+    void heldButtonRepeats();
+    void buttonRepeatTiming();
+
+private:
+    QRect buttonRect(QStyle::SubControl button) const;
+    EntryWindow *window = nullptr;
+};
+
+void TestSpinEdit::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestSpinEdit::init() {
+    window = new EntryWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->entry->setFocus();
+    QVERIFY(window->entry->hasFocus());
+}
+
+void TestSpinEdit::cleanup() {
+    delete window;
+    window = nullptr;
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestSpinEdit::startsAtZero() {
+    QCOMPARE(window->entry->text(), QStringLiteral("0"));
+    QCOMPARE(window->entry->Value(), 0);
+    QCOMPARE(window->entry->MinValue(), 0);
+    QCOMPARE(window->entry->MaxValue(), 359);
+}
+
+// Each row starts from a text, types some characters, presses one key, and
+// optionally moves the focus away, then checks what the operator would see.
+void TestSpinEdit::operatorSteps_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("refusals");
+
+    const int none = 0;
+    QTest::newRow("letter beeps and changes nothing") << "12"
+                                                      << "a" << none << true << "12" << 12 << 1;
+    QTest::newRow("letters among digits are each refused")
+        << ""
+        << "1x2y" << none << false << "12" << 12 << 2;
+    QTest::newRow("blank is refused") << "5"
+                                      << " " << none << false << "5" << 5 << 1;
+    QTest::newRow("400 becomes 359 on leaving") << ""
+                                                << "400" << none << true << "359" << 359 << 0;
+    QTest::newRow("400 stays while focused") << ""
+                                             << "400" << none << false << "400" << 400 << 0;
+    QTest::newRow("-5 becomes 0 on leaving") << ""
+                                             << "-5" << none << true << "0" << 0 << 0;
+    QTest::newRow("-5 stays while focused") << ""
+                                            << "-5" << none << false << "-5" << -5 << 0;
+    QTest::newRow("empty gives 0 and stays") << ""
+                                             << "" << none << true << "" << 0 << 0;
+    QTest::newRow("3.5 gives 0 and stays") << ""
+                                           << "3.5" << none << true << "3.5" << 0 << 0;
+    QTest::newRow("+7 is 7 and stays") << ""
+                                       << "+7" << none << true << "+7" << 7 << 0;
+    QTest::newRow("two signs give 0 and stay") << ""
+                                               << "+-3" << none << true << "+-3" << 0 << 0;
+    QTest::newRow("lone sign gives 0 and stays") << ""
+                                                 << "-" << none << true << "-" << 0 << 0;
+    QTest::newRow("beyond 32 bits gives 0 and stays")
+        << ""
+        << "99999999999" << none << true << "99999999999" << 0 << 0;
+    QTest::newRow("lowest 32-bit number becomes 0 on leaving")
+        << ""
+        << "-2147483648" << none << true << "0" << 0 << 0;
+    QTest::newRow("Enter refused") << "12"
+                                   << "" << int(Qt::Key_Return) << false << "12" << 12 << 1;
+    QTest::newRow("keypad Enter refused") << "12"
+                                          << "" << int(Qt::Key_Enter) << false << "12" << 12 << 1;
+    QTest::newRow("Up from 10 gives 11") << "10"
+                                         << "" << int(Qt::Key_Up) << false << "11" << 11 << 0;
+    QTest::newRow("Down from 10 gives 9") << "10"
+                                          << "" << int(Qt::Key_Down) << false << "9" << 9 << 0;
+    QTest::newRow("Up at 359 stays 359") << "359"
+                                         << "" << int(Qt::Key_Up) << false << "359" << 359 << 0;
+    QTest::newRow("Down at 0 stays 0") << "0"
+                                       << "" << int(Qt::Key_Down) << false << "0" << 0 << 0;
+    QTest::newRow("Up from 400 writes 359") << "400"
+                                            << "" << int(Qt::Key_Up) << false << "359" << 359 << 0;
+    QTest::newRow("Down from -5 writes 0") << "-5"
+                                           << "" << int(Qt::Key_Down) << false << "0" << 0 << 0;
+    QTest::newRow("Up from 3.5 counts from 0") << "3.5"
+                                               << "" << int(Qt::Key_Up) << false << "1" << 1 << 0;
+    QTest::newRow("Up from +7 rewrites as 8") << "+7"
+                                              << "" << int(Qt::Key_Up) << false << "8" << 8 << 0;
+    QTest::newRow("Page Up does not step") << "10"
+                                           << "" << int(Qt::Key_PageUp) << false << "10" << 10 << 0;
+    QTest::newRow("Backspace edits") << "123"
+                                     << "" << int(Qt::Key_Backspace) << false << "12" << 12 << 0;
+}
+
+void TestSpinEdit::operatorSteps() {
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, leave);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(int, refusals);
+
+    TSpinEdit *entry = window->entry;
+    QSignalSpy refused(entry, &TSpinEdit::refused);
+    QVERIFY(refused.isValid());
+
+    entry->setText(start);
+    QTest::keyClick(entry, Qt::Key_End);
+    QTest::keyClicks(entry, typed);
+    if (key != 0)
+        QTest::keyClick(entry, Qt::Key(key));
+    if (leave) {
+        window->other->setFocus();
+        QVERIFY(!entry->hasFocus());
+    }
+
+    QCOMPARE(entry->text(), text);
+    QCOMPARE(entry->Value(), value);
+    QCOMPARE(refused.count(), refusals);
+}
+
+void TestSpinEdit::valueFromText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "123" << 123;
+    QTest::newRow("leading blanks") << "  42" << 42;
+    QTest::newRow("leading tab") << "\t42" << 42;
+    QTest::newRow("blanks before sign") << "  -8" << -8;
+    QTest::newRow("trailing blank") << "42 " << 0;
+    QTest::newRow("blank after sign") << "- 8" << 0;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("highest 32-bit") << "2147483647" << 2147483647;
+    QTest::newRow("one past highest 32-bit") << "2147483648" << 0;
+    QTest::newRow("lowest 32-bit") << "-2147483648" << int(-2147483647 - 1);
+    QTest::newRow("one past lowest 32-bit") << "-2147483649" << 0;
+    QTest::newRow("only blanks") << "   " << 0;
+    QTest::newRow("decimal") << "3.5" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0663") << 0;
+}
+
+void TestSpinEdit::valueFromText() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(TSpinEdit::valueFromText(text), value);
+    window->entry->setText(text);
+    QCOMPARE(window->entry->Value(), value);
+}
+
+void TestSpinEdit::decimalSeparatorFollowsLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("C locale takes the full stop") << QLocale::c() << "." << true;
+    QTest::newRow("C locale refuses the comma") << QLocale::c() << "," << false;
+    QTest::newRow("German locale takes the comma") << QLocale(QLocale::German) << "," << true;
+    QTest::newRow("German locale refuses the full stop")
+        << QLocale(QLocale::German) << "." << false;
+}
+
+void TestSpinEdit::decimalSeparatorFollowsLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QLocale::setDefault(locale);
+
+    TSpinEdit *entry = window->entry;
+    QSignalSpy refused(entry, &TSpinEdit::refused);
+    QVERIFY(refused.isValid());
+    entry->setText(QStringLiteral("3"));
+    QTest::keyClick(entry, Qt::Key_End);
+    QTest::keyClicks(entry, typed);
+
+    QCOMPARE(entry->text(), accepted ? QStringLiteral("3") + typed : QStringLiteral("3"));
+    QCOMPARE(refused.count(), accepted ? 0 : 1);
+}
+
+void TestSpinEdit::otherWindowTakingOverIsNoLeaving() {
+    TSpinEdit *entry = window->entry;
+    entry->setText(QString());
+    QTest::keyClicks(entry, QStringLiteral("400"));
+
+    QWidget otherWindow;
+    otherWindow.show();
+    otherWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otherWindow));
+    QVERIFY(!entry->hasFocus());
+    QCOMPARE(window->focusWidget(), entry);
+    QCOMPARE(entry->text(), QStringLiteral("400"));
+
+    // Back in its window and then really left, the entry clamps.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->other->setFocus();
+    QCOMPARE(entry->text(), QStringLiteral("359"));
+}
+
+void TestSpinEdit::cutAndPasteAreNotFiltered() {
+    TSpinEdit *entry = window->entry;
+    QSignalSpy refused(entry, &TSpinEdit::refused);
+    QVERIFY(refused.isValid());
+
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    entry->setText(QString());
+    QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry->text(), QStringLiteral("abc"));
+    QCOMPARE(entry->Value(), 0);
+
+    entry->setText(QStringLiteral("250"));
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(entry, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(entry->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("250"));
+
+    QCOMPARE(refused.count(), 0);
+}
+
+void TestSpinEdit::setValueClamps() {
+    TSpinEdit *entry = window->entry;
+    entry->setValue(123);
+    QCOMPARE(entry->text(), QStringLiteral("123"));
+    entry->setValue(1000);
+    QCOMPARE(entry->text(), QStringLiteral("359"));
+    entry->setValue(-1);
+    QCOMPARE(entry->text(), QStringLiteral("0"));
+}
+
+void TestSpinEdit::rangeIsSettable() {
+    TSpinEdit *entry = window->entry;
+    entry->setRange(10, 20);
+    QCOMPARE(entry->MinValue(), 10);
+    QCOMPARE(entry->MaxValue(), 20);
+
+    entry->setText(QString());
+    QTest::keyClicks(entry, QStringLiteral("5"));
+    QCOMPARE(entry->text(), QStringLiteral("5"));
+    window->other->setFocus();
+    QCOMPARE(entry->text(), QStringLiteral("10"));
+
+    entry->setValue(20);
+    QTest::keyClick(entry, Qt::Key_Up);
+    QCOMPARE(entry->text(), QStringLiteral("20"));
+
+    entry->setMaxValue(5);
+    QCOMPARE(entry->MinValue(), 5);
+    QCOMPARE(entry->MaxValue(), 5);
+}
+
+QRect TestSpinEdit::buttonRect(QStyle::SubControl button) const {
+    TSpinEdit *entry = window->entry;
+    QStyleOptionSpinBox option;
+    option.initFrom(entry);
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = entry->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.frame = entry->hasFrame();
+    return entry->style()->subControlRect(QStyle::CC_SpinBox, &option, button, entry);
+}
+
+void TestSpinEdit::upButtonStepsByOne() {
+    TSpinEdit *entry = window->entry;
+    entry->setValue(10);
+    const QRect up = buttonRect(QStyle::SC_SpinBoxUp);
+    QVERIFY(!up.isEmpty());
+    QTest::mouseClick(entry, Qt::LeftButton, {}, up.center());
+    QCOMPARE(entry->text(), QStringLiteral("11"));
+
+    const QRect down = buttonRect(QStyle::SC_SpinBoxDown);
+    QVERIFY(!down.isEmpty());
+    entry->setValue(0);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, down.center());
+    QCOMPARE(entry->text(), QStringLiteral("0"));
+}
+
+void TestSpinEdit::heldButtonRepeats() {
+    TSpinEdit *entry = window->entry;
+    entry->setValue(350);
+    const QPoint up = buttonRect(QStyle::SC_SpinBoxUp).center();
+    QTest::mousePress(entry, Qt::LeftButton, {}, up);
+    QCOMPARE(entry->Value(), 351);
+    // Held long enough, the repeat runs into the upper bound and stays there.
+    QTRY_COMPARE(entry->text(), QStringLiteral("359"));
+    QTest::mouseRelease(entry, Qt::LeftButton, {}, up);
+    QCOMPARE(entry->text(), QStringLiteral("359"));
+}
+
+void TestSpinEdit::buttonRepeatTiming() {
+    // The spin box takes its repeat delay and rate from these two hints.
+    const TSpinEdit *entry = window->entry;
+    QCOMPARE(entry->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, entry),
+             400);
+    QCOMPARE(entry->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, entry),
+             100);
+}
+
+QTEST_MAIN(TestSpinEdit)
+#include "tst_spinedit.moc"
