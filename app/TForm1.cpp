@@ -8,6 +8,8 @@
 #include "rotator/TZylSerialPort.h"
 #include "settings/ConfigFolder.h"
 #include "settings/PortChoiceFile.h"
+#include "widgets/HelpAndLink.h"
+#include "widgets/MakerInfo.h"
 #include "widgets/TColorButton.h"
 #include "widgets/TLabeledEdit.h"
 #include "widgets/TPaintBox.h"
@@ -142,6 +144,8 @@ void TForm1::createControls()
     Panel1 = new TPanel(client);
     Panel1->setColor(clMoneyGreen);
     StaticText1 = new TStaticText(client);
+    StaticText1->setText(QString::fromUtf8(maker::kCopyrightLine) + QStringLiteral("  ") +
+                         QString::fromUtf8(maker::kWebAddress));
     StaticText1->setFixedHeight(kLinkHeight);
     StaticText1->setAlignment(Qt::AlignCenter);
     QFont linkFont = arialPx(kLinkFontPx);
@@ -252,6 +256,9 @@ void TForm1::wireEvents()
     connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
     connect(Exit3, &QAction::triggered, this, guarded(&TForm1::Exit3Click));
     connect(Timer1, &QTimer::timeout, this, guarded(&TForm1::Timer1Timer));
+    connect(Help2, &QAction::triggered, this, guarded(&TForm1::Help2Click));
+    connect(About2, &QAction::triggered, this, guarded(&TForm1::About2Click));
+    connect(StaticText1, &TStaticText::clicked, this, guarded(&TForm1::StaticText1Click));
 
     ZylSerialPort1->OnConnect = [this](TZylSerialPort *sender, int port) {
         runGuarded(this, [&] { ZylSerialPortConnect(sender, port); });
@@ -453,6 +460,12 @@ void TForm1::Button2Click(QObject * /*Sender*/)
 }
 
 void TForm1::Exit3Click(QObject * /*Sender*/) { close(); }
+
+void TForm1::Help2Click(QObject * /*Sender*/) { help::openHelpFile(); }
+
+void TForm1::About2Click(QObject * /*Sender*/) { help::showAboutBox(this); }
+
+void TForm1::StaticText1Click(QObject * /*Sender*/) { help::openMakerPage(); }
 
 void TForm1::askForPowerPassword(const QString &question, const QByteArray &command)
 {

@@ -66,9 +66,11 @@ public:
     QPushButton *Button3;
 
     // Handlers, each run inside the error guard by the wiring.
+    void StaticText1Click(QObject *Sender);
     void CompassPaint(QPainter &canvas);
     void ForceRepaint();
     void FormActivate(QObject *Sender);
+    void About2Click(QObject *Sender);
     void SetComms();
     void ZylSerialPortDisconnect(QObject *Sender, int Port);
     void ZylSerialPortConnect(QObject *Sender, int Port);
@@ -81,6 +83,7 @@ public:
     void Button1Click(QObject *Sender);
     void Button2Click(QObject *Sender);
     void Exit3Click(QObject *Sender);
+    void Help2Click(QObject *Sender);
     void ColorButton1Click(QObject *Sender);
     void ColorButton2Click(QObject *Sender);
     void Button3Click(QObject *Sender);

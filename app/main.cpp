@@ -1,6 +1,7 @@
 #include "app/PasswordCommand.h"
 #include "app/TForm1.h"
 #include "rotator/TZylSerialPort.h"
+#include "widgets/TForm3.h"
 #include "settings/ConfigFolder.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     TZylSerialPort::setVirtualPorts(parser.values(portOption));
 
     TForm1 form;
+    // One About box made at start and never shown; "About" makes its own each time.
+    TForm3 hiddenAbout(&form);
     form.show();
     return app->exec();
 }

@@ -4,7 +4,7 @@
 // window, whose link opens kWebAddress. UTF-8 texts, ready for QString.
 namespace maker {
 
-inline constexpr char kAuthor[] = "Tavrin Radio Works";
+inline constexpr char kAuthor[] = "Tavrin Radio";
 inline constexpr char kCopyrightLine[] = "\u00A9 2026 Tavrin Radio Works";
 inline constexpr char kWebAddress[] = "https://tavrin.example.org/ombrelbeam";
 
