@@ -56,7 +56,7 @@ void TestAbout::controls_data() {
     QTest::addColumn<int>("pixelSize");
     QTest::newRow("Label1 program and author")
         << "Label1"
-        << "Ombrel Vora control by Tavrin Radio Works" << QPoint(27, 8) << 13;
+        << "Ombrel Vora control by Tavrin Radio" << QPoint(27, 8) << 13;
     QTest::newRow("Label2 date") << "Label2"
                                  << "October 2015" << QPoint(79, 240) << 13;
     QTest::newRow("Label3 copyright line")
