@@ -1,9 +1,12 @@
 #include "app/ErrorGuard.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcErrors, "ombrel.errors")
 
 QString errorBoxText(const QString &message)
 {
@@ -23,6 +26,8 @@ void runGuarded(QWidget *parent, const std::function<void()> &handler)
     } catch (...) {
         message = QStringLiteral("Unexpected error");
     }
+    // Also on standard error, for whoever runs the panel from a terminal or a service.
+    qCWarning(lcErrors).noquote() << errorBoxText(message);
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     errorBoxText(message), QMessageBox::Ok, parent);
     box.exec();

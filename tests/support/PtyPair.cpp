@@ -69,6 +69,14 @@ bool PtyPair::write(const QByteArray &bytes)
     return done == bytes.size();
 }
 
+qsizetype PtyPair::writeSome(const QByteArray &bytes)
+{
+    if (m_master < 0 || bytes.isEmpty())
+        return 0;
+    const ssize_t n = ::write(m_master, bytes.constData(), size_t(bytes.size()));
+    return n < 0 ? 0 : qsizetype(n);
+}
+
 QByteArray PtyPair::readAvailable()
 {
     QByteArray bytes;

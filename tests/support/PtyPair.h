@@ -22,6 +22,8 @@ public:
 
     // Writes all bytes to the master (what the controller sends).
     bool write(const QByteArray &bytes);
+    // Writes what the line takes now without waiting; returns the count.
+    qsizetype writeSome(const QByteArray &bytes);
     // What the panel has written so far and the master has not yet handed out.
     QByteArray readAvailable();
     // Reads until at least size bytes have come or timeoutMs has passed,

@@ -1,0 +1,340 @@
+#include "app/TForm1.h"
+#include "rotator/RotatorProtocol.h"
+#include "rotator/TZylSerialPort.h"
+#include "support/ModalBoxes.h"
+#include "support/PtyPair.h"
+#include "support/SimProcess.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// The real window meeting a misbehaving line, controller or settings folder.
+class TestFaults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void splitReplies_data();
+    void splitReplies();
+    void megabyteOfNoiseWhilePolling();
+    void silentControllerKeepsLastHeading();
+    void lineClosingThenComingBack();
+    void portHeldByAnotherProgram();
+    void settingsFolderReadOnly();
+    void settingsFolderMissingAndUncreatable();
+
+private:
+    void startWindow(const QString &port);
+    void selectPort(const QString &port);
+    QString settingsFolder() const { return m_dir->filePath(QStringLiteral("Tavrin")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestFaults::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+    QVERIFY(QDir().mkpath(settingsFolder()));
+}
+
+void TestFaults::cleanup()
+{
+    m_form.reset();
+    m_sim.reset();
+    m_dir.reset();
+    TZylSerialPort::setVirtualPorts({});
+}
+
+void TestFaults::startWindow(const QString &port)
+{
+    TZylSerialPort::setVirtualPorts({port});
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QTRY_VERIFY(m_form->Activated());
+}
+
+void TestFaults::selectPort(const QString &port)
+{
+    m_form->ListBox1->setCurrentItem(
+        m_form->ListBox1->findItems(port, Qt::MatchExactly).value(0));
+    QVERIFY(m_form->ListBox1->currentItem());
+    const QList<SeenBox> boxes =
+        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+    QVERIFY(m_form->State().Connected);
+}
+
+void TestFaults::splitReplies_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<QString>("label1");
+    // A pause shorter than the quiet time keeps the reply whole.
+    QTest::newRow("pause within one chunk") << 8 << 123 << "123 deg       ";
+    // A longer pause makes two chunks: "+01" gives heading 1, "23<CR>" nothing.
+    QTest::newRow("pause splits the reply") << 150 << 1 << "";
+}
+
+void TestFaults::splitReplies()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(int, heading);
+    QFETCH(QString, label1);
+    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
+                          QStringLiteral("123"), QStringLiteral("--split-replies"),
+                          QString::number(pauseMs)}));
+    startWindow(link);
+    selectPort(link);
+    QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 2; }));
+    QTest::qWait(pauseMs + 200);
+    QCOMPARE(int(m_form->State().CurrentHeading), heading);
+    QCOMPARE(m_form->Label1->text(), label1);
+    QVERIFY(m_form->State().Connected);
+}
+
+void TestFaults::megabyteOfNoiseWhilePolling()
+{
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyS8")));
+    QVERIFY(pty.isValid());
+    startWindow(pty.portPath());
+    selectPort(pty.portPath());
+    QVERIFY(pty.write("+0111\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 111, 3000);
+
+    // Random bytes, control characters included, but no "+": the state must
+    // come out of it as it went in.
+    QByteArray noise(1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(20261215);
+    for (char &byte : noise) {
+        do {
+            byte = char(generator.bounded(256));
+        } while (byte == '+');
+    }
+
+    qsizetype delivered = 0;
+    qsizetype largestChunk = 0;
+    const auto handler = m_form->ZylSerialPort1->OnReceive;
+    m_form->ZylSerialPort1->OnReceive = [&](TZylSerialPort *sender, const QByteArray &chunk) {
+        delivered += chunk.size();
+        largestChunk = qMax(largestChunk, chunk.size());
+        handler(sender, chunk);
+    };
+    const qint64 rssBefore = residentKiB();
+    qsizetype sent = 0;
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceLastTurn;
+    sinceLastTurn.start();
+    QTimer heartbeat; // measures how long the event loop goes without turning
+    heartbeat.setInterval(5);
+    connect(&heartbeat, &QTimer::timeout, this, [&] {
+        longestGapMs = qMax(longestGapMs, sinceLastTurn.restart());
+    });
+    QTimer feeder;
+    feeder.setInterval(0);
+    connect(&feeder, &QTimer::timeout, this, [&] {
+        sent += pty.writeSome(noise.mid(sent, 16384));
+        if (sent >= noise.size())
+            feeder.stop();
+    });
+    QList<SeenBox> boxes;
+    heartbeat.start();
+    feeder.start();
+    boxes = answeringBoxes([&] { QVERIFY(waitUntil([&] { return sent >= noise.size(); }, 120000)); });
+    QTRY_VERIFY_WITH_TIMEOUT(delivered >= noise.size(), 10000);
+    heartbeat.stop();
+    const qint64 rssAfter = residentKiB();
+
+    qInfo("noise: %lld bytes, largest chunk %lld, longest event-loop gap %lld ms, "
+          "RSS %lld -> %lld KiB",
+          qint64(sent), qint64(largestChunk), longestGapMs, rssBefore, rssAfter);
+    QVERIFY(boxes.isEmpty());
+    // Every byte was handed over, in chunks the handler takes in one go, and
+    // polls (which write) interleave with it.
+    QCOMPARE(delivered, noise.size());
+    QVERIFY(largestChunk <= TZylSerialPort::kMaxChunk);
+    QVERIFY(m_form->State().Connected);
+    QCOMPARE(int(m_form->State().CurrentHeading), 111);
+    // Nothing of the megabyte is kept once it has been handled.
+    QVERIFY2(rssAfter - rssBefore < 32 * 1024, "memory grew with the noise");
+
+    // The line still works afterwards.
+    QVERIFY(pty.write("+1222\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 222, 3000);
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("222 deg       "));
+}
+
+void TestFaults::silentControllerKeepsLastHeading()
+{
+    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
+                          QStringLiteral("77"), QStringLiteral("--silent-after"),
+                          QStringLiteral("1")}));
+    startWindow(link);
+    selectPort(link);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 77, 5000);
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("ignored silent C")));
+    const QList<SeenBox> boxes = watchForBoxes(2500);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(m_sim->events().count(QStringLiteral("rx C")) >= 3); // polling goes on
+    QCOMPARE(int(m_form->State().CurrentHeading), 77);
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("077 deg       "));
+    QVERIFY(m_form->State().Connected);
+}
+
+void TestFaults::lineClosingThenComingBack()
+{
+    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--close-after"),
+                          QStringLiteral("2500")}));
+    startWindow(link);
+    selectPort(link);
+    QList<SeenBox> boxes;
+    boxes = answeringBoxes([&] {
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->Label4->text(), QStringLiteral("Not Connected"), 8000);
+    });
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(!m_form->State().Connected);
+    QVERIFY(m_sim->finish());
+
+    boxes = answeringBoxes([&] { QTest::mouseClick(m_form->Button2, Qt::LeftButton); });
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(m_form->Button1->isEnabled());
+
+    // The device comes back under the same name.
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
+                          QStringLiteral("250")}));
+    selectPort(link);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 250, 5000);
+}
+
+void TestFaults::portHeldByAnotherProgram()
+{
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyS6")));
+    QVERIFY(pty.isValid());
+    SimProcess holder; // another program with the port open
+    QVERIFY(holder.start({QStringLiteral("--device"), pty.portPath()}));
+    startWindow(pty.portPath());
+    m_form->ListBox1->setCurrentItem(
+        m_form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
+    const QList<SeenBox> boxes =
+        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().text.startsWith(
+                 QStringLiteral("Cannot connect to %1 . ").arg(pty.portPath())),
+             qPrintable(boxes.first().text));
+    QVERIFY(!m_form->State().Connected);
+    QVERIFY(m_form->Button1->isEnabled());
+    QVERIFY(!m_form->Timer1->isActive());
+}
+
+void TestFaults::settingsFolderReadOnly()
+{
+    // The real program, as an ordinary user (root ignores permission bits),
+    // with a settings folder it may read but not write.
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(settingsFolder()).constData(), 0555) == 0);
+    QTemporaryDir runtime;
+    QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
+    if (::geteuid() == 0)
+        QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534) == 0);
+
+    QProcess panel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("HOME"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    panel.setProcessEnvironment(environment);
+    panel.setChildProcessModifier([] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+    });
+    panel.start(qEnvironmentVariable("OMBREL_PANEL"), {});
+    QVERIFY(panel.waitForStarted());
+    QByteArray errors;
+    QVERIFY(waitUntil([&] {
+        errors += panel.readAllStandardError();
+        return errors.contains("File access denied.") || panel.state() == QProcess::NotRunning;
+    }));
+    // The error is shown and the panel goes on running.
+    QVERIFY2(errors.contains("File access denied."), errors.constData());
+    QTest::qWait(300);
+    QCOMPARE(panel.state(), QProcess::Running);
+    panel.terminate();
+    QVERIFY(panel.waitForFinished(5000));
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Vora.cfg")));
+}
+
+void TestFaults::settingsFolderMissingAndUncreatable()
+{
+    // A file where the folder's parent should be: nothing can be created.
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker));
+
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyS2")));
+    QVERIFY(pty.isValid());
+    TZylSerialPort::setVirtualPorts({pty.portPath()});
+    m_form = std::make_unique<TForm1>();
+    QList<SeenBox> boxes = answeringBoxes([&] {
+        m_form->show();
+        QTRY_VERIFY(m_form->Activated());
+    });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("I/O error %1.").arg(ENOTDIR));
+    QVERIFY(!m_form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).isEmpty());
+    QCOMPARE(m_form->ListBox1->currentRow(), -1);
+
+    // Selecting a port opens it, then reports that the choice cannot be kept.
+    m_form->ListBox1->setCurrentItem(
+        m_form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
+    boxes = answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("I/O error %1.").arg(ENOTDIR));
+    QVERIFY(m_form->State().Connected);
+    QVERIFY(m_form->Timer1->isActive());
+    QVERIFY(!m_form->Button1->isEnabled());
+    QVERIFY(m_form->Button2->isEnabled());
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
