@@ -1,0 +1,190 @@
+#include "settings/PortChoiceFile.h"
+#include "support/SimProcess.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSerialPortInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kClientHeight = 532;
+// Places within the window's client area, as laid out.
+constexpr QPoint kCompassCentre(18 + 189, 24 + 189);
+constexpr QPoint kSelectPort(416 + 8 + 56, 24 + 119 + 13);
+constexpr QPoint kHeadingEntry(18 + 20, 471 + 16);
+constexpr QPoint kGoToHeading(18 + 46, 430 + 17);
+constexpr QPoint kClockwise(230 + 37, 430 + 17);
+constexpr QPoint kStopRotate(322 + 37, 430 + 17);
+constexpr int kRingRadius = 159;
+
+QByteArray xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+// The installed-style program, in a real X window on Xvfb, clicked and typed
+// at with xdotool like an operator would, against the controller simulator.
+class TestEndToEndXvfb : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void operatorTurnsTheAntenna();
+    void cleanupTestCase();
+
+private:
+    void click(QPoint clientPoint);
+    // The heading the drawn needle points at, from the red pixels on screen.
+    std::optional<double> needleHeading();
+
+    QTemporaryDir m_dir;
+    SimProcess m_sim;
+    QProcess m_panel;
+    QString m_window;
+    QPoint m_clientOrigin;
+};
+
+void TestEndToEndXvfb::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X display (run through run-under-xvfb.sh)");
+    const QString link = m_dir.filePath(QStringLiteral("ttyVORA0"));
+    QVERIFY(m_sim.start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
+                         QStringLiteral("100"), QStringLiteral("--speed"), QStringLiteral("15")}));
+
+    // Preselect the simulator's port: it comes after the machine's own devices.
+    const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
+    QVERIFY(QDir().mkpath(settings));
+    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_panel.setProcessEnvironment(environment);
+    m_panel.setWorkingDirectory(m_dir.path());
+    m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), link});
+    QVERIFY(m_panel.waitForStarted());
+
+    m_window = QString::fromLatin1(
+        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--name"), QStringLiteral("Ombrel Vora and Rig Control")})
+            .split('\n')
+            .value(0));
+    QVERIFY2(!m_window.isEmpty(), "the panel's window did not appear");
+    QTest::qWait(500); // first paint
+    const QByteArray geometry =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
+    QMap<QByteArray, int> values;
+    for (const QByteArray &line : geometry.split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() == 2)
+            values.insert(pair.at(0), pair.at(1).toInt());
+    }
+    QVERIFY(values.contains("X") && values.contains("HEIGHT"));
+    const int menuBar = values.value("HEIGHT") - kClientHeight;
+    QVERIFY(menuBar >= 0 && menuBar < 60);
+    m_clientOrigin = QPoint(values.value("X"), values.value("Y") + menuBar);
+}
+
+void TestEndToEndXvfb::cleanupTestCase()
+{
+    if (m_panel.state() != QProcess::NotRunning) {
+        m_panel.terminate();
+        m_panel.waitForFinished(5000);
+    }
+}
+
+void TestEndToEndXvfb::click(QPoint clientPoint)
+{
+    const QPoint screen = m_clientOrigin + clientPoint;
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+std::optional<double> TestEndToEndXvfb::needleHeading()
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QPoint centre = m_clientOrigin + kCompassCentre;
+    double sumX = 0;
+    double sumY = 0;
+    int count = 0;
+    for (int y = centre.y() - kRingRadius; y <= centre.y() + kRingRadius; ++y) {
+        for (int x = centre.x() - kRingRadius; x <= centre.x() + kRingRadius; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                sumX += x - centre.x();
+                sumY += y - centre.y();
+                ++count;
+            }
+        }
+    }
+    if (count < 50)
+        return std::nullopt;
+    double heading = std::atan2(sumX / count, -sumY / count) * 180.0 / M_PI;
+    return heading < 0 ? heading + 360.0 : heading;
+}
+
+void TestEndToEndXvfb::operatorTurnsTheAntenna()
+{
+    // "Select port": the simulator is polled.
+    click(kSelectPort);
+    QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx C")), m_sim.rawLog().constData());
+    QVERIFY(waitUntil([&] {
+        const auto heading = needleHeading();
+        return heading && std::abs(*heading - 100) < 3;
+    }));
+
+    // Type 160 into the heading entry, then "Go to heading".
+    click(kHeadingEntry);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("160")});
+    click(kGoToHeading);
+    QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx M1607")), m_sim.rawLog().constData());
+
+    // The needle follows the turning antenna and settles on the target.
+    QList<double> seen;
+    QVERIFY(waitUntil(
+        [&] {
+            const auto heading = needleHeading();
+            if (heading)
+                seen.append(*heading);
+            return heading && std::abs(*heading - 160) < 3;
+        },
+        20000));
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [](double h) { return h > 105 && h < 155; }));
+
+    // Clockwise, then "Stop rotate": the needle stops where the antenna did.
+    click(kClockwise);
+    QVERIFY(m_sim.waitForEvent(QStringLiteral("turn clockwise from 160")));
+    QTest::qWait(1500);
+    click(kStopRotate);
+    const auto stopped = m_sim.waitForEvent(QStringLiteral("stop at (\\d+)"));
+    QVERIFY(stopped.has_value());
+    const int stopHeading = stopped->captured(1).toInt();
+    QVERIFY(stopHeading > 160);
+    QVERIFY(waitUntil([&] {
+        const auto heading = needleHeading();
+        return heading && std::abs(*heading - stopHeading) < 3;
+    }));
+    const qsizetype polls = m_sim.events().count(QStringLiteral("rx C"));
+    QVERIFY(waitUntil([&] { return m_sim.events().count(QStringLiteral("rx C")) >= polls + 1; }));
+    QTest::qWait(300);
+    const auto still = needleHeading();
+    QVERIFY(still && std::abs(*still - stopHeading) < 3);
+}
+
+QTEST_MAIN(TestEndToEndXvfb)
+#include "e2e_xvfb.moc"
