@@ -286,7 +286,11 @@ void TestFaults::settingsFolderReadOnly()
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(90);
     });
-    panel.start(qEnvironmentVariable("OMBREL_PANEL"), {});
+    // The build folder may not be open to that user; a copy of the program is.
+    const QString program = runtime.filePath(QStringLiteral("ombrelbeam"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("OMBREL_PANEL"), program));
+    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+    panel.start(program, {});
     QVERIFY(panel.waitForStarted());
     QByteArray errors;
     QVERIFY(waitUntil([&] {
