@@ -391,6 +391,10 @@ void TForm1::Timer1Timer(QObject * /*Sender*/)
 
 void TForm1::sendAntennaCommand(const QByteArray &command)
 {
+    if (!m_state.Connected) {
+        showMessage(this, kNotConnectedMessage);
+        return;
+    }
     Timer1->stop();
     SendCommandText(QString::fromLatin1(command));
     Timer1->start();
@@ -398,10 +402,6 @@ void TForm1::sendAntennaCommand(const QByteArray &command)
 
 void TForm1::ColorButton10Click(QObject * /*Sender*/)
 {
-    if (!m_state.Connected) {
-        showMessage(this, kNotConnectedMessage);
-        return;
-    }
     // The entry clamps when it loses the focus; keep the command in range even
     // when it was never focused.
     const int heading =
@@ -411,28 +411,16 @@ void TForm1::ColorButton10Click(QObject * /*Sender*/)
 
 void TForm1::ColorButton7Click(QObject * /*Sender*/)
 {
-    if (!m_state.Connected) {
-        showMessage(this, kNotConnectedMessage);
-        return;
-    }
     sendAntennaCommand(rotator::buildCommand(rotator::Command::Anticlockwise));
 }
 
 void TForm1::ColorButton8Click(QObject * /*Sender*/)
 {
-    if (!m_state.Connected) {
-        showMessage(this, kNotConnectedMessage);
-        return;
-    }
     sendAntennaCommand(rotator::buildCommand(rotator::Command::Clockwise));
 }
 
 void TForm1::ColorButton9Click(QObject * /*Sender*/)
 {
-    if (!m_state.Connected) {
-        showMessage(this, kNotConnectedMessage);
-        return;
-    }
     sendAntennaCommand(rotator::buildCommand(rotator::Command::Stop));
 }
 

@@ -88,7 +88,7 @@ public:
     void ColorButton2Click(QObject *Sender);
     void Button3Click(QObject *Sender);
 
-    // Waits until no received chunk is being handed over, then writes.
+    // Writes a command once no received chunk is being handled.
     void SendCommandText(const QString &command);
 
 protected:
