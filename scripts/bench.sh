@@ -46,7 +46,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)," \
-    "$(free -m | awk '/^Mem:/ {printf "%.1f", $2 / 1024}') GiB memory, Debian $(cat /etc/debian_version)," \
+    "$(awk '/^MemTotal:/ {printf "%.1f", $2 / 1048576}' /proc/meminfo) GiB memory, Debian $(cat /etc/debian_version)," \
     "Qt $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | cut -d+ -f1)," \
     "$(c++ --version | head -1)"
 echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
