@@ -6,6 +6,12 @@ namespace {
 
 bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
 
+// ASCII digits only: they sit together in the code table, so a number run
+// ranks against any other character the same way whatever its digits. With
+// other scripts' digits (QChar::isDigit) the order stops being transitive,
+// which std::sort does not survive.
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 } // namespace
 
 CommPortTable::CommPortTable(QStringList paths)
@@ -42,12 +48,12 @@ bool CommPortTable::naturalLess(const QString &a, const QString &b)
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+        if (isDigit(a.at(i)) && isDigit(b.at(j))) {
             const qsizetype startA = i;
             const qsizetype startB = j;
-            while (i < a.size() && a.at(i).isDigit())
+            while (i < a.size() && isDigit(a.at(i)))
                 ++i;
-            while (j < b.size() && b.at(j).isDigit())
+            while (j < b.size() && isDigit(b.at(j)))
                 ++j;
             // Compare digit runs as numbers without converting: skip leading
             // zeros, then the longer run is larger, then compare digit by digit.

@@ -1,13 +1,94 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite through CTest.
+# Installs what is missing, builds, and runs the whole test suite through CTest;
+# then runs the suite again in a build with AddressSanitizer and UBSan, and
+# each fuzz target for a short while. Every stage runs even when an earlier
+# one failed; the summary at the end names each, and the exit status is
+# non-zero when any failed.
+#
+# OMBREL_BUILD_DIR (build), OMBREL_ASAN_BUILD_DIR (build-asan) and
+# OMBREL_FUZZ_BUILD_DIR (build-fuzz) choose the build folders;
+# OMBREL_FUZZ_SECONDS (10) the time per fuzz target, 0 to leave fuzzing out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+started=$SECONDS
 bash scripts/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${OMBREL_BUILD_DIR:-build}
+asan_build=${OMBREL_ASAN_BUILD_DIR:-build-asan}
+fuzz_seconds=${OMBREL_FUZZ_SECONDS:-10}
+logs=$(mktemp -d "${TMPDIR:-/tmp}/ombrel-test.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$build" -j "$jobs"
-(cd "$build" && ctest --output-on-failure -j "$jobs")
+summary=()
+total_passed=0
+total_failed=0
+
+elapsed() {
+    local s=$((SECONDS - $1))
+    printf '%dm%02ds' $((s / 60)) $((s % 60))
+}
+
+# Counts from ctest's closing line: "NN% tests passed, F tests failed out of T".
+record_ctest() {
+    local name=$1 log=$2 since=$3 status=$4 line passed failed
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)
+    if [ -n "$line" ]; then
+        failed=$(sed -E 's/.* ([0-9]+) tests? failed out of .*/\1/' <<<"$line")
+        passed=$(($(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line") - failed))
+    else
+        passed=0
+        failed=1 # no test ran: the build or ctest itself failed
+    fi
+    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+        failed=1
+    fi
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+    summary+=("$(printf '%-34s %3d passed, %d failed  (%s)' "$name" "$passed" "$failed" "$(elapsed "$since")")")
+}
+
+# 1. The normal Debug build and the whole suite.
+since=$SECONDS
+status=0
+{
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug &&
+        cmake --build "$build" -j "$jobs" &&
+        (cd "$build" && ctest --output-on-failure -j "$jobs")
+} 2>&1 | tee "$logs/debug.log" || status=$?
+record_ctest "Debug build, ctest" "$logs/debug.log" "$since" "$status"
+
+# 2. The same suite under AddressSanitizer (leaks included) and UBSan.
+since=$SECONDS
+status=0
+{
+    cmake -S . -B "$asan_build" -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON >/dev/null &&
+        cmake --build "$asan_build" -j "$jobs" &&
+        (cd "$asan_build" &&
+            ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+            ctest --output-on-failure -j "$jobs")
+} 2>&1 | tee "$logs/asan.log" || status=$?
+record_ctest "ASan+UBSan build, ctest" "$logs/asan.log" "$since" "$status"
+
+# 3. A short fuzzing run of every target.
+if [ "$fuzz_seconds" -gt 0 ]; then
+    since=$SECONDS
+    status=0
+    bash scripts/fuzz.sh --no-setup --seconds "$fuzz_seconds" 2>&1 | tee "$logs/fuzz.log" || status=$?
+    passed=$(grep -c '^  fuzz_[a-z_]* *ok:' "$logs/fuzz.log" || true)
+    failed=$(grep -c '^  fuzz_[a-z_]* *FAILED' "$logs/fuzz.log" || true)
+    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+        failed=1 # the fuzz build itself failed
+    fi
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+    summary+=("$(printf '%-34s %3d passed, %d failed  (%s)' "Fuzzing, ${fuzz_seconds} s per target" "$passed" "$failed" "$(elapsed "$since")")")
+fi
+
+echo
+echo "Summary:"
+printf '  %s\n' "${summary[@]}"
+echo "test.sh: $total_passed passed, $total_failed failed (total $(elapsed "$started"))"
+[ "$total_failed" -eq 0 ]

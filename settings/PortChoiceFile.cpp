@@ -79,7 +79,7 @@ QString EInOutError::messageFor(int errorCode)
     return QStringLiteral("I/O error %1").arg(errorCode);
 }
 
-PortChoiceFile::PortChoiceFile(QString folder)
+PortChoiceFile::PortChoiceFile(const QString &folder)
     : m_path(folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName())
 {
 }

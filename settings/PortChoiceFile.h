@@ -22,7 +22,7 @@ private:
 class PortChoiceFile {
 public:
     // The file lives in folder (the settings folder in the program).
-    explicit PortChoiceFile(QString folder);
+    explicit PortChoiceFile(const QString &folder);
 
     static QString fileName() { return QStringLiteral("Vora.cfg"); }
     QString filePath() const { return m_path; }

@@ -6,12 +6,13 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
+#include <utility>
 
-PtyPair::PtyPair(const QString &linkPath) : m_linkPath(linkPath)
+PtyPair::PtyPair(QString linkPath) : m_linkPath(std::move(linkPath))
 {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0)

@@ -11,7 +11,7 @@
 class PtyPair {
 public:
     // linkPath may be empty: then the slave's own /dev/pts path is used.
-    explicit PtyPair(const QString &linkPath = QString());
+    explicit PtyPair(QString linkPath = QString());
     ~PtyPair();
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;

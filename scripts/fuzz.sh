@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in their own build folder and runs
+# each for a bounded time, starting from its seed corpus in fuzz/corpus/.
+# A crash, a sanitizer report or a broken property fails the run; the input
+# that caused it is kept in <build>/findings/ and named in the output.
+#
+#   bash scripts/fuzz.sh [--seconds N] [--no-setup] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+setup=1
+targets=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds)
+        seconds=${2:?--seconds needs a number}
+        shift 2
+        ;;
+    --no-setup)
+        setup=0
+        shift
+        ;;
+    -h | --help)
+        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    -*)
+        echo "fuzz.sh: unknown option $1" >&2
+        exit 2
+        ;;
+    *)
+        targets+=("$1")
+        shift
+        ;;
+    esac
+done
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
+    echo "fuzz.sh: --seconds wants a positive whole number" >&2
+    exit 2
+fi
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(fuzz_reply_decoder fuzz_reply_text fuzz_comm_port_table fuzz_port_choice_file)
+fi
+
+[ "$setup" -eq 1 ] && bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+build=${OMBREL_FUZZ_BUILD_DIR:-build-fuzz}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DOMBREL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+mkdir -p "$build/findings"
+failed=()
+summary=()
+for target in "${targets[@]}"; do
+    # New inputs go to the work copy; the checked-in seeds stay as they are.
+    work="$build/corpus/$target"
+    mkdir -p "$work"
+    log="$build/findings/$target.log"
+    echo "== $target: ${seconds}s"
+    status=0
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/findings/$target-" -print_final_stats=1 \
+        "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    if [ "$status" -ne 0 ]; then
+        failed+=("$target")
+        summary+=("$(printf '%-24s FAILED (exit %s), see %s' "$target" "$status" "$log")")
+        echo "-- $target failed; end of its log:"
+        tail -n 40 "$log"
+        grep -h 'Test unit written to' "$log" || true
+    else
+        summary+=("$(printf '%-24s ok: %s runs, coverage %s, corpus %s inputs' "$target" \
+            "${runs:-?}" "${cov:-?}" "$(find "$work" -type f | wc -l)")")
+    fi
+done
+
+echo
+echo "Fuzzing summary (${seconds}s per target):"
+printf '  %s\n' "${summary[@]}"
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "fuzz.sh: ${#failed[@]} of ${#targets[@]} targets failed: ${failed[*]}" >&2
+    exit 1
+fi
+echo "fuzz.sh: ${#targets[@]} targets passed, 0 failed"
