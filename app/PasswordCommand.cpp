@@ -30,7 +30,8 @@ public:
 
     const char *data() const { return m_bytes.data(); }
     size_t size() const { return m_size; }
-    bool operator==(const SecretLine &other) const {
+    bool operator==(const SecretLine &other) const
+    {
         return m_size == other.m_size &&
                sodium_memcmp(m_bytes.data(), other.m_bytes.data(), m_size) == 0;
     }
@@ -39,7 +40,8 @@ public:
 
     // Reads up to the end of the line or of the input, byte by byte so that
     // nothing after the line is consumed, and drops the line end (LF, CR LF or CR).
-    Result read(int fd) {
+    Result read(int fd)
+    {
         m_size = 0;
         for (;;) {
             char c = 0;
@@ -74,7 +76,8 @@ struct termios g_savedTermios;
 
 constexpr std::array kTerminatingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-extern "C" void restoreTerminalAndDie(int signalNumber) {
+extern "C" void restoreTerminalAndDie(int signalNumber)
+{
     if (g_restoreFd >= 0)
         ::tcsetattr(g_restoreFd, TCSANOW, &g_savedTermios);
     // SA_RESETHAND put the default action back; it runs once we return.
@@ -84,7 +87,8 @@ extern "C" void restoreTerminalAndDie(int signalNumber) {
 class EchoOff {
 public:
     explicit EchoOff(int fd)
-        : m_fd(fd) {
+        : m_fd(fd)
+    {
         if (::tcgetattr(fd, &g_savedTermios) != 0)
             throw std::runtime_error(std::string("Cannot read the terminal settings: ") +
                                      std::strerror(errno));
@@ -111,7 +115,8 @@ public:
     EchoOff &operator=(const EchoOff &) = delete;
 
 private:
-    void restore() {
+    void restore()
+    {
         if (g_restoreFd < 0)
             return;
         ::tcsetattr(m_fd, TCSANOW, &g_savedTermios);
@@ -124,14 +129,16 @@ private:
     std::array<struct sigaction, kTerminatingSignals.size()> m_oldActions{};
 };
 
-int refuse(const char *message) {
+int refuse(const char *message)
+{
     std::fprintf(stderr, "ombrelbeam: %s\n", message);
     return 1;
 }
 
 // Reads one line; on a terminal it prompts with echo off. Returns an error
 // message, or nullptr when line holds the input.
-const char *readSecret(SecretLine &line, bool terminal, const char *prompt) {
+const char *readSecret(SecretLine &line, bool terminal, const char *prompt)
+{
     if (terminal) {
         std::fputs(prompt, stderr);
         std::fflush(stderr);
@@ -154,7 +161,8 @@ const char *readSecret(SecretLine &line, bool terminal, const char *prompt) {
 
 } // namespace
 
-int runSetPowerPassword(const QString &folder) {
+int runSetPowerPassword(const QString &folder)
+{
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     SecretLine first;
     SecretLine second;

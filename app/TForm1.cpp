@@ -46,8 +46,8 @@ constexpr int kHeadingEntryFontPx = 19;
 const QString kSelectPortFirst = QStringLiteral("Select a COM port first");
 const QString kNotConnectedMessage = QStringLiteral("Not connected, choose port and select");
 const QString kBadPassword = QStringLiteral("Bad password");
-const QString kNoPasswordSet = QStringLiteral(
-    "No power password is set. Set one with: ombrelbeam --set-power-password");
+const QString kNoPasswordSet =
+    QStringLiteral("No power password is set. Set one with: ombrelbeam --set-power-password");
 const QString kConfirmPowerOn = QStringLiteral("Are you sure you want to turn ON Dorrick's modem?");
 const QString kConfirmPowerOff =
     QStringLiteral("Are you sure you want to turn OFF Dorrick's modem?");
@@ -104,7 +104,8 @@ TColorButton *powerButton(QWidget *parent, const QString &caption, QRect geometr
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Ombrel Vora and Rig Control"));
     QFont windowFont = arialPx(kWindowFontPx);
@@ -241,7 +242,9 @@ void TForm1::createMenu()
 void TForm1::wireEvents()
 {
     const auto guarded = [this](auto handler) {
-        return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(sender()); }); };
+        return [this, handler] {
+            runGuarded(this, [this, handler] { (this->*handler)(sender()); });
+        };
     };
     connect(Compass, &TPaintBox::OnPaint, this,
             [this](QPainter &canvas) { runGuarded(this, [&] { CompassPaint(canvas); }); });
@@ -274,9 +277,9 @@ void TForm1::wireEvents()
 
 void TForm1::setTabOrder()
 {
-    const QList<QWidget *> order = {Heading,     ColorButton7, ColorButton8, ColorButton9,
+    const QList<QWidget *> order = {Heading,       ColorButton7, ColorButton8, ColorButton9,
                                     ColorButton10, ColorButton2, ColorButton1, Password,
-                                    Button3,     Button1,      Button2,      ListBox1};
+                                    Button3,       Button1,      Button2,      ListBox1};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order.at(i), order.at(i + 1));
     QWidget::setTabOrder(ListBox1, Heading);
@@ -447,13 +450,25 @@ void TForm1::Button2Click(QObject * /*Sender*/)
     Button1->setEnabled(true);
 }
 
-void TForm1::Exit3Click(QObject * /*Sender*/) { close(); }
+void TForm1::Exit3Click(QObject * /*Sender*/)
+{
+    close();
+}
 
-void TForm1::Help2Click(QObject * /*Sender*/) { help::openHelpFile(); }
+void TForm1::Help2Click(QObject * /*Sender*/)
+{
+    help::openHelpFile();
+}
 
-void TForm1::About2Click(QObject * /*Sender*/) { help::showAboutBox(this); }
+void TForm1::About2Click(QObject * /*Sender*/)
+{
+    help::showAboutBox(this);
+}
 
-void TForm1::StaticText1Click(QObject * /*Sender*/) { help::openMakerPage(); }
+void TForm1::StaticText1Click(QObject * /*Sender*/)
+{
+    help::openMakerPage();
+}
 
 void TForm1::askForPowerPassword(const QString &question, const QByteArray &command)
 {

@@ -1,8 +1,8 @@
 #include "app/PasswordCommand.h"
 #include "app/TForm1.h"
 #include "rotator/TZylSerialPort.h"
-#include "widgets/TForm3.h"
 #include "settings/ConfigFolder.h"
+#include "widgets/TForm3.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,8 +21,8 @@ namespace {
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"--help", "-h", "--help-all", "--version", "-v",
-                                   "--set-power-password"}) {
+        for (const char *option :
+             {"--help", "-h", "--help-all", "--version", "-v", "--set-power-password"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -52,7 +52,8 @@ double msSinceProcessStart()
 // main window's first frame was painted (the start-up benchmark reads it).
 class FirstPaintReport : public QObject {
 public:
-    explicit FirstPaintReport(QWidget *window) : m_window(window)
+    explicit FirstPaintReport(QWidget *window)
+        : m_window(window)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }

@@ -21,7 +21,8 @@ constexpr int Side = 379;
 constexpr int Warmup = 20;
 constexpr int Runs = 500;
 
-double medianMicroseconds(const std::function<void(int)> &once) {
+double medianMicroseconds(const std::function<void(int)> &once)
+{
     for (int i = 0; i < Warmup; ++i)
         once(i);
     std::vector<qint64> times;
@@ -38,7 +39,8 @@ double medianMicroseconds(const std::function<void(int)> &once) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QApplication app(argc, argv);
 
     TPaintBox box;

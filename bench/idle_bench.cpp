@@ -34,7 +34,8 @@ namespace {
 
 constexpr char kReply[] = "+0123\r";
 
-int intOption(int argc, char *argv[], const char *name, int fallback) {
+int intOption(int argc, char *argv[], const char *name, int fallback)
+{
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0) {
             const int value = std::atoi(argv[i + 1]);
@@ -44,7 +45,8 @@ int intOption(int argc, char *argv[], const char *name, int fallback) {
     return fallback;
 }
 
-const char *textOption(int argc, char *argv[], const char *name) {
+const char *textOption(int argc, char *argv[], const char *name)
+{
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0)
             return argv[i + 1];
@@ -53,7 +55,8 @@ const char *textOption(int argc, char *argv[], const char *name) {
 }
 
 // Answers "C" + CR with a fixed status reply until the parent goes away.
-[[noreturn]] void answerPolls(int master) {
+[[noreturn]] void answerPolls(int master)
+{
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QByteArray pending;
     for (;;) {
@@ -78,7 +81,8 @@ const char *textOption(int argc, char *argv[], const char *name) {
     }
 }
 
-pid_t startSimulator(const char *sim, const QString &link) {
+pid_t startSimulator(const char *sim, const QString &link)
+{
     if (!sim || !QFileInfo(QString::fromLocal8Bit(sim)).isExecutable())
         return -1;
     const QByteArray path = QFile::encodeName(link);
@@ -103,7 +107,8 @@ pid_t startSimulator(const char *sim, const QString &link) {
     return -1;
 }
 
-pid_t startAnsweringPeer(const QString &link) {
+pid_t startAnsweringPeer(const QString &link)
+{
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         std::perror("idle_bench: pseudo-terminal");
@@ -121,7 +126,8 @@ pid_t startAnsweringPeer(const QString &link) {
     return pid;
 }
 
-void runEventsFor(int ms) {
+void runEventsFor(int ms)
+{
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
@@ -129,18 +135,21 @@ void runEventsFor(int ms) {
 
 // The offscreen platform's notes (size hints, runtime folder) would only
 // clutter the figures; real failures still show.
-void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-double seconds(const timeval &t) {
+double seconds(const timeval &t)
+{
     return double(t.tv_sec) + double(t.tv_usec) / 1e6;
 }
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: idle_bench [--seconds N] [--sim PATH-TO-ombrelbeam-sim]\n");

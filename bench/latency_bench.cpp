@@ -89,9 +89,12 @@ class Peer {
 public:
     Peer(int master, const Options &options)
         : m_master(master)
-        , m_options(options) {}
+        , m_options(options)
+    {
+    }
 
-    void run() {
+    void run()
+    {
         std::mt19937 random(m_options.seed);
         std::uniform_int_distribution<int> gap(m_options.minGapMs, m_options.maxGapMs);
         std::uniform_int_distribution<int> headings(1, 359);
@@ -129,22 +132,26 @@ public:
     }
 
     bool done() const { return m_done; }
-    QList<SentReply> sent() {
+    QList<SentReply> sent()
+    {
         const std::lock_guard lock(m_mutex);
         return m_sent;
     }
 
 private:
-    void waitUntil(Clock::time_point due) {
+    void waitUntil(Clock::time_point due)
+    {
         drainPolls();
         std::this_thread::sleep_until(due);
     }
-    void drainPolls() {
+    void drainPolls()
+    {
         char buffer[256];
         while (::read(m_master, buffer, sizeof buffer) > 0) {
         }
     }
-    void writeByte(char c) {
+    void writeByte(char c)
+    {
         while (::write(m_master, &c, 1) != 1) {
             if (errno != EINTR && errno != EAGAIN) {
                 std::perror("latency_bench: write to the pseudo-terminal");
@@ -160,7 +167,8 @@ private:
     std::atomic<bool> m_done{false};
 };
 
-void runEventsFor(int ms) {
+void runEventsFor(int ms)
+{
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
@@ -168,19 +176,22 @@ void runEventsFor(int ms) {
 
 // The offscreen platform's notes (size hints, runtime folder) would only
 // clutter the figures; real failures still show.
-void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-double percentile(std::vector<double> sorted, double share) {
+double percentile(std::vector<double> sorted, double share)
+{
     if (sorted.empty())
         return 0;
     const auto rank = std::size_t(std::ceil(share * double(sorted.size()))) - 1;
     return sorted[std::min(rank, sorted.size() - 1)];
 }
 
-Figures analyse(const QList<SentReply> &sent, const QList<Chunk> &chunks) {
+Figures analyse(const QList<SentReply> &sent, const QList<Chunk> &chunks)
+{
     // The window receives exactly the peer's byte stream, so byte offsets tie
     // every reply to the chunks that carried it.
     Figures figures;
@@ -224,7 +235,8 @@ Figures analyse(const QList<SentReply> &sent, const QList<Chunk> &chunks) {
     return figures;
 }
 
-Figures runMode(const Mode &mode, const Options &options) {
+Figures runMode(const Mode &mode, const Options &options)
+{
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     QDir().mkpath(dir.filePath(QStringLiteral("Tavrin")));
@@ -283,7 +295,8 @@ Figures runMode(const Mode &mode, const Options &options) {
     }
 }
 
-int intOption(const QStringList &args, const QString &name, int fallback) {
+int intOption(const QStringList &args, const QString &name, int fallback)
+{
     const qsizetype at = args.indexOf(name);
     if (at < 0 || at + 1 >= args.size())
         return fallback;
@@ -294,7 +307,8 @@ int intOption(const QStringList &args, const QString &name, int fallback) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);

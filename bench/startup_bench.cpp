@@ -33,7 +33,8 @@ constexpr int kPaintTimeoutMs = 30'000;
 // Let the window settle (port list, port choice file) before it is stopped.
 constexpr int kSettleMs = 500;
 
-Run startOnce(const char *panel, const char *configHome) {
+Run startOnce(const char *panel, const char *configHome)
+{
     Run run;
     int out[2];
     if (::pipe(out) != 0) {
@@ -89,7 +90,8 @@ Run startOnce(const char *panel, const char *configHome) {
     return run;
 }
 
-double median(std::vector<double> values) {
+double median(std::vector<double> values)
+{
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
@@ -97,7 +99,8 @@ double median(std::vector<double> values) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     const char *panel = nullptr;
     int runs = 10;
     for (int i = 1; i < argc; ++i) {

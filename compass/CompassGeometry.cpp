@@ -8,33 +8,40 @@ namespace compass {
 namespace {
 
 // Tick and needle coordinates are cut toward zero, as the rose always was.
-int truncated(double value) {
+int truncated(double value)
+{
     return int(std::trunc(value));
 }
 
 // Label positions round half to even (the default rounding mode).
-int rounded(double value) {
+int rounded(double value)
+{
     return int(std::nearbyint(value));
 }
 
 } // namespace
 
 CompassGeometry::CompassGeometry(int side)
-    : m_side(side) {}
+    : m_side(side)
+{
+}
 
-QSize CompassGeometry::squareSize(QSize box) {
+QSize CompassGeometry::squareSize(QSize box)
+{
     if (box.width() < box.height())
         return QSize(box.width(), box.width());
     return QSize(box.height(), box.height());
 }
 
-QPoint CompassGeometry::roseToPoint(double radius, double angle) const {
+QPoint CompassGeometry::roseToPoint(double radius, double angle) const
+{
     const int c = centre();
     return QPoint(truncated(c + radius * std::sin(angle)), truncated(c + radius * std::cos(angle)));
 }
 
 std::array<CompassGeometry::Tick, CompassGeometry::LongTickCount + CompassGeometry::ShortTickCount>
-CompassGeometry::ticks() const {
+CompassGeometry::ticks() const
+{
     std::array<Tick, LongTickCount + ShortTickCount> result;
     const double ring = ringRadius();
     int i = 0;
@@ -49,11 +56,13 @@ CompassGeometry::ticks() const {
     return result;
 }
 
-int CompassGeometry::escapement(double angle) {
+int CompassGeometry::escapement(double angle)
+{
     return truncated((angle / std::numbers::pi + 1.0) * 1800.0);
 }
 
-std::array<CompassGeometry::Label, CompassGeometry::LabelCount> CompassGeometry::labels() {
+std::array<CompassGeometry::Label, CompassGeometry::LabelCount> CompassGeometry::labels()
+{
     constexpr double pi = std::numbers::pi;
     std::array<Label, LabelCount> result;
     int i = 0;
@@ -74,7 +83,8 @@ std::array<CompassGeometry::Label, CompassGeometry::LabelCount> CompassGeometry:
     return result;
 }
 
-QPoint CompassGeometry::labelPosition(double angle, QSize cell) const {
+QPoint CompassGeometry::labelPosition(double angle, QSize cell) const
+{
     // The box's true middle, half a pixel off the integer centre of the ticks.
     const double half = m_side / 2.0;
     const double outward = labelRadius() + cell.height() / 2.0;
@@ -84,12 +94,14 @@ QPoint CompassGeometry::labelPosition(double angle, QSize cell) const {
     return QPoint(rounded(x), rounded(y));
 }
 
-double CompassGeometry::needleAngle(quint16 heading) {
+double CompassGeometry::needleAngle(quint16 heading)
+{
     constexpr double pi = std::numbers::pi;
     return heading * pi / 180.0 - pi / 2;
 }
 
-CompassGeometry::Needle CompassGeometry::needle(quint16 heading) const {
+CompassGeometry::Needle CompassGeometry::needle(quint16 heading) const
+{
     const double alpha = needleAngle(heading);
     const double c = centre();
     const double across = alpha + std::numbers::pi / 2;

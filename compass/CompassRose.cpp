@@ -16,17 +16,20 @@ constexpr int LabelPixelSize = 16; // 12 pt
 const QString LabelFamily = QStringLiteral("Arial");
 
 // Named colours carry no system index, so an empty palette resolves them.
-QColor colorOf(TColor color) {
+QColor colorOf(TColor color)
+{
     return color.resolve(QPalette());
 }
 
 // Wide pens end round, as the original's did.
-QPen widePen(TColor color, int width) {
+QPen widePen(TColor color, int width)
+{
     return QPen(colorOf(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
-                      const CompassGeometry::Label &label) {
+                      const CompassGeometry::Label &label)
+{
     const QFontMetrics metrics = canvas.fontMetrics();
     const QSize cell(metrics.horizontalAdvance(label.text), metrics.height());
     const QPoint corner = geometry.labelPosition(label.angle, cell);
@@ -40,7 +43,8 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     canvas.restore();
 }
 
-void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 heading) {
+void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 heading)
+{
     const CompassGeometry::Needle needle = geometry.needle(heading);
     const QPoint points[] = {needle.tip, needle.base1, needle.base2};
     canvas.save();
@@ -52,7 +56,8 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
 
 } // namespace
 
-void paintCompassRose(QWidget &box, QPainter &canvas, quint16 currentHeading) {
+void paintCompassRose(QWidget &box, QPainter &canvas, quint16 currentHeading)
+{
     const QSize square = CompassGeometry::squareSize(box.size());
     if (box.size() != square)
         box.resize(square);

@@ -16,14 +16,16 @@
 
 namespace {
 
-QString pathFrom(FuzzedDataProvider &input, bool unicode) {
+QString pathFrom(FuzzedDataProvider &input, bool unicode)
+{
     const std::string bytes = input.ConsumeRandomLengthString(24);
     return unicode ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
                    : QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 // Many ports cheaply: a few prefixes and numbers, to reach the 254 limit.
-QString numberedPath(FuzzedDataProvider &input) {
+QString numberedPath(FuzzedDataProvider &input)
+{
     static const char *const prefixes[] = {"/dev/ttyS", "/dev/ttyUSB", "/dev/ttyACM", "/tmp/v"};
     const auto prefix = prefixes[input.ConsumeIntegralInRange<int>(0, 3)];
     const int number = input.ConsumeIntegralInRange<int>(0, 999);
@@ -33,11 +35,13 @@ QString numberedPath(FuzzedDataProvider &input) {
     return path + QString::number(number);
 }
 
-bool isBlankOrControl(QChar c) {
+bool isBlankOrControl(QChar c)
+{
     return c.unicode() <= 0x20 || c.unicode() == 0x7F;
 }
 
-QString stripped(const QString &text) {
+QString stripped(const QString &text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlankOrControl(text.at(begin)))
@@ -47,7 +51,8 @@ QString stripped(const QString &text) {
     return text.mid(begin, end - begin);
 }
 
-void checkStrictTotalOrder(const QStringList &paths) {
+void checkStrictTotalOrder(const QStringList &paths)
+{
     const auto less = &CommPortTable::naturalLess;
     for (const QString &a : paths) {
         FUZZ_CHECK(!less(a, a));
@@ -72,7 +77,8 @@ void checkStrictTotalOrder(const QStringList &paths) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
     FuzzedDataProvider input(data, size);
     const bool many = input.ConsumeBool();
     const bool unicode = input.ConsumeBool();

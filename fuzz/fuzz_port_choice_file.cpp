@@ -21,24 +21,28 @@ namespace {
 
 enum class Shape { Contents, Missing, Directory, Symlink, kMaxValue = Symlink };
 
-const QTemporaryDir &folder() {
+const QTemporaryDir &folder()
+{
     static const QTemporaryDir dir;
     return dir;
 }
 
-void removeAll(const QString &path) {
+void removeAll(const QString &path)
+{
     QFile::remove(path);
     QDir(path).removeRecursively();
 }
 
-bool writeFile(const QString &path, const std::string &bytes) {
+bool writeFile(const QString &path, const std::string &bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
-qint32 expectedChoice(const std::string &bytes) {
+qint32 expectedChoice(const std::string &bytes)
+{
     if (bytes.size() < 4)
         return -1;
     std::uint32_t value = 0;
@@ -51,7 +55,8 @@ qint32 expectedChoice(const std::string &bytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
     FUZZ_CHECK(folder().isValid());
     FuzzedDataProvider input(data, size);
     const auto shape = input.ConsumeEnum<Shape>();

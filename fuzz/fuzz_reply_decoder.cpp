@@ -17,7 +17,8 @@ namespace {
 // The heading rule computed another way: digits folded modulo 2^16 as they
 // come, then 1..360 by a modulo instead of repeated subtraction. Numbers that
 // do not fit in 64 bits have no value, as in the panel.
-std::optional<quint16> referenceHeading(const QString &text) {
+std::optional<quint16> referenceHeading(const QString &text)
+{
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' '))
         ++i;
@@ -48,7 +49,8 @@ std::optional<quint16> referenceHeading(const QString &text) {
     return static_cast<quint16>((low - 1) % 360 + 1);
 }
 
-void checkDecoded(const QString &text, const rotator::StatusReply &reply) {
+void checkDecoded(const QString &text, const rotator::StatusReply &reply)
+{
     const qsizetype plus = text.indexOf(QLatin1Char('+'));
     FUZZ_CHECK(reply.found == (plus >= 0));
     if (!reply.found) {
@@ -62,7 +64,8 @@ void checkDecoded(const QString &text, const rotator::StatusReply &reply) {
     FUZZ_CHECK(reply.modemOn == (firstOne >= 0 && firstOne == plus + 1));
 }
 
-void checkHeading(const QString &headingText) {
+void checkHeading(const QString &headingText)
+{
     const std::optional<quint16> heading = rotator::headingValue(headingText);
     if (heading)
         FUZZ_CHECK(*heading >= 1 && *heading <= 360);
@@ -71,7 +74,8 @@ void checkHeading(const QString &headingText) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
     FuzzedDataProvider input(data, size);
     RotatorState state;
     state.WifiOn = input.ConsumeBool() ? 1 : 0;

@@ -16,13 +16,15 @@ constexpr std::array<const char *, 32> kNames = {
     "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US",
 };
 
-QString tokenOf(unsigned char byte) {
+QString tokenOf(unsigned char byte)
+{
     return QLatin1Char('<') + QLatin1String(kNames[byte]) + QLatin1Char('>');
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
     const QByteArray chunk(reinterpret_cast<const char *>(data), qsizetype(size));
     const QByteArray narrow = rotator::ReplaceControlChars(chunk);
     const QString text = rotator::replyTextOf(chunk);

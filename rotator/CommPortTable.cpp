@@ -4,13 +4,19 @@
 
 namespace {
 
-bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F;
+}
 
 // ASCII digits only: they sit together in the code table, so a number run
 // ranks against any other character the same way whatever its digits. With
 // other scripts' digits (QChar::isDigit) the order stops being transitive,
 // which std::sort does not survive.
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 

@@ -17,24 +17,28 @@ namespace {
 
 using HashText = std::array<char, crypto_pwhash_STRBYTES>;
 
-void ensureSodium() {
+void ensureSodium()
+{
     // sodium_init() is safe to call again, but once is all it needs.
     static const int result = sodium_init();
     if (result < 0)
         throw std::runtime_error("The password library (libsodium) could not be initialised");
 }
 
-std::string systemError(int error) {
+std::string systemError(int error)
+{
     return std::strerror(error);
 }
 
-std::string localPath(const QString &path) {
+std::string localPath(const QString &path)
+{
     return QFile::encodeName(path).toStdString();
 }
 
 // The stored hash, NUL-terminated, or nothing when the file is missing,
 // unreadable or does not hold a hash libsodium understands.
-bool readHash(const QString &path, HashText &hash) {
+bool readHash(const QString &path, HashText &hash)
+{
     hash.fill('\0');
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -53,7 +57,8 @@ bool readHash(const QString &path, HashText &hash) {
 
 // Writes text to path through a temporary file in the same folder, created
 // with mode 0600, so the old hash stays intact until the new one is complete.
-void writeAtomically(const QString &folder, const QString &path, const QByteArray &text) {
+void writeAtomically(const QString &folder, const QString &path, const QByteArray &text)
+{
     std::string tempName = localPath(folder + QStringLiteral("/.Vora.pwd.XXXXXX"));
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -96,13 +101,17 @@ void writeAtomically(const QString &folder, const QString &path, const QByteArra
 } // namespace
 
 PowerPassword::PowerPassword(QString folder)
-    : m_folder(std::move(folder)) {}
+    : m_folder(std::move(folder))
+{
+}
 
-QString PowerPassword::filePath() const {
+QString PowerPassword::filePath() const
+{
     return m_folder + QLatin1Char('/') + fileName();
 }
 
-bool PowerPassword::isSet() const {
+bool PowerPassword::isSet() const
+{
     try {
         ensureSodium();
     } catch (const std::runtime_error &) {
@@ -112,7 +121,8 @@ bool PowerPassword::isSet() const {
     return readHash(filePath(), hash);
 }
 
-bool PowerPassword::verify(const QString &typed) const {
+bool PowerPassword::verify(const QString &typed) const
+{
     if (typed.isEmpty())
         return false;
     try {
@@ -132,7 +142,8 @@ bool PowerPassword::verify(const QString &typed) const {
     return match;
 }
 
-void PowerPassword::store(const QString &password) const {
+void PowerPassword::store(const QString &password) const
+{
     if (password.isEmpty())
         throw std::runtime_error("The power password must not be empty");
     ensureSodium();

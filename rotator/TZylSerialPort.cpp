@@ -31,7 +31,8 @@ QString withoutTrailingFullStop(QString text)
 
 } // namespace
 
-TZylSerialPort::TZylSerialPort(QObject *parent) : QObject(parent)
+TZylSerialPort::TZylSerialPort(QObject *parent)
+    : QObject(parent)
 {
     for (QTimer *timer : {&m_quietTimer, &m_capTimer}) {
         timer->setSingleShot(true);
@@ -60,9 +61,15 @@ TZylSerialPort::~TZylSerialPort()
         m_serial.close();
 }
 
-void TZylSerialPort::setVirtualPorts(const QStringList &paths) { virtualPortList() = paths; }
+void TZylSerialPort::setVirtualPorts(const QStringList &paths)
+{
+    virtualPortList() = paths;
+}
 
-QStringList TZylSerialPort::virtualPorts() { return virtualPortList(); }
+QStringList TZylSerialPort::virtualPorts()
+{
+    return virtualPortList();
+}
 
 const CommPortTable &TZylSerialPort::GetExistingCommPorts()
 {
@@ -80,7 +87,8 @@ const CommPortTable &TZylSerialPort::GetExistingCommPorts()
 
 void TZylSerialPort::setDataWidth(TDataWidth width)
 {
-    if ((width == dw5Bits && m_stopBits == sb2Bits) || (width != dw5Bits && m_stopBits == sb1_5Bits))
+    if ((width == dw5Bits && m_stopBits == sb2Bits) ||
+        (width != dw5Bits && m_stopBits == sb1_5Bits))
         throw EZylSerialPortException(
             QStringLiteral("Invalid data-width and stop-bits combination."));
     m_dataWidth = width;
@@ -120,7 +128,7 @@ void TZylSerialPort::Open()
     static constexpr QSerialPort::StopBits stops[] = {
         QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
     m_serial.setStopBits(stops[m_stopBits]);
-    m_serial.setFlowControl(m_hwFlow == hfRTSCTS     ? QSerialPort::HardwareControl
+    m_serial.setFlowControl(m_hwFlow == hfRTSCTS    ? QSerialPort::HardwareControl
                             : m_swFlow == sfXONXOFF ? QSerialPort::SoftwareControl
                                                     : QSerialPort::NoFlowControl);
 
@@ -130,7 +138,8 @@ void TZylSerialPort::Open()
         if (m_serial.isOpen())
             m_serial.close();
         m_serial.clearError();
-        throw EZylSerialPortException(QStringLiteral("Cannot connect to %1 . %2").arg(path, reason));
+        throw EZylSerialPortException(
+            QStringLiteral("Cannot connect to %1 . %2").arg(path, reason));
     }
 
     // A pseudo-terminal has no modem lines and refuses these; that is fine.

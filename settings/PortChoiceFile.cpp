@@ -17,7 +17,10 @@ constexpr qint32 kNoChoice = -1;
 // reported by closeChecked() where they matter.
 class Fd {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Fd()
     {
         if (m_fd >= 0)

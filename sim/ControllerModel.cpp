@@ -11,7 +11,8 @@ namespace sim {
 
 namespace {
 
-bool isDigit(char c) {
+bool isDigit(char c)
+{
     return c >= '0' && c <= '9';
 }
 
@@ -23,9 +24,12 @@ constexpr int kMaxTarget = rotator::kMaxGoToHeading;
 ControllerModel::ControllerModel(double speed, double heading, bool modemOn)
     : m_speed(speed)
     , m_heading(std::clamp(heading, kLowEndStop, kHighEndStop))
-    , m_modemOn(modemOn) {}
+    , m_modemOn(modemOn)
+{
+}
 
-QList<ControllerModel::Command> ControllerModel::receive(const QByteArray &bytes) {
+QList<ControllerModel::Command> ControllerModel::receive(const QByteArray &bytes)
+{
     QList<Command> commands;
     for (const char c : bytes) {
         if (c == rotator::kCommandEnd) {
@@ -38,7 +42,8 @@ QList<ControllerModel::Command> ControllerModel::receive(const QByteArray &bytes
     return commands;
 }
 
-ControllerModel::Command ControllerModel::execute(const QByteArray &line) {
+ControllerModel::Command ControllerModel::execute(const QByteArray &line)
+{
     Command command{line, Verdict::Unknown, {}};
     if (line.size() == 1) {
         switch (line.at(0)) {
@@ -89,7 +94,8 @@ ControllerModel::Command ControllerModel::execute(const QByteArray &line) {
     return command;
 }
 
-ControllerModel::Halt ControllerModel::advance(qint64 milliseconds) {
+ControllerModel::Halt ControllerModel::advance(qint64 milliseconds)
+{
     if (m_motion == Motion::Still || milliseconds <= 0)
         return Halt::None;
     const double step = m_speed * double(milliseconds) / 1000.0;
@@ -127,12 +133,14 @@ ControllerModel::Halt ControllerModel::advance(qint64 milliseconds) {
     return Halt::None;
 }
 
-int ControllerModel::reportedHeading() const {
+int ControllerModel::reportedHeading() const
+{
     const int rounded = qRound(m_heading);
     return rounded == 0 ? int(kHighEndStop) : rounded;
 }
 
-QByteArray ControllerModel::statusReply() const {
+QByteArray ControllerModel::statusReply() const
+{
     QByteArray reply("+");
     reply.append(m_modemOn ? '1' : '0');
     reply.append(QByteArray::number(reportedHeading()).rightJustified(3, '0'));
@@ -140,7 +148,8 @@ QByteArray ControllerModel::statusReply() const {
     return reply;
 }
 
-const char *ControllerModel::verdictName(Verdict verdict) {
+const char *ControllerModel::verdictName(Verdict verdict)
+{
     switch (verdict) {
     case Verdict::Poll:
         return "poll";

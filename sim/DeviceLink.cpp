@@ -6,7 +6,8 @@ namespace sim {
 
 DeviceLink::DeviceLink(const QString &devicePath, QObject *parent)
     : SimLink(parent)
-    , m_path(devicePath) {
+    , m_path(devicePath)
+{
     m_port.setPortName(devicePath);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -22,17 +23,20 @@ DeviceLink::DeviceLink(const QString &devicePath, QObject *parent)
     connect(&m_port, &QSerialPort::errorOccurred, this, &DeviceLink::onError);
 }
 
-void DeviceLink::write(const QByteArray &bytes) {
+void DeviceLink::write(const QByteArray &bytes)
+{
     if (m_port.isOpen())
         m_port.write(bytes);
 }
 
-void DeviceLink::close() {
+void DeviceLink::close()
+{
     if (m_port.isOpen())
         m_port.close();
 }
 
-void DeviceLink::onError(QSerialPort::SerialPortError error) {
+void DeviceLink::onError(QSerialPort::SerialPortError error)
+{
     // These repeat for as long as the port stays open: close once and stop.
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;

@@ -6,9 +6,12 @@ namespace sim {
 
 NoiseSource::NoiseSource(qint64 totalBytes, quint32 seed)
     : m_random(seed)
-    , m_remaining(std::max<qint64>(totalBytes, 0)) {}
+    , m_remaining(std::max<qint64>(totalBytes, 0))
+{
+}
 
-QByteArray NoiseSource::nextBurst() {
+QByteArray NoiseSource::nextBurst()
+{
     const qint64 size = std::min<qint64>(m_remaining, m_random.bounded(1, kMaxBurst + 1));
     QByteArray burst;
     burst.reserve(size);
@@ -21,7 +24,8 @@ QByteArray NoiseSource::nextBurst() {
     return burst;
 }
 
-int NoiseSource::nextPauseMs() {
+int NoiseSource::nextPauseMs()
+{
     return m_random.bounded(kMinPauseMs, kMaxPauseMs + 1);
 }
 

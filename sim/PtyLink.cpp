@@ -23,11 +23,13 @@ constexpr qsizetype kMaxPendingOutput = 64 * 1024;
 // letting the notifier fire in a tight loop.
 constexpr int kReadRetryMs = 100;
 
-std::runtime_error systemFailure(const std::string &what, int error) {
+std::runtime_error systemFailure(const std::string &what, int error)
+{
     return std::runtime_error(what + ": " + std::strerror(error));
 }
 
-std::string local(const QString &path) {
+std::string local(const QString &path)
+{
     return QFile::encodeName(path).toStdString();
 }
 
@@ -35,7 +37,8 @@ std::string local(const QString &path) {
 
 PtyLink::PtyLink(const QString &linkPath, QObject *parent)
     : SimLink(parent)
-    , m_linkPath(linkPath) {
+    , m_linkPath(linkPath)
+{
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_master < 0)
         throw systemFailure("Cannot create a pseudo-terminal", errno);
@@ -86,15 +89,18 @@ PtyLink::PtyLink(const QString &linkPath, QObject *parent)
     });
 }
 
-PtyLink::~PtyLink() {
+PtyLink::~PtyLink()
+{
     close();
 }
 
-QString PtyLink::path() const {
+QString PtyLink::path() const
+{
     return m_linkPath.isEmpty() ? m_slavePath : m_linkPath;
 }
 
-void PtyLink::makeLink() {
+void PtyLink::makeLink()
+{
     const std::string link = local(m_linkPath);
     const std::string target = local(m_slavePath);
     struct stat info {};
@@ -125,7 +131,8 @@ void PtyLink::makeLink() {
     m_linkMade = true;
 }
 
-void PtyLink::removeLink() {
+void PtyLink::removeLink()
+{
     if (!m_linkMade)
         return;
     m_linkMade = false;
@@ -137,7 +144,8 @@ void PtyLink::removeLink() {
         ::unlink(link.c_str());
 }
 
-void PtyLink::readMaster() {
+void PtyLink::readMaster()
+{
     QByteArray bytes;
     char buffer[4096];
     for (;;) {
@@ -160,7 +168,8 @@ void PtyLink::readMaster() {
         Q_EMIT received(bytes);
 }
 
-void PtyLink::write(const QByteArray &bytes) {
+void PtyLink::write(const QByteArray &bytes)
+{
     if (m_master < 0)
         return;
     if (m_output.size() + bytes.size() > kMaxPendingOutput) {
@@ -171,7 +180,8 @@ void PtyLink::write(const QByteArray &bytes) {
     flushOutput();
 }
 
-void PtyLink::flushOutput() {
+void PtyLink::flushOutput()
+{
     while (!m_output.isEmpty()) {
         const ssize_t n = ::write(m_master, m_output.constData(), size_t(m_output.size()));
         if (n > 0) {
@@ -191,7 +201,8 @@ void PtyLink::flushOutput() {
         m_writeNotifier->setEnabled(!m_output.isEmpty());
 }
 
-void PtyLink::close() {
+void PtyLink::close()
+{
     m_retryRead.stop();
     m_readNotifier.reset();
     m_writeNotifier.reset();

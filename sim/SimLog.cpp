@@ -6,7 +6,8 @@
 
 namespace sim {
 
-QByteArray escapeBytes(const QByteArray &bytes) {
+QByteArray escapeBytes(const QByteArray &bytes)
+{
     static constexpr char kHex[] = "0123456789abcdef";
     QByteArray text;
     text.reserve(bytes.size());
@@ -29,7 +30,8 @@ QByteArray escapeBytes(const QByteArray &bytes) {
     return text;
 }
 
-void logEvent(const QByteArray &event) {
+void logEvent(const QByteArray &event)
+{
     // The whole line in one write, so a reader never sees half an event.
     QByteArray line = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
     line.append(' ');

@@ -17,7 +17,8 @@ Simulator::Simulator(const SimOptions &options, SimLink &link, QObject *parent)
     , m_options(options)
     , m_link(link)
     , m_model(options.speed, options.heading, options.modemOn)
-    , m_noise(options.noiseBytes, options.noiseSeed) {
+    , m_noise(options.noiseBytes, options.noiseSeed)
+{
     m_clock.start();
     m_motionTimer.setInterval(kMotionTickMs);
     m_motionTimer.setTimerType(Qt::PreciseTimer);
@@ -42,7 +43,8 @@ Simulator::Simulator(const SimOptions &options, SimLink &link, QObject *parent)
     });
 }
 
-void Simulator::start() {
+void Simulator::start()
+{
     logEvent("start heading " + headingText() + " modem " + (m_model.modemOn() ? "on" : "off") +
              " speed " + QByteArray::number(m_model.speed()));
     if (!m_noise.done()) {
@@ -53,11 +55,13 @@ void Simulator::start() {
         m_closeTimer.start(m_options.closeAfterMs);
 }
 
-QByteArray Simulator::headingText() const {
+QByteArray Simulator::headingText() const
+{
     return QByteArray::number(m_model.reportedHeading());
 }
 
-void Simulator::onReceived(const QByteArray &bytes) {
+void Simulator::onReceived(const QByteArray &bytes)
+{
     // Bring the antenna up to date first, so a poll or a stop sees where it is now.
     catchUp();
     const QList<ControllerModel::Command> commands = m_model.receive(bytes);
@@ -65,7 +69,8 @@ void Simulator::onReceived(const QByteArray &bytes) {
         handle(command);
 }
 
-void Simulator::handle(const ControllerModel::Command &command) {
+void Simulator::handle(const ControllerModel::Command &command)
+{
     const QByteArray text = escapeBytes(command.text);
     logEvent(text.isEmpty() ? QByteArray("rx") : "rx " + text);
 
@@ -108,14 +113,16 @@ void Simulator::handle(const ControllerModel::Command &command) {
     }
 }
 
-void Simulator::startMotion() {
+void Simulator::startMotion()
+{
     if (!m_motionTimer.isActive()) {
         m_sinceMotionTick.start();
         m_motionTimer.start();
     }
 }
 
-void Simulator::catchUp() {
+void Simulator::catchUp()
+{
     if (!m_motionTimer.isActive())
         return;
     switch (m_model.advance(m_sinceMotionTick.restart())) {
@@ -132,7 +139,8 @@ void Simulator::catchUp() {
         m_motionTimer.stop();
 }
 
-void Simulator::queueReply(const QByteArray &reply) {
+void Simulator::queueReply(const QByteArray &reply)
+{
     // Replies leave in the order their polls came, however late.
     const qint64 first = std::max(m_clock.elapsed() + m_options.replyDelayMs, m_lastDue);
     if (m_options.splitPauseMs > 0 && reply.size() > m_options.splitAt) {
@@ -146,7 +154,8 @@ void Simulator::queueReply(const QByteArray &reply) {
     sendDue();
 }
 
-void Simulator::sendDue() {
+void Simulator::sendDue()
+{
     const qint64 now = m_clock.elapsed();
     while (!m_outgoing.empty() && m_outgoing.front().due <= now) {
         const QByteArray bytes = m_outgoing.front().bytes;
@@ -158,7 +167,8 @@ void Simulator::sendDue() {
         m_sendTimer.start(int(m_outgoing.front().due - now));
 }
 
-void Simulator::sendNoise() {
+void Simulator::sendNoise()
+{
     // Noise goes between replies, never into the middle of one.
     if (m_outgoing.empty()) {
         const QByteArray burst = m_noise.nextBurst();
@@ -171,7 +181,8 @@ void Simulator::sendNoise() {
         m_noiseTimer.start(m_noise.nextPauseMs());
 }
 
-void Simulator::closeLine() {
+void Simulator::closeLine()
+{
     logEvent("close");
     m_motionTimer.stop();
     m_sendTimer.stop();

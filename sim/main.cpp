@@ -63,7 +63,8 @@ struct Parsed {
 };
 
 template <typename Number>
-std::optional<Number> numberIn(const QString &text, Number low, Number high) {
+std::optional<Number> numberIn(const QString &text, Number low, Number high)
+{
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !(value >= double(low) && value <= double(high)))
@@ -75,7 +76,8 @@ std::optional<Number> numberIn(const QString &text, Number low, Number high) {
     return Number(value);
 }
 
-Parsed parseOptions(QCommandLineParser &parser, const QCoreApplication &app) {
+Parsed parseOptions(QCommandLineParser &parser, const QCoreApplication &app)
+{
     const QCommandLineOption link(QStringLiteral("link"),
                                   QStringLiteral("Make a symbolic link at <path> to the "
                                                  "pseudo-terminal (replaces a dangling link)."),
@@ -207,12 +209,14 @@ Parsed parseOptions(QCommandLineParser &parser, const QCoreApplication &app) {
 // the link is removed by ordinary code and not inside a signal handler.
 int g_signalSocket[2] = {-1, -1};
 
-extern "C" void forwardSignal(int signalNumber) {
+extern "C" void forwardSignal(int signalNumber)
+{
     const char byte = char(signalNumber);
     [[maybe_unused]] const ssize_t ignored = ::write(g_signalSocket[0], &byte, 1);
 }
 
-bool watchSignals(QCoreApplication &app) {
+bool watchSignals(QCoreApplication &app)
+{
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSocket) != 0)
         return false;
     auto *notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &app);
@@ -234,7 +238,8 @@ bool watchSignals(QCoreApplication &app) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ombrelbeam-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));

@@ -78,11 +78,12 @@ void TestEndToEndXvfb::initTestCase()
     m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), link});
     QVERIFY(m_panel.waitForStarted());
 
-    m_window = QString::fromLatin1(
-        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--name"), QStringLiteral("Ombrel Vora and Rig Control")})
-            .split('\n')
-            .value(0));
+    m_window =
+        QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QStringLiteral("Ombrel Vora and Rig Control")})
+                                .split('\n')
+                                .value(0));
     QVERIFY2(!m_window.isEmpty(), "the panel's window did not appear");
     QTest::qWait(500); // first paint
     const QByteArray geometry =

@@ -22,7 +22,8 @@ private Q_SLOTS:
     void ownerClosedWhileBoxOpen();
 };
 
-void TestAbout::pictureIsAColourJpegOf150By148() {
+void TestAbout::pictureIsAColourJpegOf150By148()
+{
     QVERIFY(QImageReader::supportedImageFormats().contains("jpeg"));
     QImageReader reader(QString::fromLatin1(TForm3::kPicturePath));
     QCOMPARE(reader.format(), QByteArray("jpeg"));
@@ -32,7 +33,8 @@ void TestAbout::pictureIsAColourJpegOf150By148() {
     QVERIFY(!picture.allGray());
 }
 
-void TestAbout::window() {
+void TestAbout::window()
+{
     TForm3 box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -49,7 +51,8 @@ void TestAbout::window() {
     QCOMPARE(box.size(), QSize(400, 350));
 }
 
-void TestAbout::controls_data() {
+void TestAbout::controls_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("place");
@@ -63,7 +66,8 @@ void TestAbout::controls_data() {
         << "Label3" << QString::fromUtf8("\u00A9 2026 Tavrin Radio Works") << QPoint(64, 262) << 13;
 }
 
-void TestAbout::controls() {
+void TestAbout::controls()
+{
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QPoint, place);
@@ -79,7 +83,8 @@ void TestAbout::controls() {
     QCOMPARE(label->size(), label->sizeHint());
 }
 
-void TestAbout::pictureDrawnUnscaledFromTopLeft() {
+void TestAbout::pictureDrawnUnscaledFromTopLeft()
+{
     TForm3 box;
     QCOMPARE(box.Panel1->parentWidget(), &box);
     QCOMPARE(box.Panel1->geometry(), QRect(32, 43, 193, 186));
@@ -104,7 +109,8 @@ void TestAbout::pictureDrawnUnscaledFromTopLeft() {
     }
 }
 
-void TestAbout::twoBoxesOneAfterTheOther() {
+void TestAbout::twoBoxesOneAfterTheOther()
+{
     QWidget owner;
     owner.setGeometry(300, 250, 600, 500);
     owner.show();
@@ -132,7 +138,8 @@ void TestAbout::twoBoxesOneAfterTheOther() {
     }
 }
 
-void TestAbout::ownerClosedWhileBoxOpen() {
+void TestAbout::ownerClosedWhileBoxOpen()
+{
     // The program ending with the box still open tears down the owner, and
     // the box with it; the command must not free the box a second time.
     auto *owner = new QWidget;

@@ -12,13 +12,15 @@ namespace {
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget *widget)
-        : QObject(widget) {
+        : QObject(widget)
+    {
         widget->installEventFilter(this);
     }
     int count = 0;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
         if (event->type() == QEvent::Paint)
             ++count;
         return QObject::eventFilter(watched, event);
@@ -27,7 +29,8 @@ protected:
 
 // A small form: an entry, the button under test and a second colour button.
 struct Form {
-    Form() {
+    Form()
+    {
         window.resize(400, 200);
         edit = new QLineEdit(&window);
         edit->setGeometry(250, 10, 100, 22);
@@ -40,7 +43,8 @@ struct Form {
         marker = new QWidget(&window);
         marker->setGeometry(250, 60, 20, 20);
     }
-    bool showActive() {
+    bool showActive()
+    {
         window.show();
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
@@ -54,11 +58,13 @@ struct Form {
 };
 
 // Palette colours may be held in another colour model than grabbed pixels.
-QColor rgbOf(QColor color) {
+QColor rgbOf(QColor color)
+{
     return QColor::fromRgba(color.rgba());
 }
 
-QColor resolved(const QWidget &widget, TColor color) {
+QColor resolved(const QWidget &widget, TColor color)
+{
     return rgbOf(color.resolve(widget.palette()));
 }
 
@@ -66,23 +72,27 @@ QColor resolved(const QWidget &widget, TColor color) {
 // focus rectangle.
 const QPoint FacePoint(7, 7);
 
-void sendEnter(QWidget *widget) {
+void sendEnter(QWidget *widget)
+{
     QEnterEvent event(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(widget, &event);
 }
 
-void sendLeave(QWidget *widget) {
+void sendLeave(QWidget *widget)
+{
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(widget, &event);
 }
 
-int distance(QColor a, QColor b) {
+int distance(QColor a, QColor b)
+{
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
            std::abs(a.blue() - b.blue());
 }
 
 // Bounding box of the pixels in area that are not the face colour.
-QRect inkBox(const QImage &image, const QRect &area, QColor face) {
+QRect inkBox(const QImage &image, const QRect &area, QColor face)
+{
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -91,7 +101,8 @@ QRect inkBox(const QImage &image, const QRect &area, QColor face) {
     return box;
 }
 
-bool anyPixel(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test) {
+bool anyPixel(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test)
+{
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (test(image.pixelColor(x, y)))
@@ -99,7 +110,8 @@ bool anyPixel(const QImage &image, const QRect &area, const std::function<bool(Q
     return false;
 }
 
-QImage shot(QWidget *widget) {
+QImage shot(QWidget *widget)
+{
     return widget->grab().toImage();
 }
 
@@ -125,7 +137,8 @@ private Q_SLOTS:
     void enterPressesFocusedButton();
 };
 
-void TestColorButton::initialColours() {
+void TestColorButton::initialColours()
+{
     TColorButton button;
     QCOMPARE(button.BackColor().value(), clBtnFace.value());
     QCOMPARE(button.ForeColor().value(), clBtnText.value());
@@ -135,7 +148,8 @@ void TestColorButton::initialColours() {
     QCOMPARE(shot(&button).pixelColor(FacePoint), rgbOf(button.palette().color(QPalette::Button)));
 }
 
-void TestColorButton::hover_data() {
+void TestColorButton::hover_data()
+{
     QTest::addColumn<quint32>("back");
     QTest::addColumn<quint32>("hover");
     QTest::addColumn<QStringList>("steps");
@@ -162,7 +176,8 @@ void TestColorButton::hover_data() {
         << QList<quint32>{red, red, cream};
 }
 
-void TestColorButton::hover() {
+void TestColorButton::hover()
+{
     QFETCH(quint32, back);
     QFETCH(quint32, hover);
     QFETCH(QStringList, steps);
@@ -193,7 +208,8 @@ void TestColorButton::hover() {
     }
 }
 
-void TestColorButton::repaintRequests_data() {
+void TestColorButton::repaintRequests_data()
+{
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("repaints");
@@ -227,7 +243,8 @@ void TestColorButton::repaintRequests_data() {
                                   << "font" << true;
 }
 
-void TestColorButton::repaintRequests() {
+void TestColorButton::repaintRequests()
+{
     QFETCH(QString, setup);
     QFETCH(QString, action);
     QFETCH(bool, repaints);
@@ -285,7 +302,8 @@ void TestColorButton::repaintRequests() {
     QCOMPARE(buttonPaints.count > 0, repaints);
 }
 
-void TestColorButton::rotatorButtonLook() {
+void TestColorButton::rotatorButtonLook()
+{
     // Set up as the main window sets up its rotator buttons: a white font
     // colour that the caption must not take.
     TColorButton button;
@@ -318,7 +336,8 @@ void TestColorButton::rotatorButtonLook() {
     QCOMPARE(shot(&button).pixelColor(4, 4), resolved(button, clRed));
 }
 
-void TestColorButton::pressedShiftsFace() {
+void TestColorButton::pressedShiftsFace()
+{
     TColorButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
@@ -348,7 +367,8 @@ void TestColorButton::pressedShiftsFace() {
     QCOMPARE(shot(&button), released);
 }
 
-void TestColorButton::disabledCaptionIsEmbossed() {
+void TestColorButton::disabledCaptionIsEmbossed()
+{
     TColorButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
@@ -371,13 +391,15 @@ void TestColorButton::disabledCaptionIsEmbossed() {
     QVERIFY(std::abs(ink.center().y() - face.center().y()) <= 3);
 }
 
-void TestColorButton::mnemonic_data() {
+void TestColorButton::mnemonic_data()
+{
     QTest::addColumn<bool>("enabled");
     QTest::newRow("enabled: underlined, ampersand hidden") << true;
     QTest::newRow("disabled: drawn literally") << false;
 }
 
-void TestColorButton::mnemonic() {
+void TestColorButton::mnemonic()
+{
     QFETCH(bool, enabled);
     TColorButton button;
     button.resize(120, 35);
@@ -401,7 +423,8 @@ void TestColorButton::mnemonic() {
     }
 }
 
-void TestColorButton::captionStaysOnOneClippedLine() {
+void TestColorButton::captionStaysOnOneClippedLine()
+{
     TColorButton button;
     button.resize(60, 35);
     button.setBackColor(clCream);
@@ -423,7 +446,8 @@ void TestColorButton::captionStaysOnOneClippedLine() {
     QCOMPARE(image.pixelColor(59, 17), rgbOf(palette.color(QPalette::Shadow)));
 }
 
-void TestColorButton::focusLook_data() {
+void TestColorButton::focusLook_data()
+{
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("isDefault");
     QTest::addColumn<bool>("defaultLater");
@@ -440,7 +464,8 @@ void TestColorButton::focusLook_data() {
     QTest::newRow("focused default button") << "button" << true << false << true << true;
 }
 
-void TestColorButton::focusLook() {
+void TestColorButton::focusLook()
+{
     QFETCH(QString, focus);
     QFETCH(bool, isDefault);
     QFETCH(bool, defaultLater);
@@ -509,7 +534,8 @@ void TestColorButton::focusLook() {
     }
 }
 
-void TestColorButton::enterPressesFocusedButton() {
+void TestColorButton::enterPressesFocusedButton()
+{
     Form form;
     QVERIFY(form.showActive());
     QSignalSpy clicked(form.button, &QAbstractButton::clicked);

@@ -14,7 +14,8 @@ private Q_SLOTS:
     void tableOrderHoldsForEveryPair();
 };
 
-void TestCommPortTable::naturalLess_data() {
+void TestCommPortTable::naturalLess_data()
+{
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("less");
@@ -35,14 +36,16 @@ void TestCommPortTable::naturalLess_data() {
         << "/dev/ttyS20" << QString::fromUtf8("/dev/ttyS\u0661") << true;
 }
 
-void TestCommPortTable::naturalLess() {
+void TestCommPortTable::naturalLess()
+{
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, less);
     QCOMPARE(CommPortTable::naturalLess(a, b), less);
 }
 
-void TestCommPortTable::orderStaysTransitiveWithOtherScriptsDigits() {
+void TestCommPortTable::orderStaysTransitiveWithOtherScriptsDigits()
+{
     // Found by fuzzing: with every Unicode digit taken as a number, "201" <
     // "x..." < U+0661 held, yet U+0661 (one) came before "201".
     const QString a = QStringLiteral("201");
@@ -54,7 +57,8 @@ void TestCommPortTable::orderStaysTransitiveWithOtherScriptsDigits() {
     QVERIFY(!CommPortTable::naturalLess(c, a));
 }
 
-void TestCommPortTable::tableOrderHoldsForEveryPair() {
+void TestCommPortTable::tableOrderHoldsForEveryPair()
+{
     QStringList paths;
     const QStringList digits = {QStringLiteral("0"),         QStringLiteral("7"),
                                 QStringLiteral("12"),        QStringLiteral("201"),

@@ -31,7 +31,8 @@ private Q_SLOTS:
     void tinyBoxStillComputes();
 };
 
-void TestCompassGeometry::squareSize_data() {
+void TestCompassGeometry::squareSize_data()
+{
     QTest::addColumn<QSize>("box");
     QTest::addColumn<QSize>("expected");
     QTest::newRow("laid out 379x400 loses height") << QSize(379, 400) << QSize(379, 379);
@@ -40,13 +41,15 @@ void TestCompassGeometry::squareSize_data() {
     QTest::newRow("empty") << QSize(0, 0) << QSize(0, 0);
 }
 
-void TestCompassGeometry::squareSize() {
+void TestCompassGeometry::squareSize()
+{
     QFETCH(QSize, box);
     QFETCH(QSize, expected);
     QCOMPARE(CompassGeometry::squareSize(box), expected);
 }
 
-void TestCompassGeometry::workingValues() {
+void TestCompassGeometry::workingValues()
+{
     const CompassGeometry odd(LaidOutSide);
     QCOMPARE(odd.centre(), 189);
     QCOMPARE(odd.ringRadius(), 159.0);
@@ -60,7 +63,8 @@ void TestCompassGeometry::workingValues() {
     QCOMPARE(even.ringRadius(), 160.0);
 }
 
-void TestCompassGeometry::ticks_data() {
+void TestCompassGeometry::ticks_data()
+{
     QTest::addColumn<int>("index");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
@@ -70,7 +74,8 @@ void TestCompassGeometry::ticks_data() {
     QTest::newRow("first short tick at 5 degrees") << 36 << QPoint(202, 339) << QPoint(202, 347);
 }
 
-void TestCompassGeometry::ticks() {
+void TestCompassGeometry::ticks()
+{
     QFETCH(int, index);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
@@ -79,7 +84,8 @@ void TestCompassGeometry::ticks() {
     QCOMPARE(ticks[index].to, to);
 }
 
-void TestCompassGeometry::everyTickEndsOnTheRing() {
+void TestCompassGeometry::everyTickEndsOnTheRing()
+{
     const CompassGeometry geometry(LaidOutSide);
     const auto ticks = geometry.ticks();
     const QPointF centre(geometry.centre(), geometry.centre());
@@ -100,7 +106,8 @@ void TestCompassGeometry::everyTickEndsOnTheRing() {
     QVERIFY(shortAngle > 0.0 && shortAngle < longAngle);
 }
 
-void TestCompassGeometry::labels_data() {
+void TestCompassGeometry::labels_data()
+{
     constexpr double pi = std::numbers::pi;
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
@@ -120,7 +127,8 @@ void TestCompassGeometry::labels_data() {
     QTest::newRow("330") << 11 << " 330 " << -5 * pi / 6 << 300;
 }
 
-void TestCompassGeometry::labels() {
+void TestCompassGeometry::labels()
+{
     QFETCH(int, index);
     QFETCH(QString, text);
     QFETCH(double, angle);
@@ -133,7 +141,8 @@ void TestCompassGeometry::labels() {
              qPrintable(QString::number(labels[index].escapement)));
 }
 
-void TestCompassGeometry::labelPosition_data() {
+void TestCompassGeometry::labelPosition_data()
+{
     constexpr double pi = std::numbers::pi;
     QTest::addColumn<double>("angle");
     QTest::addColumn<QSize>("cell");
@@ -149,14 +158,16 @@ void TestCompassGeometry::labelPosition_data() {
     QTest::newRow("E at the right") << pi / 2 << QSize(30, 19) << QPoint(326, 174);
 }
 
-void TestCompassGeometry::labelPosition() {
+void TestCompassGeometry::labelPosition()
+{
     QFETCH(double, angle);
     QFETCH(QSize, cell);
     QFETCH(QPoint, expected);
     QCOMPARE(CompassGeometry(LaidOutSide).labelPosition(angle, cell), expected);
 }
 
-void TestCompassGeometry::needle_data() {
+void TestCompassGeometry::needle_data()
+{
     QTest::addColumn<int>("heading");
     QTest::addColumn<QPoint>("tip");
     QTest::addColumn<QPoint>("base1");
@@ -166,7 +177,8 @@ void TestCompassGeometry::needle_data() {
     QTest::newRow("90 degrees") << 90 << QPoint(348, 189) << QPoint(189, 199) << QPoint(189, 179);
 }
 
-void TestCompassGeometry::needle() {
+void TestCompassGeometry::needle()
+{
     QFETCH(int, heading);
     QFETCH(QPoint, tip);
     QFETCH(QPoint, base1);
@@ -177,7 +189,8 @@ void TestCompassGeometry::needle() {
     QCOMPARE(needle.base2, base2);
 }
 
-void TestCompassGeometry::needleDirection_data() {
+void TestCompassGeometry::needleDirection_data()
+{
     QTest::addColumn<int>("heading");
     QTest::addColumn<QPoint>("direction");
     QTest::newRow("0 before any reply points up") << 0 << QPoint(0, -1);
@@ -187,7 +200,8 @@ void TestCompassGeometry::needleDirection_data() {
     QTest::newRow("270 points left") << 270 << QPoint(-1, 0);
 }
 
-void TestCompassGeometry::needleDirection() {
+void TestCompassGeometry::needleDirection()
+{
     QFETCH(int, heading);
     QFETCH(QPoint, direction);
     const CompassGeometry geometry(LaidOutSide);
@@ -204,7 +218,8 @@ void TestCompassGeometry::needleDirection() {
     QVERIFY(std::abs(base.manhattanLength() - 20) <= 1);
 }
 
-void TestCompassGeometry::tinyBoxStillComputes() {
+void TestCompassGeometry::tinyBoxStillComputes()
+{
     // Below 62 pixels the ring radius is negative; nothing may blow up.
     for (int side : {0, 1, 20, 61, 62}) {
         const CompassGeometry geometry(side);

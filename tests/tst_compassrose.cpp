@@ -19,21 +19,24 @@ const QColor Red(255, 0, 0);
 
 // The pixel holding the point at distance r from the centre toward a compass
 // bearing in degrees (pixel x covers x up to x + 1).
-QPoint towardBearing(const CompassGeometry &geometry, double bearing, double r) {
+QPoint towardBearing(const CompassGeometry &geometry, double bearing, double r)
+{
     const double a = bearing * std::numbers::pi / 180.0;
     return QPoint(int(std::floor(geometry.centre() + r * std::sin(a))),
                   int(std::floor(geometry.centre() - r * std::cos(a))));
 }
 
 // Antialiased white text on gray.
-bool isTextWhite(QColor c) {
+bool isTextWhite(QColor c)
+{
     return c.red() > 200 && c.green() > 200 && c.blue() > 200;
 }
 
 // A paint box wired the way the main window wires its Compass.
 class RoseBox : public TPaintBox {
 public:
-    explicit RoseBox(QSize size) {
+    explicit RoseBox(QSize size)
+    {
         resize(size);
         connect(this, &TPaintBox::OnPaint, this,
                 [this](QPainter &canvas) { compass::paintCompassRose(*this, canvas, heading); });
@@ -58,7 +61,8 @@ private Q_SLOTS:
     void tinyBoxPaintsWithoutHarm();
 };
 
-void TestCompassRose::boxBecomesSquare_data() {
+void TestCompassRose::boxBecomesSquare_data()
+{
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("expected");
     QTest::newRow("laid out 379x400") << QSize(379, 400) << QSize(379, 379);
@@ -66,7 +70,8 @@ void TestCompassRose::boxBecomesSquare_data() {
     QTest::newRow("square stays") << QSize(300, 300) << QSize(300, 300);
 }
 
-void TestCompassRose::boxBecomesSquare() {
+void TestCompassRose::boxBecomesSquare()
+{
     QFETCH(QSize, size);
     QFETCH(QSize, expected);
     RoseBox box(size);
@@ -78,7 +83,8 @@ void TestCompassRose::boxBecomesSquare() {
     QCOMPARE(image.size(), expected);
 }
 
-void TestCompassRose::shownBoxIsSquaredByItsOwnPaint() {
+void TestCompassRose::shownBoxIsSquaredByItsOwnPaint()
+{
     // The real paint path: shown in a window, painted by the backing store.
     QWidget window;
     window.resize(500, 500);
@@ -89,7 +95,8 @@ void TestCompassRose::shownBoxIsSquaredByItsOwnPaint() {
     QCOMPARE(box.size(), QSize(379, 379));
 }
 
-void TestCompassRose::frameAndBackground() {
+void TestCompassRose::frameAndBackground()
+{
     RoseBox box(QSize(379, 379));
     const QImage image = box.grab().toImage();
     const int last = 378;
@@ -106,7 +113,8 @@ void TestCompassRose::frameAndBackground() {
         QCOMPARE(image.pixelColor(p), Gray);
 }
 
-void TestCompassRose::ringIsWhiteAndGrayInside() {
+void TestCompassRose::ringIsWhiteAndGrayInside()
+{
     RoseBox box(QSize(379, 400));
     box.heading = 15; // well clear of the sampled bearings
     const QImage image = box.grab().toImage();
@@ -126,7 +134,8 @@ void TestCompassRose::ringIsWhiteAndGrayInside() {
     }
 }
 
-void TestCompassRose::needleFollowsHeading_data() {
+void TestCompassRose::needleFollowsHeading_data()
+{
     QTest::addColumn<int>("heading");
     QTest::newRow("no reply yet") << 0;
     QTest::newRow("45") << 45;
@@ -137,7 +146,8 @@ void TestCompassRose::needleFollowsHeading_data() {
     QTest::newRow("360") << 360;
 }
 
-void TestCompassRose::needleFollowsHeading() {
+void TestCompassRose::needleFollowsHeading()
+{
     QFETCH(int, heading);
     RoseBox box(QSize(379, 400));
     box.heading = quint16(heading);
@@ -160,7 +170,8 @@ void TestCompassRose::needleFollowsHeading() {
     QVERIFY(outlined);
 }
 
-void TestCompassRose::labelsAtTheirBearingsOnly() {
+void TestCompassRose::labelsAtTheirBearingsOnly()
+{
     RoseBox box(QSize(379, 400));
     const QImage image = box.grab().toImage();
     const CompassGeometry geometry(379);
@@ -178,7 +189,8 @@ void TestCompassRose::labelsAtTheirBearingsOnly() {
         QVERIFY2(!hasText(bearing), qPrintable(QString::number(bearing)));
 }
 
-void TestCompassRose::tinyBoxPaintsWithoutHarm() {
+void TestCompassRose::tinyBoxPaintsWithoutHarm()
+{
     // Too small for a ring; nothing guards it, but it must still paint.
     for (QSize size : {QSize(40, 60), QSize(1, 1), QSize(61, 70)}) {
         RoseBox box(size);

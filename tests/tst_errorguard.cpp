@@ -19,14 +19,20 @@ void TestErrorGuard::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter at the end") << "I/O error 2" << "I/O error 2.";
+    QTest::newRow("letter at the end") << "I/O error 2"
+                                       << "I/O error 2.";
     QTest::newRow("full stop already") << "Serial port is not connected."
                                        << "Serial port is not connected.";
-    QTest::newRow("letter") << "File access denied" << "File access denied.";
-    QTest::newRow("closing bracket is below the full stop") << "failed (busy)" << "failed (busy)";
-    QTest::newRow("slash is above it") << "/dev/ttyS1" << "/dev/ttyS1.";
-    QTest::newRow("blank") << "ends with a blank " << "ends with a blank ";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "File access denied"
+                            << "File access denied.";
+    QTest::newRow("closing bracket is below the full stop") << "failed (busy)"
+                                                            << "failed (busy)";
+    QTest::newRow("slash is above it") << "/dev/ttyS1"
+                                       << "/dev/ttyS1.";
+    QTest::newRow("blank") << "ends with a blank "
+                           << "ends with a blank ";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestErrorGuard::fullStopRule()
@@ -41,7 +47,8 @@ void TestErrorGuard::exceptionBecomesCriticalBoxAndProgramGoesOn()
     QApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
     bool ranAfter = false;
     const QList<SeenBox> boxes = answeringBoxes([&] {
-        runGuarded(nullptr, [] { throw std::runtime_error("Cannot connect to /dev/ttyS1 . busy"); });
+        runGuarded(nullptr,
+                   [] { throw std::runtime_error("Cannot connect to /dev/ttyS1 . busy"); });
         ranAfter = true;
     });
     QVERIFY(ranAfter);

@@ -87,8 +87,7 @@ void TestFaults::startWindow(const QString &port)
 
 void TestFaults::selectPort(const QString &port)
 {
-    m_form->ListBox1->setCurrentItem(
-        m_form->ListBox1->findItems(port, Qt::MatchExactly).value(0));
+    m_form->ListBox1->setCurrentItem(m_form->ListBox1->findItems(port, Qt::MatchExactly).value(0));
     QVERIFY(m_form->ListBox1->currentItem());
     const QList<SeenBox> boxes =
         answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
@@ -160,9 +159,8 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     sinceLastTurn.start();
     QTimer heartbeat; // measures how long the event loop goes without turning
     heartbeat.setInterval(5);
-    connect(&heartbeat, &QTimer::timeout, this, [&] {
-        longestGapMs = qMax(longestGapMs, sinceLastTurn.restart());
-    });
+    connect(&heartbeat, &QTimer::timeout, this,
+            [&] { longestGapMs = qMax(longestGapMs, sinceLastTurn.restart()); });
     QTimer feeder;
     feeder.setInterval(0);
     connect(&feeder, &QTimer::timeout, this, [&] {
@@ -173,7 +171,8 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     QList<SeenBox> boxes;
     heartbeat.start();
     feeder.start();
-    boxes = answeringBoxes([&] { QVERIFY(waitUntil([&] { return sent >= noise.size(); }, 120000)); });
+    boxes =
+        answeringBoxes([&] { QVERIFY(waitUntil([&] { return sent >= noise.size(); }, 120000)); });
     QTRY_VERIFY_WITH_TIMEOUT(delivered >= noise.size(), 10000);
     heartbeat.stop();
     const qint64 rssAfter = residentKiB();
@@ -220,8 +219,8 @@ void TestFaults::lineClosingThenComingBack()
 {
     const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
     m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--close-after"),
-                          QStringLiteral("2500")}));
+    QVERIFY(m_sim->start(
+        {QStringLiteral("--link"), link, QStringLiteral("--close-after"), QStringLiteral("2500")}));
     startWindow(link);
     selectPort(link);
     QList<SeenBox> boxes;
@@ -238,8 +237,8 @@ void TestFaults::lineClosingThenComingBack()
 
     // The device comes back under the same name.
     m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
-                          QStringLiteral("250")}));
+    QVERIFY(m_sim->start(
+        {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
     selectPort(link);
     QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 250, 5000);
 }

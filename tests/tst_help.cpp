@@ -38,30 +38,35 @@ private:
     UrlRecorder recorder;
 };
 
-void TestHelp::initTestCase() {
+void TestHelp::initTestCase()
+{
     startDirectory = QDir::currentPath();
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
 }
 
-void TestHelp::cleanupTestCase() {
+void TestHelp::cleanupTestCase()
+{
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
-void TestHelp::cleanup() {
+void TestHelp::cleanup()
+{
     QDir::setCurrent(startDirectory);
     recorder.urls.clear();
 }
 
-void TestHelp::helpFileFollowsWorkingDirectory_data() {
+void TestHelp::helpFileFollowsWorkingDirectory_data()
+{
     QTest::addColumn<QString>("subfolder");
     QTest::newRow("plain folder") << "work";
     QTest::newRow("blank and hash in the name") << "Vora #2 station";
     QTest::newRow("non-ASCII name") << QString::fromUtf8("Sta\u0163ie");
 }
 
-void TestHelp::helpFileFollowsWorkingDirectory() {
+void TestHelp::helpFileFollowsWorkingDirectory()
+{
     QFETCH(QString, subfolder);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
@@ -76,14 +81,16 @@ void TestHelp::helpFileFollowsWorkingDirectory() {
             QCoreApplication::applicationDirPath() + QStringLiteral("/Ombrelrotate.chm"));
 }
 
-void TestHelp::helpFileAtRootIsNoNetworkPath() {
+void TestHelp::helpFileAtRootIsNoNetworkPath()
+{
     QVERIFY(QDir::setCurrent(QStringLiteral("/")));
     const QUrl url = help::helpFileUrl();
     QVERIFY(url.host().isEmpty());
     QCOMPARE(url.toLocalFile(), QStringLiteral("/Ombrelrotate.chm"));
 }
 
-void TestHelp::helpCommandOpensFileInWorkingDirectory() {
+void TestHelp::helpCommandOpensFileInWorkingDirectory()
+{
     // The help file sits beside the program, but the program was started elsewhere.
     QTemporaryDir programFolder;
     QTemporaryDir workingFolder;
@@ -101,7 +108,8 @@ void TestHelp::helpCommandOpensFileInWorkingDirectory() {
                  QDir(workingFolder.path()).filePath(QStringLiteral("Ombrelrotate.chm"))));
 }
 
-void TestHelp::helpCommandAsksAgainAfterDirectoryChange() {
+void TestHelp::helpCommandAsksAgainAfterDirectoryChange()
+{
     QTemporaryDir first;
     QTemporaryDir second;
     QVERIFY(first.isValid() && second.isValid());
@@ -119,7 +127,8 @@ void TestHelp::helpCommandAsksAgainAfterDirectoryChange() {
              QDir(second.path()).filePath(QStringLiteral("Ombrelrotate.chm")));
 }
 
-void TestHelp::linkOpensMakerPage() {
+void TestHelp::linkOpensMakerPage()
+{
     help::openMakerPage();
     QCOMPARE(recorder.urls.size(), 1);
     QCOMPARE(recorder.urls.first(), QUrl(QStringLiteral("https://tavrin.example.org/ombrelbeam")));

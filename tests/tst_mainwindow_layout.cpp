@@ -63,7 +63,10 @@ void TestMainWindowLayout::initTestCase()
     QTRY_VERIFY(m_form->Activated());
 }
 
-void TestMainWindowLayout::cleanupTestCase() { m_form.reset(); }
+void TestMainWindowLayout::cleanupTestCase()
+{
+    m_form.reset();
+}
 
 void TestMainWindowLayout::window()
 {
@@ -233,15 +236,15 @@ void TestMainWindowLayout::tabOrder()
     QTRY_VERIFY(m_form->Heading->hasFocus());
 
     // Hidden and disabled controls are passed over.
-    const QList<QWidget *> expected = {m_form->ColorButton7, m_form->ColorButton8,
-                                       m_form->ColorButton9, m_form->ColorButton10,
-                                       m_form->ColorButton2, m_form->ColorButton1,
-                                       m_form->Button1,      m_form->ListBox1,
-                                       m_form->Heading};
+    const QList<QWidget *> expected = {
+        m_form->ColorButton7,  m_form->ColorButton8, m_form->ColorButton9,
+        m_form->ColorButton10, m_form->ColorButton2, m_form->ColorButton1,
+        m_form->Button1,       m_form->ListBox1,     m_form->Heading};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focused = QApplication::focusWidget();
-        if (focused && focused->focusProxy() == nullptr && focused->parentWidget() == m_form->Heading)
+        if (focused && focused->focusProxy() == nullptr &&
+            focused->parentWidget() == m_form->Heading)
             focused = m_form->Heading; // the entry's inner line edit
         QCOMPARE(focused, next);
     }
@@ -305,7 +308,8 @@ void TestMainWindowLayout::exitWithPortOpenEndsAtOnce()
     QPointer<TForm1> alive(form);
     form->show();
     QTRY_VERIFY(form->Activated());
-    form->ListBox1->setCurrentItem(form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
+    form->ListBox1->setCurrentItem(
+        form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(form->State().Connected);
     m_form->hide(); // the window under test is the only one open

@@ -84,7 +84,8 @@ void TestMainWindowLink::selectPort(const QString &path)
     const int row = rowOf(path);
     QVERIFY(row >= 0);
     m_form->ListBox1->setCurrentRow(row);
-    const QList<SeenBox> boxes = answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+    const QList<SeenBox> boxes =
+        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
 }
 
@@ -197,9 +198,9 @@ void TestMainWindowLink::sendAfterCloseNamesThePort()
         m_form->SendCommandText(QStringLiteral("P\r"));
         QFAIL("a command went out on a closed port");
     } catch (const EZylSerialPortException &e) {
-        QCOMPARE(QString::fromStdString(e.what()),
-                 QStringLiteral("%1 is not open. Serial port is not connected.")
-                     .arg(m_pty->portPath()));
+        QCOMPARE(
+            QString::fromStdString(e.what()),
+            QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
     }
 }
 

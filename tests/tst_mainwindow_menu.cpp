@@ -112,7 +112,8 @@ void TestMainWindowMenu::helpAsksForTheFileInTheWorkingDirectory()
     QCOMPARE(m_urls.opened.size(), 1);
     QCOMPARE(m_urls.opened.first(),
              QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("Ombrelrotate.chm"))));
-    QVERIFY(!m_urls.opened.first().toLocalFile().startsWith(QCoreApplication::applicationDirPath()));
+    QVERIFY(
+        !m_urls.opened.first().toLocalFile().startsWith(QCoreApplication::applicationDirPath()));
 }
 
 void TestMainWindowMenu::linkOpensTheMakersPage()
@@ -121,9 +122,9 @@ void TestMainWindowMenu::linkOpensTheMakersPage()
     const QRect before = m_form->geometry();
     QTest::mouseClick(m_form->StaticText1, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(QString::fromUtf8(maker::kWebAddress))});
-    QCOMPARE(m_form->StaticText1->text(),
-             QString::fromUtf8(maker::kCopyrightLine) + QStringLiteral("  ") +
-                 QString::fromUtf8(maker::kWebAddress));
+    QCOMPARE(m_form->StaticText1->text(), QString::fromUtf8(maker::kCopyrightLine) +
+                                              QStringLiteral("  ") +
+                                              QString::fromUtf8(maker::kWebAddress));
     QCOMPARE(m_form->geometry(), before);
 }
 

@@ -214,8 +214,9 @@ void TestMainWindowPower::okWithPortClosedKeepsTheEntryOpen()
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(boxes.first().text, QStringLiteral("%1 is not open. Serial port is not connected.")
-                                     .arg(m_pty->portPath()));
+    QCOMPARE(
+        boxes.first().text,
+        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
     QVERIFY(m_form->Password->isVisible());
     QVERIFY(m_form->Button3->isVisible());
     QVERIFY(!m_form->Label2->isVisible());

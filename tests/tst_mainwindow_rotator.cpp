@@ -115,20 +115,25 @@ void TestMainWindowRotator::repliesDriveTheState_data()
     QTest::addColumn<QString>("replyText");
 
     QTest::newRow("whole reply, modem on")
-        << QList<QByteArray>{"+1200\r"} << 1 << 200 << "200 deg       " << "200";
-    QTest::newRow("reply split in two chunks")
-        << QList<QByteArray>{"+12", "00\r"} << 1 << 2 << "" << "";
+        << QList<QByteArray>{"+1200\r"} << 1 << 200 << "200 deg       "
+        << "200";
+    QTest::newRow("reply split in two chunks") << QList<QByteArray>{"+12", "00\r"} << 1 << 2 << ""
+                                               << "";
     QTest::newRow("000 shows but gives no heading")
-        << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "000 deg       " << "000";
+        << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "000 deg       "
+        << "000";
     QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << 0 << 360 << "360 deg       "
                                   << "360";
     QTest::newRow("no plus keeps everything")
-        << QList<QByteArray>{"+1045\r", "garbage\r"} << 1 << 45 << "045 deg       " << "";
+        << QList<QByteArray>{"+1045\r", "garbage\r"} << 1 << 45 << "045 deg       "
+        << "";
     QTest::newRow("noise with control bytes")
         << QList<QByteArray>{"+0090\r", QByteArray("\x00\x1b\x7f\xff", 4)} << 0 << 90
-        << "090 deg       " << "";
+        << "090 deg       "
+        << "";
     QTest::newRow("token after modem digit")
-        << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "<CR deg       " << "<CR";
+        << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "<CR deg       "
+        << "<CR";
 }
 
 void TestMainWindowRotator::repliesDriveTheState()
@@ -266,7 +271,8 @@ void TestMainWindowRotator::commandWaitsForDeliveryInProgress()
     };
     QVERIFY(m_pty->write("+0100\r"));
     QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
-    QCOMPARE(order, (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
+    QCOMPARE(order,
+             (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
     QCOMPARE(int(m_form->State().CurrentHeading), 100);
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
 }

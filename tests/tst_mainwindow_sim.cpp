@@ -1,12 +1,12 @@
 #include "app/TForm1.h"
+#include "rotator/PowerPassword.h"
 #include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/SimProcess.h"
-#include "widgets/TPanel.h"
-#include "widgets/TSpinEdit.h"
-#include "rotator/PowerPassword.h"
 #include "widgets/TColorButton.h"
 #include "widgets/TLabeledEdit.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QLabel>
 #include <QListWidget>

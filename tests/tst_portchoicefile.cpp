@@ -138,8 +138,11 @@ void TestPortChoiceFile::missingFolderIsIoError()
 {
     QTemporaryDir dir;
     const PortChoiceFile file(dir.filePath(QStringLiteral("missing")));
-    for (const auto &call : std::initializer_list<std::function<void()>>{
-             [&] { file.LoadPortChoice(); }, [&] { file.SavePortChoice(2); }}) {
+    for (const auto &call :
+         std::initializer_list<std::function<void()>>{[&] { file.LoadPortChoice(); },
+                                                      [&] {
+                                                          file.SavePortChoice(2);
+                                                      }}) {
         try {
             call();
             QFAIL("no error for a missing folder");
@@ -173,7 +176,8 @@ void TestPortChoiceFile::configFolderThatCannotBeCreated()
     QString error;
     QVERIFY(!settings::ensureConfigFolder(&error));
     QVERIFY(!error.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(EInOutError, PortChoiceFile(settings::configFolder()).LoadPortChoice());
+    QVERIFY_THROWS_EXCEPTION(EInOutError,
+                             PortChoiceFile(settings::configFolder()).LoadPortChoice());
 }
 
 void TestPortChoiceFile::errorTexts_data()

@@ -18,14 +18,16 @@ namespace {
 
 const QString kPassword = QStringLiteral("Vora#7x");
 
-mode_t fileMode(const QString &path) {
+mode_t fileMode(const QString &path)
+{
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
 }
 
-QByteArray readAll(const QString &path) {
+QByteArray readAll(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -33,7 +35,8 @@ QByteArray readAll(const QString &path) {
 // A pseudo-terminal the panel reads its password from, as if typed.
 class Terminal {
 public:
-    Terminal() {
+    Terminal()
+    {
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
             return;
@@ -45,7 +48,8 @@ public:
         m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
         ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     }
-    ~Terminal() {
+    ~Terminal()
+    {
         if (m_slave >= 0)
             ::close(m_slave);
         if (m_master >= 0)
@@ -56,11 +60,13 @@ public:
 
     bool isOpen() const { return m_slave >= 0; }
     QString slavePath() const { return m_slavePath; }
-    void type(const QByteArray &keys) const {
+    void type(const QByteArray &keys) const
+    {
         QCOMPARE(::write(m_master, keys.constData(), size_t(keys.size())), ssize_t(keys.size()));
     }
     // What the terminal would show: everything the line discipline echoed.
-    QByteArray screen() const {
+    QByteArray screen() const
+    {
         QByteArray shown;
         char buffer[256];
         ssize_t n;
@@ -68,7 +74,8 @@ public:
             shown.append(buffer, n);
         return shown;
     }
-    bool echoOn() const {
+    bool echoOn() const
+    {
         struct termios settings {};
         ::tcgetattr(m_slave, &settings);
         return settings.c_lflag & ECHO;
@@ -81,7 +88,8 @@ private:
 };
 
 // Collects the panel's standard error until text shows up or the panel ends.
-bool waitForPrompt(QProcess &panel, QByteArray &err, const char *text) {
+bool waitForPrompt(QProcess &panel, QByteArray &err, const char *text)
+{
     QDeadlineTimer deadline(20000);
     while (!(err += panel.readAllStandardError()).contains(text)) {
         if (panel.state() != QProcess::Running || deadline.hasExpired())
@@ -127,13 +135,15 @@ private:
     std::unique_ptr<QTemporaryDir> m_config;
 };
 
-void TestPowerPassword::init() {
+void TestPowerPassword::init()
+{
     m_config = std::make_unique<QTemporaryDir>();
     QVERIFY(m_config->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
 }
 
-void TestPowerPassword::verifyIsExact_data() {
+void TestPowerPassword::verifyIsExact_data()
+{
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("exact") << kPassword << true;
@@ -146,7 +156,8 @@ void TestPowerPassword::verifyIsExact_data() {
     QTest::newRow("typed twice") << QStringLiteral("Vora#7xVora#7x") << false;
 }
 
-void TestPowerPassword::verifyIsExact() {
+void TestPowerPassword::verifyIsExact()
+{
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     const PowerPassword password(m_config->path());
@@ -155,7 +166,8 @@ void TestPowerPassword::verifyIsExact() {
     QCOMPARE(password.verify(typed), accepted);
 }
 
-void TestPowerPassword::unicodePassword() {
+void TestPowerPassword::unicodePassword()
+{
     // Composed characters are what a keyboard gives; the check is byte-exact.
     const QString composed = QStringLiteral("P\u00e4ss w\u00f6rd \u20ac");
     const PowerPassword password(m_config->path());
@@ -165,7 +177,8 @@ void TestPowerPassword::unicodePassword() {
     QVERIFY(!password.verify(QStringLiteral("Pass word \u20ac")));
 }
 
-void TestPowerPassword::nothingStored() {
+void TestPowerPassword::nothingStored()
+{
     const PowerPassword password(m_config->path());
     QVERIFY(!QFile::exists(password.filePath()));
     QVERIFY(!password.isSet());
@@ -173,7 +186,8 @@ void TestPowerPassword::nothingStored() {
     QVERIFY(!password.verify(QString()));
 }
 
-void TestPowerPassword::unusableHashFile_data() {
+void TestPowerPassword::unusableHashFile_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("clear text password") << kPassword.toUtf8();
@@ -185,7 +199,8 @@ void TestPowerPassword::unusableHashFile_data() {
     QTest::newRow("binary") << QByteArray("\x00\x01\xff\n", 4);
 }
 
-void TestPowerPassword::unusableHashFile() {
+void TestPowerPassword::unusableHashFile()
+{
     QFETCH(QByteArray, content);
     const PowerPassword password(m_config->path());
     QFile file(password.filePath());
@@ -198,7 +213,8 @@ void TestPowerPassword::unusableHashFile() {
     QVERIFY(!password.verify(QString::fromUtf8(content)));
 }
 
-void TestPowerPassword::fileIsPrivateAndHoldsNoClearText() {
+void TestPowerPassword::fileIsPrivateAndHoldsNoClearText()
+{
     // A file left readable by everybody must not stay so after a new password.
     const PowerPassword password(m_config->path());
     QFile old(password.filePath());
@@ -219,7 +235,8 @@ void TestPowerPassword::fileIsPrivateAndHoldsNoClearText() {
              QStringList{PowerPassword::fileName()});
 }
 
-void TestPowerPassword::storeReplacesOldPassword() {
+void TestPowerPassword::storeReplacesOldPassword()
+{
     const PowerPassword password(m_config->path());
     password.store(kPassword);
     const QByteArray first = readAll(password.filePath());
@@ -232,7 +249,8 @@ void TestPowerPassword::storeReplacesOldPassword() {
     QVERIFY(PowerPassword(m_config->path()).verify(QStringLiteral("Dorrick2")));
 }
 
-void TestPowerPassword::storeRefuses_data() {
+void TestPowerPassword::storeRefuses_data()
+{
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("messagePart");
@@ -242,7 +260,8 @@ void TestPowerPassword::storeRefuses_data() {
     QTest::newRow("folder is a file") << QStringLiteral("plainfile") << kPassword << "plainfile";
 }
 
-void TestPowerPassword::storeRefuses() {
+void TestPowerPassword::storeRefuses()
+{
     QFETCH(QString, folder);
     QFETCH(QString, password);
     QFETCH(QString, messagePart);
@@ -261,7 +280,8 @@ void TestPowerPassword::storeRefuses() {
     QVERIFY(!target.isSet());
 }
 
-bool TestPowerPassword::startPanel(QProcess &panel) const {
+bool TestPowerPassword::startPanel(QProcess &panel) const
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config->path());
     panel.setProcessEnvironment(environment);
@@ -269,7 +289,8 @@ bool TestPowerPassword::startPanel(QProcess &panel) const {
     return panel.waitForStarted();
 }
 
-void TestPowerPassword::commandFromStandardInput_data() {
+void TestPowerPassword::commandFromStandardInput_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("line feed") << QByteArray("Vora#7x\n");
     QTest::newRow("carriage return and line feed") << QByteArray("Vora#7x\r\n");
@@ -277,7 +298,8 @@ void TestPowerPassword::commandFromStandardInput_data() {
     QTest::newRow("only the first line counts") << QByteArray("Vora#7x\nsomething else\n");
 }
 
-void TestPowerPassword::commandFromStandardInput() {
+void TestPowerPassword::commandFromStandardInput()
+{
     if (qEnvironmentVariableIsEmpty("OMBREL_PANEL"))
         QSKIP("OMBREL_PANEL does not name the panel program");
     QFETCH(QByteArray, input);
@@ -300,7 +322,8 @@ void TestPowerPassword::commandFromStandardInput() {
     QVERIFY(!stored.verify(kPassword + QLatin1Char('\r')));
 }
 
-void TestPowerPassword::commandRefusesInput_data() {
+void TestPowerPassword::commandRefusesInput_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("empty line") << QByteArray("\n");
     QTest::newRow("no input at all") << QByteArray();
@@ -309,7 +332,8 @@ void TestPowerPassword::commandRefusesInput_data() {
     QTest::newRow("too long") << QByteArray(5000, 'a') + '\n';
 }
 
-void TestPowerPassword::commandRefusesInput() {
+void TestPowerPassword::commandRefusesInput()
+{
     if (qEnvironmentVariableIsEmpty("OMBREL_PANEL"))
         QSKIP("OMBREL_PANEL does not name the panel program");
     QFETCH(QByteArray, input);
@@ -326,7 +350,8 @@ void TestPowerPassword::commandRefusesInput() {
     QVERIFY(!QFile::exists(PowerPassword(passwordFolder()).filePath()));
 }
 
-void TestPowerPassword::commandOnTerminal() {
+void TestPowerPassword::commandOnTerminal()
+{
     if (qEnvironmentVariableIsEmpty("OMBREL_PANEL"))
         QSKIP("OMBREL_PANEL does not name the panel program");
     Terminal terminal;
@@ -354,7 +379,8 @@ void TestPowerPassword::commandOnTerminal() {
     QVERIFY(PowerPassword(passwordFolder()).verify(kPassword));
 }
 
-void TestPowerPassword::commandOnTerminalRefusesMismatch() {
+void TestPowerPassword::commandOnTerminalRefusesMismatch()
+{
     if (qEnvironmentVariableIsEmpty("OMBREL_PANEL"))
         QSKIP("OMBREL_PANEL does not name the panel program");
     Terminal terminal;
@@ -377,14 +403,16 @@ void TestPowerPassword::commandOnTerminalRefusesMismatch() {
     QVERIFY(!QFile::exists(PowerPassword(passwordFolder()).filePath()));
 }
 
-void TestPowerPassword::commandRestoresEchoOnSignal_data() {
+void TestPowerPassword::commandRestoresEchoOnSignal_data()
+{
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("interrupt") << SIGINT;
     QTest::newRow("terminate") << SIGTERM;
     QTest::newRow("hang up") << SIGHUP;
 }
 
-void TestPowerPassword::commandRestoresEchoOnSignal() {
+void TestPowerPassword::commandRestoresEchoOnSignal()
+{
     if (qEnvironmentVariableIsEmpty("OMBREL_PANEL"))
         QSKIP("OMBREL_PANEL does not name the panel program");
     QFETCH(int, signalNumber);

@@ -54,9 +54,15 @@ void TestSerialLink::init()
     m_port = std::make_unique<TZylSerialPort>();
     m_chunks.clear();
     m_connects = m_disconnects = 0;
-    m_port->OnReceive = [this](TZylSerialPort *, const QByteArray &chunk) { m_chunks.append(chunk); };
-    m_port->OnConnect = [this](TZylSerialPort *, int) { ++m_connects; };
-    m_port->OnDisconnect = [this](TZylSerialPort *, int) { ++m_disconnects; };
+    m_port->OnReceive = [this](TZylSerialPort *, const QByteArray &chunk) {
+        m_chunks.append(chunk);
+    };
+    m_port->OnConnect = [this](TZylSerialPort *, int) {
+        ++m_connects;
+    };
+    m_port->OnDisconnect = [this](TZylSerialPort *, int) {
+        ++m_disconnects;
+    };
 }
 
 void TestSerialLink::cleanup()
@@ -91,10 +97,9 @@ void TestSerialLink::replaceControlChars_data()
     QTest::newRow("reply") << QByteArray("\x2B\x31\x31\x32\x33\x0D") << QStringLiteral("+1123<CR>");
     QTest::newRow("line feed then plus") << QByteArray("\x0A\x2B") << QStringLiteral("<LF>+");
     QTest::newRow("NUL and DEL") << QByteArray("\x00\x7F", 2) << QStringLiteral("<NUL>\x7F");
-    QTest::newRow("edges of the table") << QByteArray("\x01\x1F\x20", 3)
-                                        << QStringLiteral("<SOH><US> ");
-    QTest::newRow("tab, escape")
-        << QByteArray("\x09\x1B") << QStringLiteral("<TAB><ESC>");
+    QTest::newRow("edges of the table")
+        << QByteArray("\x01\x1F\x20", 3) << QStringLiteral("<SOH><US> ");
+    QTest::newRow("tab, escape") << QByteArray("\x09\x1B") << QStringLiteral("<TAB><ESC>");
     QTest::newRow("high bytes widen as Latin-1")
         << QByteArray("\xB0\xFF\x80") << QString::fromUtf8("\u00B0\u00FF\u0080");
 }
@@ -133,8 +138,8 @@ void TestSerialLink::virtualPortsInNaturalOrder()
 {
     PtyPair s10(m_dir->filePath(QStringLiteral("ttyS10")));
     PtyPair s3(m_dir->filePath(QStringLiteral("ttyS3")));
-    TZylSerialPort::setVirtualPorts({s10.portPath(), s3.portPath(),
-                                     m_dir->filePath(QStringLiteral("ttyS99-missing"))});
+    TZylSerialPort::setVirtualPorts(
+        {s10.portPath(), s3.portPath(), m_dir->filePath(QStringLiteral("ttyS99-missing"))});
     const CommPortTable &table = m_port->GetExistingCommPorts();
     const qsizetype at3 = table.paths().indexOf(s3.portPath());
     const qsizetype at10 = table.paths().indexOf(s10.portPath());
@@ -253,8 +258,9 @@ void TestSerialLink::portHeldElsewhereCannotBeOpened()
         QFAIL("Open succeeded on a port held elsewhere");
     } catch (const EZylSerialPortException &e) {
         const QString message = QString::fromStdString(e.what());
-        QVERIFY2(message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath())),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath())),
+            qPrintable(message));
         QVERIFY(!message.endsWith(QLatin1Char('.')));
     }
     QVERIFY(!m_port->IsOpen());
@@ -270,9 +276,9 @@ void TestSerialLink::sendWhenClosedNamesThePort()
         m_port->SendString(QByteArray("C\r"));
         QFAIL("SendString succeeded on a closed port");
     } catch (const EZylSerialPortException &e) {
-        QCOMPARE(QString::fromStdString(e.what()),
-                 QStringLiteral("%1 is not open. Serial port is not connected.")
-                     .arg(m_pty->portPath()));
+        QCOMPARE(
+            QString::fromStdString(e.what()),
+            QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
     }
     // A second Close does nothing.
     m_port->Close();

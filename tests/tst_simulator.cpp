@@ -19,11 +19,11 @@
 
 namespace {
 
-
 // The panel's end of the line, opened raw like a serial port.
 class LineEnd {
 public:
-    explicit LineEnd(const QString &path) {
+    explicit LineEnd(const QString &path)
+    {
         m_fd =
             ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0)
@@ -34,24 +34,29 @@ public:
         ::tcsetattr(m_fd, TCSANOW, &settings);
     }
     explicit LineEnd(int fd)
-        : m_fd(fd) {}
+        : m_fd(fd)
+    {
+    }
     ~LineEnd() { close(); }
     LineEnd(const LineEnd &) = delete;
     LineEnd &operator=(const LineEnd &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
-    void close() {
+    void close()
+    {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
     }
 
-    bool send(const QByteArray &bytes) const {
+    bool send(const QByteArray &bytes) const
+    {
         return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
     }
 
     // Reads what is waiting; every read that got bytes is one burst.
-    void readNow() {
+    void readNow()
+    {
         char buffer[512];
         for (;;) {
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -69,14 +74,16 @@ public:
     QByteArray received() const { return m_received; }
     QByteArrayList bursts() const { return m_bursts; }
     bool ended() const { return m_ended; }
-    void forget() {
+    void forget()
+    {
         readNow();
         m_received.clear();
         m_bursts.clear();
     }
 
     // Sends a poll and returns the status reply that answers it, or nothing.
-    std::optional<QByteArray> poll() {
+    std::optional<QByteArray> poll()
+    {
         forget();
         if (!send("C\r"))
             return std::nullopt;
@@ -92,7 +99,8 @@ public:
         return match.captured().toLatin1();
     }
     QByteArray pollReply() { return poll().value_or("<no reply>"); }
-    int pollHeading() {
+    int pollHeading()
+    {
         const std::optional<QByteArray> reply = poll();
         return reply ? reply->mid(2, 3).toInt() : -1;
     }
@@ -104,7 +112,8 @@ private:
     bool m_ended = false;
 };
 
-QString escaped(const QByteArray &bytes) {
+QString escaped(const QByteArray &bytes)
+{
     return QString::fromLatin1(sim::escapeBytes(bytes));
 }
 
@@ -147,7 +156,8 @@ private Q_SLOTS:
 
 private:
     QString linkPath() const { return m_dir->filePath(QStringLiteral("ttyRotator")); }
-    QStringList withLink(QStringList arguments) const {
+    QStringList withLink(QStringList arguments) const
+    {
         arguments << QStringLiteral("--link") << linkPath();
         return arguments;
     }
@@ -155,14 +165,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestSimulator::init() {
+void TestSimulator::init()
+{
     if (qEnvironmentVariableIsEmpty("OMBREL_SIM"))
         QSKIP("OMBREL_SIM does not name the simulator program");
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestSimulator::pollAnswer_data() {
+void TestSimulator::pollAnswer_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("defaults: north, modem off") << QStringList{} << QByteArray("+0360\r");
@@ -174,7 +186,8 @@ void TestSimulator::pollAnswer_data() {
     QTest::newRow("one digit") << QStringList{"--heading", "7"} << QByteArray("+0007\r");
 }
 
-void TestSimulator::pollAnswer() {
+void TestSimulator::pollAnswer()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, reply);
     SimProcess sim;
@@ -195,14 +208,16 @@ void TestSimulator::pollAnswer() {
         QVERIFY2(!event.startsWith(QStringLiteral("UNSTAMPED")), qPrintable(event));
 }
 
-void TestSimulator::turnThenStop_data() {
+void TestSimulator::turnThenStop_data()
+{
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<int>("direction");
     QTest::newRow("anticlockwise") << QByteArray("L\r") << -1;
     QTest::newRow("clockwise") << QByteArray("R\r") << 1;
 }
 
-void TestSimulator::turnThenStop() {
+void TestSimulator::turnThenStop()
+{
     QFETCH(QByteArray, command);
     QFETCH(int, direction);
     SimProcess sim;
@@ -228,14 +243,16 @@ void TestSimulator::turnThenStop() {
     QCOMPARE(line.pollHeading(), held);
 }
 
-void TestSimulator::endStop_data() {
+void TestSimulator::endStop_data()
+{
     QTest::addColumn<QString>("start");
     QTest::addColumn<QByteArray>("command");
     QTest::newRow("clockwise to 360") << "355" << QByteArray("R\r");
     QTest::newRow("anticlockwise to 0, reported as 360") << "5" << QByteArray("L\r");
 }
 
-void TestSimulator::endStop() {
+void TestSimulator::endStop()
+{
     QFETCH(QString, start);
     QFETCH(QByteArray, command);
     SimProcess sim;
@@ -247,7 +264,8 @@ void TestSimulator::endStop() {
     QCOMPARE(line.pollReply(), QByteArray("+0360\r"));
 }
 
-void TestSimulator::goToReachesTarget() {
+void TestSimulator::goToReachesTarget()
+{
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--heading", "100", "--speed", "60"})));
     LineEnd line(linkPath());
@@ -261,7 +279,8 @@ void TestSimulator::goToReachesTarget() {
     QVERIFY(sim.events().contains(QStringLiteral("rx M0459")));
 }
 
-void TestSimulator::goToWithWrongCheckDigitIsIgnored() {
+void TestSimulator::goToWithWrongCheckDigitIsIgnored()
+{
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--heading", "100", "--speed", "60"})));
     LineEnd line(linkPath());
@@ -277,7 +296,8 @@ void TestSimulator::goToWithWrongCheckDigitIsIgnored() {
     QVERIFY(sim.waitForEvent(QStringLiteral("goto 45 from 100")));
 }
 
-void TestSimulator::unknownInputIsIgnored_data() {
+void TestSimulator::unknownInputIsIgnored_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("event");
     QTest::newRow("unknown letter") << QByteArray("X\r") << "ignored unknown-command X";
@@ -288,7 +308,8 @@ void TestSimulator::unknownInputIsIgnored_data() {
         << QByteArray("M3609\r") << "ignored heading-out-of-range M3609";
 }
 
-void TestSimulator::unknownInputIsIgnored() {
+void TestSimulator::unknownInputIsIgnored()
+{
     QFETCH(QByteArray, input);
     QFETCH(QString, event);
     SimProcess sim;
@@ -302,7 +323,8 @@ void TestSimulator::unknownInputIsIgnored() {
     QCOMPARE(line.received(), QByteArray("+0100\r"));
 }
 
-void TestSimulator::modemSwitch() {
+void TestSimulator::modemSwitch()
+{
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--heading", "45"})));
     LineEnd line(linkPath());
@@ -316,7 +338,8 @@ void TestSimulator::modemSwitch() {
     QCOMPARE(line.pollReply(), QByteArray("+0045\r"));
 }
 
-void TestSimulator::reopenedManyTimes() {
+void TestSimulator::reopenedManyTimes()
+{
     // The panel opens and closes the port as the operator likes, with the
     // same settings and locking as the panel's serial port.
     SimProcess sim;
@@ -351,7 +374,8 @@ void TestSimulator::reopenedManyTimes() {
     QCOMPARE(line.pollReply(), QByteArray("+0200\r"));
 }
 
-void TestSimulator::replyDelay() {
+void TestSimulator::replyDelay()
+{
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--reply-delay", "1500"})));
     LineEnd line(linkPath());
@@ -366,7 +390,8 @@ void TestSimulator::replyDelay() {
     }));
 }
 
-void TestSimulator::splitReplies_data() {
+void TestSimulator::splitReplies_data()
+{
     QTest::addColumn<QString>("splitAt");
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
@@ -376,7 +401,8 @@ void TestSimulator::splitReplies_data() {
     QTest::newRow("before the carriage return") << "5" << QByteArray("+0360") << QByteArray("\r");
 }
 
-void TestSimulator::splitReplies() {
+void TestSimulator::splitReplies()
+{
     QFETCH(QString, splitAt);
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
@@ -409,7 +435,8 @@ void TestSimulator::splitReplies() {
     QVERIFY(secondTx > firstTx);
 }
 
-void TestSimulator::noise() {
+void TestSimulator::noise()
+{
     constexpr int kNoise = 60;
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--noise", QString::number(kNoise), "--heading", "90"})));
@@ -440,7 +467,8 @@ void TestSimulator::noise() {
     QVERIFY(sim.hasEvent(QStringLiteral("noise-seed \\d+")));
 }
 
-void TestSimulator::silentAfter() {
+void TestSimulator::silentAfter()
+{
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--silent-after", "2"})));
     LineEnd line(linkPath());
@@ -460,7 +488,8 @@ void TestSimulator::silentAfter() {
     QCOMPARE(sim.events().filter(QStringLiteral("rx C")).size(), 3);
 }
 
-void TestSimulator::closeAfter() {
+void TestSimulator::closeAfter()
+{
     SimProcess sim;
     QVERIFY(sim.start(withLink({"--close-after", "1500"})));
     LineEnd line(linkPath());
@@ -479,14 +508,16 @@ void TestSimulator::closeAfter() {
     QVERIFY(sim.events().contains(QStringLiteral("close")));
 }
 
-void TestSimulator::signalRemovesLink_data() {
+void TestSimulator::signalRemovesLink_data()
+{
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("interrupt") << SIGINT;
     QTest::newRow("terminate") << SIGTERM;
     QTest::newRow("hang up") << SIGHUP;
 }
 
-void TestSimulator::signalRemovesLink() {
+void TestSimulator::signalRemovesLink()
+{
     QFETCH(int, signalNumber);
     SimProcess sim;
     QVERIFY(sim.start(withLink({})));
@@ -499,7 +530,8 @@ void TestSimulator::signalRemovesLink() {
     QVERIFY(sim.events().contains(QStringLiteral("signal %1").arg(signalNumber)));
 }
 
-void TestSimulator::staleLinkReplaced() {
+void TestSimulator::staleLinkReplaced()
+{
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone")), linkPath()));
     QVERIFY(!QFileInfo::exists(linkPath()));
     SimProcess sim;
@@ -509,13 +541,15 @@ void TestSimulator::staleLinkReplaced() {
     QCOMPARE(line.pollReply(), QByteArray("+0012\r"));
 }
 
-void TestSimulator::existingPathKept_data() {
+void TestSimulator::existingPathKept_data()
+{
     QTest::addColumn<bool>("asLink");
     QTest::newRow("plain file") << false;
     QTest::newRow("link to a file that exists") << true;
 }
 
-void TestSimulator::existingPathKept() {
+void TestSimulator::existingPathKept()
+{
     QFETCH(bool, asLink);
     const QString file = m_dir->filePath(QStringLiteral("precious"));
     QFile precious(file);
@@ -537,7 +571,8 @@ void TestSimulator::existingPathKept() {
     QCOMPARE(precious.readAll(), QByteArray("keep me"));
 }
 
-void TestSimulator::badOptions_data() {
+void TestSimulator::badOptions_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("mentioned");
     QTest::newRow("speed zero") << QStringList{"--speed", "0"} << "--speed";
@@ -556,7 +591,8 @@ void TestSimulator::badOptions_data() {
     QTest::newRow("stray argument") << QStringList{"extra"} << "extra";
 }
 
-void TestSimulator::badOptions() {
+void TestSimulator::badOptions()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, mentioned);
     SimProcess sim;
@@ -567,7 +603,8 @@ void TestSimulator::badOptions() {
     QVERIFY2(sim.rawLog().contains(mentioned.toUtf8()), sim.rawLog().constData());
 }
 
-void TestSimulator::realDevice() {
+void TestSimulator::realDevice()
+{
     // A pseudo-terminal we make ourselves stands in for a serial adapter: the
     // simulator opens its slave as a device, we talk through the master.
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

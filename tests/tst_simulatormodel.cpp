@@ -28,7 +28,8 @@ private Q_SLOTS:
     void escaping();
 };
 
-void TestSimulatorModel::framing_data() {
+void TestSimulatorModel::framing_data()
+{
     QTest::addColumn<QByteArrayList>("chunks");
     QTest::addColumn<QByteArrayList>("texts");
     QTest::addColumn<QList<Verdict>>("verdicts");
@@ -77,7 +78,8 @@ void TestSimulatorModel::framing_data() {
         << QList<Verdict>{Verdict::Unknown, Verdict::PowerOn};
 }
 
-void TestSimulatorModel::framing() {
+void TestSimulatorModel::framing()
+{
     QFETCH(QByteArrayList, chunks);
     QFETCH(QByteArrayList, texts);
     QFETCH(QList<Verdict>, verdicts);
@@ -96,7 +98,8 @@ void TestSimulatorModel::framing() {
     QCOMPARE(gotVerdicts, verdicts);
 }
 
-void TestSimulatorModel::statusReply_data() {
+void TestSimulatorModel::statusReply_data()
+{
     QTest::addColumn<double>("heading");
     QTest::addColumn<bool>("modemOn");
     QTest::addColumn<QByteArray>("reply");
@@ -110,7 +113,8 @@ void TestSimulatorModel::statusReply_data() {
     QTest::newRow("just short of north rounds to 360") << 359.6 << false << QByteArray("+0360\r");
 }
 
-void TestSimulatorModel::statusReply() {
+void TestSimulatorModel::statusReply()
+{
     QFETCH(double, heading);
     QFETCH(bool, modemOn);
     QFETCH(QByteArray, reply);
@@ -121,7 +125,8 @@ void TestSimulatorModel::statusReply() {
     QCOMPARE(commands.first().reply, reply);
 }
 
-void TestSimulatorModel::pollSeesEarlierCommandsOfTheSameChunk() {
+void TestSimulatorModel::pollSeesEarlierCommandsOfTheSameChunk()
+{
     ControllerModel model(ControllerModel::kDefaultSpeed, 45.0, false);
     const QList<ControllerModel::Command> commands = model.receive("P\rC\rO\rC\r");
     QCOMPARE(commands.size(), 4);
@@ -130,7 +135,8 @@ void TestSimulatorModel::pollSeesEarlierCommandsOfTheSameChunk() {
     QVERIFY(!model.modemOn());
 }
 
-void TestSimulatorModel::motion_data() {
+void TestSimulatorModel::motion_data()
+{
     // Steps: a command text (sent with its carriage return) or "+ms" to let
     // that much time pass.
     QTest::addColumn<double>("speed");
@@ -180,7 +186,8 @@ void TestSimulatorModel::motion_data() {
         << Halt::None;
 }
 
-void TestSimulatorModel::motion() {
+void TestSimulatorModel::motion()
+{
     QFETCH(double, speed);
     QFETCH(double, start);
     QFETCH(QStringList, steps);
@@ -204,7 +211,8 @@ void TestSimulatorModel::motion() {
     QCOMPARE(model.statusReply().mid(2, 3).toInt(), reported);
 }
 
-void TestSimulatorModel::noiseBursts() {
+void TestSimulatorModel::noiseBursts()
+{
     constexpr int kTotal = 3000;
     sim::NoiseSource noise(kTotal, 12345);
     QByteArray all;
@@ -229,7 +237,8 @@ void TestSimulatorModel::noiseBursts() {
     QVERIFY(high > kTotal / 4);
 }
 
-void TestSimulatorModel::noiseRepeatsWithItsSeed() {
+void TestSimulatorModel::noiseRepeatsWithItsSeed()
+{
     auto run = [](quint32 seed) {
         sim::NoiseSource noise(200, seed);
         QByteArray all;
@@ -243,7 +252,8 @@ void TestSimulatorModel::noiseRepeatsWithItsSeed() {
     QVERIFY(sim::NoiseSource(-5, 1).done());
 }
 
-void TestSimulatorModel::escaping_data() {
+void TestSimulatorModel::escaping_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("command stays") << QByteArray("M0459") << QByteArray("M0459");
@@ -256,7 +266,8 @@ void TestSimulatorModel::escaping_data() {
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
-void TestSimulatorModel::escaping() {
+void TestSimulatorModel::escaping()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, text);
     QCOMPARE(sim::escapeBytes(bytes), text);

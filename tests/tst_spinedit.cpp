@@ -11,7 +11,8 @@
 // A window with the entry and one other focusable control, so focus can leave the entry.
 class EntryWindow : public QWidget {
 public:
-    EntryWindow() {
+    EntryWindow()
+    {
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(entry);
         layout->addWidget(other);
@@ -47,11 +48,13 @@ private:
     EntryWindow *window = nullptr;
 };
 
-void TestSpinEdit::initTestCase() {
+void TestSpinEdit::initTestCase()
+{
     QLocale::setDefault(QLocale::c());
 }
 
-void TestSpinEdit::init() {
+void TestSpinEdit::init()
+{
     window = new EntryWindow;
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -59,13 +62,15 @@ void TestSpinEdit::init() {
     QVERIFY(window->entry->hasFocus());
 }
 
-void TestSpinEdit::cleanup() {
+void TestSpinEdit::cleanup()
+{
     delete window;
     window = nullptr;
     QLocale::setDefault(QLocale::c());
 }
 
-void TestSpinEdit::startsAtZero() {
+void TestSpinEdit::startsAtZero()
+{
     QCOMPARE(window->entry->text(), QStringLiteral("0"));
     QCOMPARE(window->entry->Value(), 0);
     QCOMPARE(window->entry->MinValue(), 0);
@@ -74,7 +79,8 @@ void TestSpinEdit::startsAtZero() {
 
 // Each row starts from a text, types some characters, presses one key, and
 // optionally moves the focus away, then checks what the operator would see.
-void TestSpinEdit::operatorSteps_data() {
+void TestSpinEdit::operatorSteps_data()
+{
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");
@@ -141,7 +147,8 @@ void TestSpinEdit::operatorSteps_data() {
                                      << "" << int(Qt::Key_Backspace) << false << "12" << 12 << 0;
 }
 
-void TestSpinEdit::operatorSteps() {
+void TestSpinEdit::operatorSteps()
+{
     QFETCH(QString, start);
     QFETCH(QString, typed);
     QFETCH(int, key);
@@ -169,7 +176,8 @@ void TestSpinEdit::operatorSteps() {
     QCOMPARE(refused.count(), refusals);
 }
 
-void TestSpinEdit::valueFromText_data() {
+void TestSpinEdit::valueFromText_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
     QTest::newRow("plain") << "123" << 123;
@@ -189,7 +197,8 @@ void TestSpinEdit::valueFromText_data() {
     QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0663") << 0;
 }
 
-void TestSpinEdit::valueFromText() {
+void TestSpinEdit::valueFromText()
+{
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(TSpinEdit::valueFromText(text), value);
@@ -197,7 +206,8 @@ void TestSpinEdit::valueFromText() {
     QCOMPARE(window->entry->Value(), value);
 }
 
-void TestSpinEdit::decimalSeparatorFollowsLocale_data() {
+void TestSpinEdit::decimalSeparatorFollowsLocale_data()
+{
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
@@ -208,7 +218,8 @@ void TestSpinEdit::decimalSeparatorFollowsLocale_data() {
         << QLocale(QLocale::German) << "." << false;
 }
 
-void TestSpinEdit::decimalSeparatorFollowsLocale() {
+void TestSpinEdit::decimalSeparatorFollowsLocale()
+{
     QFETCH(QLocale, locale);
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
@@ -225,7 +236,8 @@ void TestSpinEdit::decimalSeparatorFollowsLocale() {
     QCOMPARE(refused.count(), accepted ? 0 : 1);
 }
 
-void TestSpinEdit::otherWindowTakingOverIsNoLeaving() {
+void TestSpinEdit::otherWindowTakingOverIsNoLeaving()
+{
     TSpinEdit *entry = window->entry;
     entry->setText(QString());
     QTest::keyClicks(entry, QStringLiteral("400"));
@@ -245,7 +257,8 @@ void TestSpinEdit::otherWindowTakingOverIsNoLeaving() {
     QCOMPARE(entry->text(), QStringLiteral("359"));
 }
 
-void TestSpinEdit::cutAndPasteAreNotFiltered() {
+void TestSpinEdit::cutAndPasteAreNotFiltered()
+{
     TSpinEdit *entry = window->entry;
     QSignalSpy refused(entry, &TSpinEdit::refused);
     QVERIFY(refused.isValid());
@@ -265,7 +278,8 @@ void TestSpinEdit::cutAndPasteAreNotFiltered() {
     QCOMPARE(refused.count(), 0);
 }
 
-void TestSpinEdit::setValueClamps() {
+void TestSpinEdit::setValueClamps()
+{
     TSpinEdit *entry = window->entry;
     entry->setValue(123);
     QCOMPARE(entry->text(), QStringLiteral("123"));
@@ -275,7 +289,8 @@ void TestSpinEdit::setValueClamps() {
     QCOMPARE(entry->text(), QStringLiteral("0"));
 }
 
-void TestSpinEdit::rangeIsSettable() {
+void TestSpinEdit::rangeIsSettable()
+{
     TSpinEdit *entry = window->entry;
     entry->setRange(10, 20);
     QCOMPARE(entry->MinValue(), 10);
@@ -296,7 +311,8 @@ void TestSpinEdit::rangeIsSettable() {
     QCOMPARE(entry->MaxValue(), 5);
 }
 
-QRect TestSpinEdit::buttonRect(QStyle::SubControl button) const {
+QRect TestSpinEdit::buttonRect(QStyle::SubControl button) const
+{
     TSpinEdit *entry = window->entry;
     QStyleOptionSpinBox option;
     option.initFrom(entry);
@@ -307,7 +323,8 @@ QRect TestSpinEdit::buttonRect(QStyle::SubControl button) const {
     return entry->style()->subControlRect(QStyle::CC_SpinBox, &option, button, entry);
 }
 
-void TestSpinEdit::upButtonStepsByOne() {
+void TestSpinEdit::upButtonStepsByOne()
+{
     TSpinEdit *entry = window->entry;
     entry->setValue(10);
     const QRect up = buttonRect(QStyle::SC_SpinBoxUp);
@@ -322,7 +339,8 @@ void TestSpinEdit::upButtonStepsByOne() {
     QCOMPARE(entry->text(), QStringLiteral("0"));
 }
 
-void TestSpinEdit::heldButtonRepeats() {
+void TestSpinEdit::heldButtonRepeats()
+{
     TSpinEdit *entry = window->entry;
     entry->setValue(350);
     const QPoint up = buttonRect(QStyle::SC_SpinBoxUp).center();
@@ -334,7 +352,8 @@ void TestSpinEdit::heldButtonRepeats() {
     QCOMPARE(entry->text(), QStringLiteral("359"));
 }
 
-void TestSpinEdit::buttonRepeatTiming() {
+void TestSpinEdit::buttonRepeatTiming()
+{
     // The spin box takes its repeat delay and rate from these two hints.
     const TSpinEdit *entry = window->entry;
     QCOMPARE(entry->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, entry),

@@ -9,18 +9,21 @@
 
 namespace help {
 
-QUrl helpFileUrl() {
+QUrl helpFileUrl()
+{
     // filePath() keeps the root from doubling its slash: "//name" would read
     // as a network host, not a file.
     return QUrl::fromLocalFile(
         QDir(QDir::currentPath()).filePath(QString::fromLatin1(kHelpFileName)));
 }
 
-QUrl makerPageUrl() {
+QUrl makerPageUrl()
+{
     return QUrl(QString::fromUtf8(maker::kWebAddress));
 }
 
-void showAboutBox(QWidget *owner) {
+void showAboutBox(QWidget *owner)
+{
     // The owner may be torn down while the box is open (the program ending);
     // it then takes the box with it, and the pointer goes null.
     QPointer<TForm3> box = new TForm3(owner);
@@ -28,11 +31,13 @@ void showAboutBox(QWidget *owner) {
     delete box;
 }
 
-void openHelpFile() {
+void openHelpFile()
+{
     QDesktopServices::openUrl(helpFileUrl());
 }
 
-void openMakerPage() {
+void openMakerPage()
+{
     QDesktopServices::openUrl(makerPageUrl());
 }
 

@@ -8,7 +8,10 @@
 class TColor {
 public:
     constexpr TColor() = default;
-    constexpr explicit TColor(quint32 value) : m_value(value) {}
+    constexpr explicit TColor(quint32 value)
+        : m_value(value)
+    {
+    }
 
     constexpr quint32 value() const { return m_value; }
     constexpr bool isSystemColor() const { return (m_value & 0xFF000000u) == 0xFF000000u; }

@@ -14,7 +14,8 @@ constexpr int FocusRectInset = 4;
 } // namespace
 
 TColorButton::TColorButton(QWidget *parent)
-    : QPushButton(parent) {
+    : QPushButton(parent)
+{
     setBackColor(clBtnFace);
     setForeColor(clBtnText);
     setHoverColor(clBtnFace);
@@ -24,28 +25,32 @@ TColorButton::TColorButton(QWidget *parent)
             [this](QWidget * /*old*/, QWidget *now) { focusMoved(now); });
 }
 
-void TColorButton::setBackColor(TColor color) {
+void TColorButton::setBackColor(TColor color)
+{
     if (color == FBackColor)
         return;
     FBackColor = color;
     update();
 }
 
-void TColorButton::setForeColor(TColor color) {
+void TColorButton::setForeColor(TColor color)
+{
     if (color == FForeColor)
         return;
     FForeColor = color;
     update();
 }
 
-void TColorButton::setHoverColor(TColor color) {
+void TColorButton::setHoverColor(TColor color)
+{
     if (color == FHoverColor)
         return;
     FHoverColor = color;
     update();
 }
 
-void TColorButton::setFontColor(TColor color) {
+void TColorButton::setFontColor(TColor color)
+{
     if (color == FFontColor)
         return;
     FFontColor = color;
@@ -53,7 +58,8 @@ void TColorButton::setFontColor(TColor color) {
     update();
 }
 
-void TColorButton::enterEvent(QEnterEvent *event) {
+void TColorButton::enterEvent(QEnterEvent *event)
+{
     // Entries and exits come in pairs; an unpaired one would lose the colour
     // to come back.
     if (!FUnderPointer) {
@@ -65,7 +71,8 @@ void TColorButton::enterEvent(QEnterEvent *event) {
     QPushButton::enterEvent(event);
 }
 
-void TColorButton::leaveEvent(QEvent *event) {
+void TColorButton::leaveEvent(QEvent *event)
+{
     if (FUnderPointer) {
         FUnderPointer = false;
         setBackColor(FBackBeforeHoverColor);
@@ -74,7 +81,8 @@ void TColorButton::leaveEvent(QEvent *event) {
     QPushButton::leaveEvent(event);
 }
 
-void TColorButton::keyPressEvent(QKeyEvent *event) {
+void TColorButton::keyPressEvent(QKeyEvent *event)
+{
     // Enter presses the focused button, as the outline around it promises,
     // in a main window as much as in a dialog.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasFocus()) {
@@ -84,7 +92,8 @@ void TColorButton::keyPressEvent(QKeyEvent *event) {
     QPushButton::keyPressEvent(event);
 }
 
-void TColorButton::changeEvent(QEvent *event) {
+void TColorButton::changeEvent(QEvent *event)
+{
     QPushButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
         update();
@@ -92,34 +101,39 @@ void TColorButton::changeEvent(QEvent *event) {
 
 // The button that Enter would press: the focused one when a push button has
 // the focus, otherwise the default button.
-bool TColorButton::isEnterTarget(const QWidget *focused) const {
+bool TColorButton::isEnterTarget(const QWidget *focused) const
+{
     if (qobject_cast<const QPushButton *>(focused))
         return focused == this;
     return isDefault();
 }
 
-void TColorButton::focusMoved(QWidget *now) {
+void TColorButton::focusMoved(QWidget *now)
+{
     // Focus leaving for another window leaves this window's choice as it was.
     if (now == nullptr || now->window() != window())
         return;
     SetButtonStyle(isEnterTarget(now));
 }
 
-void TColorButton::SetButtonStyle(bool ADefault) {
+void TColorButton::SetButtonStyle(bool ADefault)
+{
     if (ADefault == IsFocused)
         return;
     IsFocused = ADefault;
     update();
 }
 
-void TColorButton::paintEvent(QPaintEvent * /*event*/) {
+void TColorButton::paintEvent(QPaintEvent * /*event*/)
+{
     // setDefault() tells nobody but repaints, so catch up with it here.
     IsFocused = isEnterTarget(window()->focusWidget());
     QPainter canvas(this);
     PaintFace(canvas, rect(), {isDown(), !isEnabled(), hasFocus()});
 }
 
-void TColorButton::PaintFace(QPainter &canvas, const QRect &Rect, ItemState State) {
+void TColorButton::PaintFace(QPainter &canvas, const QRect &Rect, ItemState State)
+{
     const QPalette &pal = palette();
     QRect R = Rect;
     canvas.setRenderHint(QPainter::Antialiasing, false);
@@ -171,7 +185,8 @@ void TColorButton::PaintFace(QPainter &canvas, const QRect &Rect, ItemState Stat
                                             -FocusRectInset));
 }
 
-void TColorButton::drawFocusRect(QPainter &canvas, const QRect &rect) {
+void TColorButton::drawFocusRect(QPainter &canvas, const QRect &rect)
+{
     // The dotted rectangle of the classic system look: every other pixel in
     // the inverse of the face, which is what it lies on. The toolkit's own
     // focus frame would tint the whole face and shows only after keyboard use.

@@ -9,13 +9,15 @@
 
 namespace {
 
-QFont tahoma(int pixelSize) {
+QFont tahoma(int pixelSize)
+{
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixelSize);
     return font;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, int left, int top) {
+QLabel *makeLabel(QWidget *parent, const QString &text, int left, int top)
+{
     auto *label = new QLabel(text, parent);
     label->setFont(tahoma(13));
     label->move(left, top);
@@ -26,7 +28,8 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int left, int top) {
 } // namespace
 
 TForm3::TForm3(QWidget *owner)
-    : QDialog(owner) {
+    : QDialog(owner)
+{
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About Vora Control"));
@@ -53,16 +56,19 @@ TForm3::TForm3(QWidget *owner)
     Image1->setPixmap(QPixmap(QString::fromLatin1(kPicturePath)));
 }
 
-void TForm3::FormActivate(QObject *Sender) {
+void TForm3::FormActivate(QObject *Sender)
+{
     Q_UNUSED(Sender);
 }
 
-void TForm3::showEvent(QShowEvent *event) {
+void TForm3::showEvent(QShowEvent *event)
+{
     // QDialog would centre the box over its owner; the window system places it instead.
     QWidget::showEvent(event);
 }
 
-void TForm3::changeEvent(QEvent *event) {
+void TForm3::changeEvent(QEvent *event)
+{
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate(this);

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 
-TLabeledEdit::TLabeledEdit(QWidget *parent) : QLineEdit(parent), m_label(new QLabel(parent))
+TLabeledEdit::TLabeledEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_label(new QLabel(parent))
 {
     m_label->setBuddy(this);
 }

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {}
+TPaintBox::TPaintBox(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void TPaintBox::paintEvent(QPaintEvent * /*event*/)
 {

@@ -2,7 +2,8 @@
 
 #include <QEvent>
 
-TPanel::TPanel(QWidget *parent) : QFrame(parent)
+TPanel::TPanel(QWidget *parent)
+    : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);

@@ -18,7 +18,8 @@ namespace {
 class RepeatStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override {
+                  QStyleHintReturn *returnData) const override
+    {
         switch (hint) {
         case SH_SpinBox_ClickAutoRepeatThreshold:
             return TSpinEdit::kRepeatDelayMs;
@@ -33,14 +34,16 @@ public:
     }
 };
 
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u'\t';
 }
 
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget *parent)
-    : QAbstractSpinBox(parent) {
+    : QAbstractSpinBox(parent)
+{
     // The proxy builds its own copy of the application style; it is a child of
     // this widget so it goes when the widget goes.
     FRepeatStyle = new RepeatStyle;
@@ -50,7 +53,8 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     setValue(0);
 }
 
-int TSpinEdit::valueFromText(const QString &text) {
+int TSpinEdit::valueFromText(const QString &text)
+{
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && isBlank(text.at(i)))
@@ -78,50 +82,60 @@ int TSpinEdit::valueFromText(const QString &text) {
     return int(value);
 }
 
-int TSpinEdit::Value() const {
+int TSpinEdit::Value() const
+{
     return valueFromText(text());
 }
 
-void TSpinEdit::setValue(int value) {
+void TSpinEdit::setValue(int value)
+{
     setText(QString::number(clamped(value)));
 }
 
-void TSpinEdit::setMinValue(int value) {
+void TSpinEdit::setMinValue(int value)
+{
     FMinValue = value;
     FMaxValue = std::max(FMaxValue, value);
 }
 
-void TSpinEdit::setMaxValue(int value) {
+void TSpinEdit::setMaxValue(int value)
+{
     FMaxValue = value;
     FMinValue = std::min(FMinValue, value);
 }
 
-void TSpinEdit::setRange(int minValue, int maxValue) {
+void TSpinEdit::setRange(int minValue, int maxValue)
+{
     FMinValue = minValue;
     FMaxValue = std::max(minValue, maxValue);
 }
 
-void TSpinEdit::setText(const QString &text) {
+void TSpinEdit::setText(const QString &text)
+{
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
 }
 
-int TSpinEdit::clamped(qint64 value) const {
+int TSpinEdit::clamped(qint64 value) const
+{
     return int(std::clamp<qint64>(value, FMinValue, FMaxValue));
 }
 
-void TSpinEdit::stepBy(int steps) {
+void TSpinEdit::stepBy(int steps)
+{
     setValue(clamped(qint64(Value()) + steps));
 }
 
-QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+{
     // Both buttons always work: stepping at a bound writes the bound back.
     if (isReadOnly())
         return StepNone;
     return StepUpEnabled | StepDownEnabled;
 }
 
-bool TSpinEdit::isAcceptedText(const QString &text) const {
+bool TSpinEdit::isAcceptedText(const QString &text) const
+{
     if (text.isEmpty())
         return false;
     QString rest = text;
@@ -132,12 +146,14 @@ bool TSpinEdit::isAcceptedText(const QString &text) const {
                        [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; });
 }
 
-void TSpinEdit::refuse() {
+void TSpinEdit::refuse()
+{
     QApplication::beep();
     Q_EMIT refused();
 }
 
-bool TSpinEdit::event(QEvent *event) {
+bool TSpinEdit::event(QEvent *event)
+{
     // Text from an input method bypasses keyPressEvent; hold it to the same rule.
     if (event->type() == QEvent::InputMethod) {
         auto *im = static_cast<QInputMethodEvent *>(event);
@@ -150,7 +166,8 @@ bool TSpinEdit::event(QEvent *event) {
     return QAbstractSpinBox::event(event);
 }
 
-void TSpinEdit::keyPressEvent(QKeyEvent *event) {
+void TSpinEdit::keyPressEvent(QKeyEvent *event)
+{
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -186,7 +203,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event) {
     QAbstractSpinBox::keyPressEvent(event);
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent *event) {
+void TSpinEdit::focusOutEvent(QFocusEvent *event)
+{
     QAbstractSpinBox::focusOutEvent(event);
     // Another window or a popup taking over leaves the focus with the entry
     // inside its own window: that is no leaving.
@@ -197,7 +215,8 @@ void TSpinEdit::focusOutEvent(QFocusEvent *event) {
         setValue(value);
 }
 
-void TSpinEdit::wheelEvent(QWheelEvent *event) {
+void TSpinEdit::wheelEvent(QWheelEvent *event)
+{
     // The wheel does not step the heading; let the parent have it.
     event->ignore();
 }

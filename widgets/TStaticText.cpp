@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-TStaticText::TStaticText(QWidget *parent) : QLabel(parent)
+TStaticText::TStaticText(QWidget *parent)
+    : QLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);

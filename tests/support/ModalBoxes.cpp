@@ -9,7 +9,8 @@ namespace {
 
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+    explicit BoxAnswerer(QMessageBox::StandardButton answer)
+        : m_answer(answer)
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });

@@ -12,7 +12,8 @@
 #include <unistd.h>
 #include <utility>
 
-PtyPair::PtyPair(QString linkPath) : m_linkPath(std::move(linkPath))
+PtyPair::PtyPair(QString linkPath)
+    : m_linkPath(std::move(linkPath))
 {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0)
