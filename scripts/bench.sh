@@ -56,7 +56,7 @@ echo
 echo
 
 if [ -x "$build/bench/compass_bench" ]; then
-    "$build/bench/compass_bench"
+    QT_QPA_PLATFORM=offscreen "$build/bench/compass_bench"
 else
     echo "Compass paint: no compass_bench target in this checkout yet"
 fi
