@@ -168,6 +168,7 @@ void TestEndToEndXvfb::operatorTurnsTheAntenna()
     QVERIFY(std::any_of(seen.begin(), seen.end(), [](double h) { return h > 105 && h < 155; }));
 
     // Clockwise, then "Stop rotate": the needle stops where the antenna did.
+    QVERIFY(m_sim.waitForEvent(QStringLiteral("arrived at 160")));
     click(kClockwise);
     QVERIFY(m_sim.waitForEvent(QStringLiteral("turn clockwise from 160")));
     QTest::qWait(1500);

@@ -275,7 +275,7 @@ void TestMainWindowLayout::formActivateRunsOnce()
     QCOMPARE(m_form->ListBox1->currentRow(), rows - 1);
     QCOMPARE(m_form->Panel2->Color(), clRed);
 
-    m_form->ListBox1->takeItem(rows - 1);
+    delete m_form->ListBox1->takeItem(rows - 1);
     m_form->Panel2->setColor(clCream);
 }
 
