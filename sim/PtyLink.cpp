@@ -3,7 +3,6 @@
 #include "sim/SimLog.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,13 +11,14 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sim {
 
 namespace {
 
 // A reader that has gone away must not make us hoard replies without end.
-constexpr qsizetype kMaxPendingOutput = 64 * 1024;
+constexpr qsizetype kMaxPendingOutput = qsizetype(64) * 1024;
 // After an unexpected read error, look again this much later instead of
 // letting the notifier fire in a tight loop.
 constexpr int kReadRetryMs = 100;
@@ -35,9 +35,9 @@ std::string local(const QString &path)
 
 } // namespace
 
-PtyLink::PtyLink(const QString &linkPath, QObject *parent)
+PtyLink::PtyLink(QString linkPath, QObject *parent)
     : SimLink(parent)
-    , m_linkPath(linkPath)
+    , m_linkPath(std::move(linkPath))
 {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_master < 0)

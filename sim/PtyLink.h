@@ -21,7 +21,7 @@ class PtyLink : public SimLink {
 public:
     // Throws std::runtime_error when the pair or the link cannot be made.
     // An existing link is replaced only when it is a dangling symbolic link.
-    explicit PtyLink(const QString &linkPath, QObject *parent = nullptr);
+    explicit PtyLink(QString linkPath, QObject *parent = nullptr);
     ~PtyLink() override;
 
     QString path() const override;

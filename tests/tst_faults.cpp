@@ -136,7 +136,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
 
     // Random bytes, control characters included, but no "+": the state must
     // come out of it as it went in.
-    QByteArray noise(1024 * 1024, Qt::Uninitialized);
+    QByteArray noise(qsizetype(1024) * 1024, Qt::Uninitialized);
     QRandomGenerator generator(20261215);
     for (char &byte : noise) {
         do {
@@ -188,7 +188,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     QVERIFY(m_form->State().Connected);
     QCOMPARE(int(m_form->State().CurrentHeading), 111);
     // Nothing of the megabyte is kept once it has been handled.
-    QVERIFY2(rssAfter - rssBefore < 32 * 1024, "memory grew with the noise");
+    QVERIFY2(rssAfter - rssBefore < qint64(32) * 1024, "memory grew with the noise");
 
     // The line still works afterwards.
     QVERIFY(pty.write("+1222\r"));

@@ -303,7 +303,7 @@ void TestSimulator::unknownInputIsIgnored_data()
     QTest::newRow("unknown letter") << QByteArray("X\r") << "ignored unknown-command X";
     QTest::newRow("lower-case poll") << QByteArray("c\r") << "ignored unknown-command c";
     QTest::newRow("control bytes and high bytes")
-        << QByteArray("\x01\xfe\x1b\r", 4) << "ignored unknown-command \\\\x01\\\\xfe\\\\x1b";
+        << QByteArray("\x01\xfe\x1b\r", 4) << R"(ignored unknown-command \\x01\\xfe\\x1b)";
     QTest::newRow("go-to beyond 359")
         << QByteArray("M3609\r") << "ignored heading-out-of-range M3609";
 }

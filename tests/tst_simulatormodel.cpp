@@ -262,7 +262,7 @@ void TestSimulatorModel::escaping_data()
     QTest::newRow("line feed and tab") << QByteArray("\n\t") << QByteArray("\\n\\t");
     QTest::newRow("blank and backslash") << QByteArray(" \\") << QByteArray("\\x20\\x5c");
     QTest::newRow("control, delete and high bytes")
-        << QByteArray("\x00\x07\x7f\xff", 4) << QByteArray("\\x00\\x07\\x7f\\xff");
+        << QByteArray("\x00\x07\x7f\xff", 4) << QByteArray(R"(\x00\x07\x7f\xff)");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 

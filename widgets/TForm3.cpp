@@ -63,7 +63,9 @@ void TForm3::FormActivate(QObject *Sender)
 
 void TForm3::showEvent(QShowEvent *event)
 {
-    // QDialog would centre the box over its owner; the window system places it instead.
+    // QDialog would centre the box over its owner; the window system places it instead,
+    // so QDialog's own handling is skipped on purpose.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     QWidget::showEvent(event);
 }
 
