@@ -5,6 +5,7 @@
 // small answering loop forked here), so its CPU is not counted.
 
 #include "app/TForm1.h"
+#include "bench/BenchSupport.h"
 #include "rotator/TZylSerialPort.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@
 #include <unistd.h>
 
 namespace {
+
+using bench::quietMessages;
+using bench::runEventsFor;
 
 constexpr char kReply[] = "+0123\r";
 
@@ -124,21 +128,6 @@ pid_t startAnsweringPeer(const QString &link)
         answerPolls(master);
     ::close(master);
     return pid;
-}
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// The offscreen platform's notes (size hints, runtime folder) would only
-// clutter the figures; real failures still show.
-void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 double seconds(const timeval &t)

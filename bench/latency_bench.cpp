@@ -6,6 +6,7 @@
 // reads every 100 ms, side by side.
 
 #include "app/TForm1.h"
+#include "bench/BenchSupport.h"
 #include "rotator/TZylSerialPort.h"
 
 #include <QApplication>
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace {
+
+using bench::quietMessages;
+using bench::runEventsFor;
 
 using Clock = std::chrono::steady_clock;
 
@@ -166,21 +170,6 @@ private:
     QList<SentReply> m_sent;
     std::atomic<bool> m_done{false};
 };
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// The offscreen platform's notes (size hints, runtime folder) would only
-// clutter the figures; real failures still show.
-void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 double percentile(std::vector<double> sorted, double share)
 {
