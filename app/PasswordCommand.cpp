@@ -1,6 +1,6 @@
 #include "app/PasswordCommand.h"
 
-#include "rotator/PowerPassword.h"
+#include "settings/PowerPassword.h"
 
 #include <QStringDecoder>
 

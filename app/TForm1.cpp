@@ -3,7 +3,7 @@
 #include "app/ErrorGuard.h"
 #include "compass/CompassRose.h"
 #include "rotator/ControlChars.h"
-#include "rotator/PowerPassword.h"
+#include "settings/PowerPassword.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/TZylSerialPort.h"
 #include "settings/ConfigFolder.h"

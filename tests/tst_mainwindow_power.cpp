@@ -1,5 +1,5 @@
 #include "app/TForm1.h"
-#include "rotator/PowerPassword.h"
+#include "settings/PowerPassword.h"
 #include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/PtyPair.h"

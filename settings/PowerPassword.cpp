@@ -1,4 +1,4 @@
-#include "rotator/PowerPassword.h"
+#include "settings/PowerPassword.h"
 
 #include <QFile>
 
