@@ -2,8 +2,7 @@
 // paint. Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "compass/CompassRose.h"
-#include "widgets/TColorButton.h"
-#include "widgets/TPaintBox.h"
+#include "widgets/ColorButton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,15 +42,15 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
 
-    TPaintBox box;
-    box.resize(Side, Side);
-    QImage canvasImage(Side, Side, QImage::Format_ARGB32_Premultiplied);
-    const double rose = medianMicroseconds([&](int run) {
-        QPainter canvas(&canvasImage);
-        compass::paintCompassRose(box, canvas, quint16(1 + run % 360));
+    CompassRose rose;
+    rose.resize(Side, Side);
+    QImage roseImage(Side, Side, QImage::Format_ARGB32_Premultiplied);
+    const double rosePaint = medianMicroseconds([&](int run) {
+        rose.setHeading(quint16(1 + run % 360));
+        rose.render(&roseImage);
     });
 
-    TColorButton button;
+    ColorButton button;
     button.resize(89, 35);
     button.setText(QStringLiteral("Anticlockwise"));
     QFont font(QStringLiteral("Arial"));
@@ -62,7 +61,7 @@ int main(int argc, char *argv[])
     QImage buttonImage(button.size(), QImage::Format_ARGB32_Premultiplied);
     const double face = medianMicroseconds([&](int) { button.render(&buttonImage); });
 
-    std::printf("compass rose, %d px, median of %d paints: %.1f us\n", Side, Runs, rose);
+    std::printf("compass rose, %d px, median of %d paints: %.1f us\n", Side, Runs, rosePaint);
     std::printf("colour button, 89 x 35 px, median of %d paints: %.1f us\n", Runs, face);
     return 0;
 }

@@ -4,9 +4,8 @@
 // process of its own (the controller simulator when given and working, else a
 // small answering loop forked here), so its CPU is not counted.
 
-#include "app/TForm1.h"
 #include "bench/BenchSupport.h"
-#include "rotator/TZylSerialPort.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,28 +169,24 @@ int main(int argc, char *argv[])
         qInstallMessageHandler(quietMessages);
         QApplication app(argc, argv);
         QDir().mkpath(dir + QStringLiteral("/Tavrin"));
-        TZylSerialPort::setVirtualPorts({link});
-
-        TForm1 form;
+        RotatorSession session;
+        MainWindow form(&session, {link});
         form.show();
-        for (int i = 0; i < 500 && !form.Activated(); ++i)
+        for (int i = 0; i < 500 && !form.hasActivated(); ++i)
             runEventsFor(10);
-        const QList<QListWidgetItem *> items = form.ListBox1->findItems(link, Qt::MatchExactly);
+        auto *ports = form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        const QList<QListWidgetItem *> items = ports->findItems(link, Qt::MatchExactly);
         if (items.size() == 1) {
-            form.ListBox1->setCurrentItem(items.first());
-            form.Button1->click();
+            ports->setCurrentItem(items.first());
+            form.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
         }
         int replies = 0;
-        const auto handler = form.ZylSerialPort1->OnReceive;
-        form.ZylSerialPort1->OnReceive = [&](TZylSerialPort *sender, const QByteArray &buffer) {
-            handler(sender, buffer);
-            ++replies;
-        };
+        QObject::connect(&session, &RotatorSession::replyReceived, &form, [&] { ++replies; });
         // The first poll goes out 2 s after the port opens.
         for (int i = 0; i < 100 && replies == 0; ++i)
             runEventsFor(50);
 
-        if (!form.State().Connected || replies == 0) {
+        if (!session.isConnected() || replies == 0) {
             std::fprintf(stderr, "idle_bench: the panel got no reply from the peer (%s)\n",
                          peerKind);
         } else {
@@ -206,18 +201,17 @@ int main(int argc, char *argv[])
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double user = seconds(after.ru_utime) - seconds(before.ru_utime);
             const double sys = seconds(after.ru_stime) - seconds(before.ru_stime);
-            std::printf("Idle cost: %.1f s of polling an idle peer (%s), TForm1 on %s\n", wall,
+            std::printf("Idle cost: %.1f s of polling an idle peer (%s), MainWindow on %s\n", wall,
                         peerKind, qPrintable(QGuiApplication::platformName()));
             std::printf("  CPU %.3f s (user %.3f s, system %.3f s) = %.3f %% of one core; "
                         "%d replies handled, heading %u\n",
                         user + sys, user, sys, 100.0 * (user + sys) / wall, replies - repliesBefore,
-                        unsigned(form.State().CurrentHeading));
+                        unsigned(session.currentHeading()));
             if (replies == repliesBefore)
                 std::fprintf(stderr, "idle_bench: no reply while measuring\n");
             else
                 status = 0;
         }
-        form.ZylSerialPort1->OnReceive = handler;
     }
     ::kill(peer, SIGTERM);
     ::waitpid(peer, nullptr, 0);

@@ -1,20 +1,18 @@
 // Reply latency through the real main window: a peer on a pseudo-terminal
 // writes status replies at random moments, paced like a 9600 baud line; for
 // each reply we time from its last byte written to the moment its heading is
-// in State().CurrentHeading, and count the replies cut across two chunks.
+// in the session's currentHeading(), and count the replies cut across two chunks.
 // Run once with our chunking (20 ms quiet, 100 ms cap) and once with plain
 // reads every 100 ms, side by side.
 
-#include "app/TForm1.h"
 #include "bench/BenchSupport.h"
-#include "rotator/TZylSerialPort.h"
+#include "rotator/RotatorSession.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QListWidget>
-#include <QPushButton>
+
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -63,7 +61,7 @@ struct SentReply {
 
 struct Chunk {
     QByteArray bytes;
-    Clock::time_point handled; // after the window's handler returned
+    Clock::time_point handled; // after the session's handler returned
     quint16 headingAfter = 0;
 };
 
@@ -74,7 +72,7 @@ struct Mode {
 };
 
 // A pause this long inside a reply lets the quiet-time rule end a chunk.
-constexpr std::chrono::milliseconds kPeerPause(TZylSerialPort::kDefaultQuietMs);
+constexpr std::chrono::milliseconds kPeerPause(SerialLink::kQuietMs);
 
 struct Figures {
     int replies = 0;
@@ -242,33 +240,21 @@ Figures runMode(const Mode &mode, const Options &options)
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     const QString link = dir.filePath(QStringLiteral("ttyBENCH0"));
     QFile::link(QString::fromLocal8Bit(::ptsname(master)), link);
-    TZylSerialPort::setVirtualPorts({link});
 
     QList<Chunk> chunks;
     {
-        TForm1 form;
-        form.show();
-        for (int i = 0; i < 500 && !form.Activated(); ++i)
-            runEventsFor(10);
-        const QList<QListWidgetItem *> items = form.ListBox1->findItems(link, Qt::MatchExactly);
-        if (items.size() != 1) {
-            std::fprintf(stderr, "latency_bench: the port is not listed\n");
-            std::exit(1);
-        }
-        form.ListBox1->setCurrentItem(items.first());
-        form.Button1->click();
-        if (!form.State().Connected) {
+        RotatorSession session;
+        session.link().setChunkTiming(mode.quietMs, mode.capMs);
+        if (!session.openPort(link)) {
             std::fprintf(stderr, "latency_bench: the port did not open\n");
             std::exit(1);
         }
-        form.ZylSerialPort1->setChunkTiming(mode.quietMs, mode.capMs);
-
-        // Stamp each chunk once the window's own handling has run.
-        const auto handler = form.ZylSerialPort1->OnReceive;
-        form.ZylSerialPort1->OnReceive = [&](TZylSerialPort *sender, const QByteArray &buffer) {
-            handler(sender, buffer);
-            chunks.append({buffer, Clock::now(), form.State().CurrentHeading});
-        };
+        // Stamp each chunk once the session has taken it (the session's own
+        // handler is connected first).
+        QObject::connect(&session.link(), &SerialLink::received, &session,
+                         [&](const QByteArray &chunk) {
+                             chunks.append({chunk, Clock::now(), session.currentHeading()});
+                         });
 
         Peer peer(master, options);
         std::thread peerThread([&peer] { peer.run(); });
@@ -276,7 +262,6 @@ Figures runMode(const Mode &mode, const Options &options)
             runEventsFor(50);
         peerThread.join();
         runEventsFor(300); // the last reply's delivery
-        form.ZylSerialPort1->OnReceive = handler;
 
         const Figures figures = analyse(peer.sent(), chunks);
         ::close(master);
@@ -298,10 +283,8 @@ int intOption(const QStringList &args, const QString &name, int fallback)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--help"))) {
         std::printf("usage: latency_bench [--replies N] [--seed N]\n");
@@ -312,14 +295,12 @@ int main(int argc, char *argv[])
     options.seed = unsigned(intOption(args, QStringLiteral("--seed"), int(options.seed)));
 
     const Mode modes[] = {
-        {"chunked (20 ms quiet, 100 ms cap)", TZylSerialPort::kDefaultQuietMs,
-         TZylSerialPort::kDefaultCapMs},
+        {"chunked (20 ms quiet, 100 ms cap)", SerialLink::kQuietMs, SerialLink::kCapMs},
         {"plain reads every 100 ms", 0, 100},
     };
     std::printf("Reply latency: %d replies per mode, %d..%d ms apart, bytes paced at 9600 baud;\n"
-                "last byte written -> heading in State().CurrentHeading (TForm1, %s)\n",
-                options.replies, options.minGapMs, options.maxGapMs,
-                qPrintable(QGuiApplication::platformName()));
+                "last byte written -> heading in the session's currentHeading() (RotatorSession)\n",
+                options.replies, options.minGapMs, options.maxGapMs);
     std::printf("  %-36s %8s %8s %8s %9s %14s %14s\n", "mode", "median", "p99", "max", "landed",
                 "split replies", "peer paused*");
     bool targetMet = true;

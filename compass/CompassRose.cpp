@@ -4,11 +4,10 @@
 #include "widgets/TColor.h"
 
 #include <QPainter>
-#include <QWidget>
-
-namespace compass {
 
 namespace {
+
+using compass::CompassGeometry;
 
 constexpr int FramePenWidth = 4;
 constexpr int RingPenWidth = 2;
@@ -56,11 +55,25 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
 
 } // namespace
 
-void paintCompassRose(QWidget &box, QPainter &canvas, quint16 currentHeading)
+CompassRose::CompassRose(QWidget *parent)
+    : QWidget(parent)
 {
-    const QSize square = CompassGeometry::squareSize(box.size());
-    if (box.size() != square)
-        box.resize(square);
+}
+
+void CompassRose::setHeading(quint16 heading)
+{
+    if (heading == m_heading)
+        return;
+    m_heading = heading;
+    update();
+}
+
+void CompassRose::paintEvent(QPaintEvent * /*event*/)
+{
+    const QSize square = CompassGeometry::squareSize(size());
+    if (size() != square)
+        resize(square);
+    QPainter canvas(this);
     const CompassGeometry geometry(square.width());
     const int side = geometry.side();
 
@@ -79,7 +92,7 @@ void paintCompassRose(QWidget &box, QPainter &canvas, quint16 currentHeading)
     for (const CompassGeometry::Tick &tick : geometry.ticks())
         canvas.drawLine(tick.from, tick.to);
 
-    QFont font = box.font();
+    QFont font = this->font();
     font.setFamily(LabelFamily);
     font.setPixelSize(LabelPixelSize);
     canvas.setFont(font);
@@ -87,8 +100,6 @@ void paintCompassRose(QWidget &box, QPainter &canvas, quint16 currentHeading)
         drawRotatedLabel(canvas, geometry, label);
 
     // Last, so that it lies over ticks and labels.
-    drawNeedle(canvas, geometry, currentHeading);
+    drawNeedle(canvas, geometry, m_heading);
     canvas.restore();
 }
-
-} // namespace compass

@@ -1,5 +1,8 @@
 #include "rotator/CommPortTable.h"
 
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +30,19 @@ CommPortTable::CommPortTable(QStringList paths)
     if (paths.size() > kMaxPorts)
         paths.resize(kMaxPorts);
     m_paths = std::move(paths);
+}
+
+CommPortTable CommPortTable::scan(const QStringList &virtualPorts)
+{
+    QStringList paths;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports)
+        paths.append(info.systemLocation());
+    for (const QString &path : virtualPorts) {
+        if (QFileInfo::exists(path))
+            paths.append(path);
+    }
+    return CommPortTable(paths);
 }
 
 QString CommPortTable::CommPortToString(int port) const

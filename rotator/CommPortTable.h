@@ -15,6 +15,11 @@ public:
     // Duplicates are dropped; paths beyond the 254th are not numbered.
     explicit CommPortTable(QStringList paths);
 
+    // The serial devices the system reports now, plus those of
+    // virtualPorts (pseudo-terminals, which the system does not list) that
+    // exist now.
+    static CommPortTable scan(const QStringList &virtualPorts);
+
     int count() const { return int(m_paths.size()); }
     bool contains(int port) const { return port >= 1 && port <= count(); }
 

@@ -1,5 +1,5 @@
-#include "widgets/HelpAndLink.h"
-#include "widgets/TForm3.h"
+#include "ui/AboutDialog.h"
+#include "ui/HelpAndLink.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,7 +25,7 @@ private Q_SLOTS:
 void TestAbout::pictureIsAColourJpegOf150By148()
 {
     QVERIFY(QImageReader::supportedImageFormats().contains("jpeg"));
-    QImageReader reader(QString::fromLatin1(TForm3::kPicturePath));
+    QImageReader reader(QString::fromLatin1(AboutDialog::kPicturePath));
     QCOMPARE(reader.format(), QByteArray("jpeg"));
     const QImage picture = reader.read();
     QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
@@ -35,7 +35,7 @@ void TestAbout::pictureIsAColourJpegOf150By148()
 
 void TestAbout::window()
 {
-    TForm3 box;
+    AboutDialog box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.windowTitle(), QStringLiteral("About Vora Control"));
@@ -73,8 +73,9 @@ void TestAbout::controls()
     QFETCH(QPoint, place);
     QFETCH(int, pixelSize);
 
-    TForm3 box;
-    QLabel *label = name == u"Label1" ? box.Label1 : name == u"Label2" ? box.Label2 : box.Label3;
+    AboutDialog box;
+    auto *label = box.findChild<QLabel *>(name);
+    QVERIFY(label);
     QCOMPARE(label->parentWidget(), &box);
     QCOMPARE(label->text(), text);
     QCOMPARE(label->pos(), place);
@@ -85,24 +86,27 @@ void TestAbout::controls()
 
 void TestAbout::pictureDrawnUnscaledFromTopLeft()
 {
-    TForm3 box;
-    QCOMPARE(box.Panel1->parentWidget(), &box);
-    QCOMPARE(box.Panel1->geometry(), QRect(32, 43, 193, 186));
-    QCOMPARE(box.Panel1->frameShadow(), QFrame::Raised);
-    QCOMPARE(box.Image1->parentWidget(), box.Panel1);
-    QCOMPARE(box.Image1->geometry(), QRect(16, 16, 153, 145));
+    AboutDialog box;
+    auto *frame = box.findChild<QFrame *>(QStringLiteral("Panel1"));
+    auto *image = box.findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(frame && image);
+    QCOMPARE(frame->parentWidget(), &box);
+    QCOMPARE(frame->geometry(), QRect(32, 43, 193, 186));
+    QCOMPARE(frame->frameShadow(), QFrame::Raised);
+    QCOMPARE(image->parentWidget(), frame);
+    QCOMPARE(image->geometry(), QRect(16, 16, 153, 145));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
-    const QImage picture =
-        QImage(QString::fromLatin1(TForm3::kPicturePath)).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = box.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(QString::fromLatin1(AboutDialog::kPicturePath))
+                               .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(153, 145));
     // Every visible pixel is the picture's own pixel at the same place: no
     // scaling, no centring; the bottom three rows fall outside.
     QCOMPARE(shown.copy(0, 0, 150, 145), picture.copy(0, 0, 150, 145));
     // The three columns to the right of the picture show the panel.
-    const QRgb panel = box.Panel1->palette().color(QPalette::Window).rgb();
+    const QRgb panel = frame->palette().color(QPalette::Window).rgb();
     for (int y : {0, 72, 144}) {
         for (int x = 150; x < 153; ++x)
             QCOMPARE(shown.pixel(x, y), panel);
@@ -117,11 +121,11 @@ void TestAbout::twoBoxesOneAfterTheOther()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
     for (int round = 0; round < 2; ++round) {
-        QPointer<TForm3> seen;
+        QPointer<AboutDialog> seen;
         bool wasModal = false;
         QRect placed;
         QTimer::singleShot(0, this, [&] {
-            seen = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+            seen = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
             if (!seen)
                 return;
             wasModal = seen->isModal() && seen->isVisible();
@@ -132,7 +136,7 @@ void TestAbout::twoBoxesOneAfterTheOther()
 
         QVERIFY2(wasModal, "the About box was not the modal window");
         QVERIFY(seen.isNull()); // freed once closed
-        QVERIFY(owner.findChildren<TForm3 *>().isEmpty());
+        QVERIFY(owner.findChildren<AboutDialog *>().isEmpty());
         // Not centred over the owner: the window system chose the place.
         QVERIFY((placed.center() - owner.frameGeometry().center()).manhattanLength() > 20);
     }
@@ -145,10 +149,10 @@ void TestAbout::ownerClosedWhileBoxOpen()
     auto *owner = new QWidget;
     owner->show();
     QVERIFY(QTest::qWaitForWindowExposed(owner));
-    QPointer<TForm3> seen;
+    QPointer<AboutDialog> seen;
     bool wasOpen = false;
     QTimer::singleShot(0, this, [&] {
-        seen = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+        seen = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
         wasOpen = !seen.isNull();
         delete owner;
     });

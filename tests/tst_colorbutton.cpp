@@ -1,4 +1,4 @@
-#include "widgets/TColorButton.h"
+#include "widgets/ColorButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -34,10 +34,10 @@ struct Form {
         window.resize(400, 200);
         edit = new QLineEdit(&window);
         edit->setGeometry(250, 10, 100, 22);
-        button = new TColorButton(&window);
+        button = new ColorButton(&window);
         button->setGeometry(10, 10, 120, 35);
         button->setText(QStringLiteral("Go"));
-        other = new TColorButton(&window);
+        other = new ColorButton(&window);
         other->setGeometry(10, 60, 120, 35);
         other->setText(QStringLiteral("Other"));
         marker = new QWidget(&window);
@@ -52,8 +52,8 @@ struct Form {
 
     QWidget window;
     QLineEdit *edit = nullptr;
-    TColorButton *button = nullptr;
-    TColorButton *other = nullptr;
+    ColorButton *button = nullptr;
+    ColorButton *other = nullptr;
     QWidget *marker = nullptr;
 };
 
@@ -139,11 +139,11 @@ private Q_SLOTS:
 
 void TestColorButton::initialColours()
 {
-    TColorButton button;
-    QCOMPARE(button.BackColor().value(), clBtnFace.value());
-    QCOMPARE(button.ForeColor().value(), clBtnText.value());
-    QCOMPARE(button.HoverColor().value(), clBtnFace.value());
-    QCOMPARE(button.FontColor().value(), clWindowText.value());
+    ColorButton button;
+    QCOMPARE(button.backColor().value(), clBtnFace.value());
+    QCOMPARE(button.foreColor().value(), clBtnText.value());
+    QCOMPARE(button.hoverColor().value(), clBtnFace.value());
+    QCOMPARE(button.fontColor().value(), clWindowText.value());
     button.resize(120, 35);
     QCOMPARE(shot(&button).pixelColor(FacePoint), rgbOf(button.palette().color(QPalette::Button)));
 }
@@ -184,7 +184,7 @@ void TestColorButton::hover()
     QFETCH(QList<quint32>, faces);
 
     Form form;
-    TColorButton *button = form.button;
+    ColorButton *button = form.button;
     button->setBackColor(TColor(back));
     button->setHoverColor(TColor(hover));
     form.window.show();
@@ -203,7 +203,7 @@ void TestColorButton::hover()
         else
             QFAIL(qPrintable("unknown step " + step));
         const TColor expected(faces.at(i));
-        QVERIFY2(button->BackColor() == expected, qPrintable(step));
+        QVERIFY2(button->backColor() == expected, qPrintable(step));
         QCOMPARE(shot(button).pixelColor(FacePoint), resolved(*button, expected));
     }
 }
@@ -250,7 +250,7 @@ void TestColorButton::repaintRequests()
     QFETCH(bool, repaints);
 
     Form form;
-    TColorButton *button = form.button;
+    ColorButton *button = form.button;
     PaintCounter buttonPaints(button);
     PaintCounter markerPaints(form.marker);
     form.window.show();
@@ -269,19 +269,19 @@ void TestColorButton::repaintRequests()
         else if (step == "leave")
             sendLeave(button);
         else if (step == "back same")
-            button->setBackColor(button->BackColor());
+            button->setBackColor(button->backColor());
         else if (step == "back blue")
             button->setBackColor(clBlue);
         else if (step == "fore same")
-            button->setForeColor(button->ForeColor());
+            button->setForeColor(button->foreColor());
         else if (step == "fore blue")
             button->setForeColor(clBlue);
         else if (step == "hover same")
-            button->setHoverColor(button->HoverColor());
+            button->setHoverColor(button->hoverColor());
         else if (step == "hover blue")
             button->setHoverColor(clBlue);
         else if (step == "font colour same")
-            button->setFontColor(button->FontColor());
+            button->setFontColor(button->fontColor());
         else if (step == "font colour white")
             button->setFontColor(clWhite);
         else if (step == "disable")
@@ -306,7 +306,7 @@ void TestColorButton::rotatorButtonLook()
 {
     // Set up as the main window sets up its rotator buttons: a white font
     // colour that the caption must not take.
-    TColorButton button;
+    ColorButton button;
     QPalette palette = button.palette();
     palette.setColor(QPalette::ButtonText, QColor(0, 100, 0));
     button.setPalette(palette);
@@ -338,7 +338,7 @@ void TestColorButton::rotatorButtonLook()
 
 void TestColorButton::pressedShiftsFace()
 {
-    TColorButton button;
+    ColorButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
     button.setBackColor(clCream);
@@ -369,7 +369,7 @@ void TestColorButton::pressedShiftsFace()
 
 void TestColorButton::disabledCaptionIsEmbossed()
 {
-    TColorButton button;
+    ColorButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
     button.setBackColor(clBlue);
@@ -401,7 +401,7 @@ void TestColorButton::mnemonic_data()
 void TestColorButton::mnemonic()
 {
     QFETCH(bool, enabled);
-    TColorButton button;
+    ColorButton button;
     button.resize(120, 35);
     button.setBackColor(clBlue);
     button.setForeColor(clWhite);
@@ -425,7 +425,7 @@ void TestColorButton::mnemonic()
 
 void TestColorButton::captionStaysOnOneClippedLine()
 {
-    TColorButton button;
+    ColorButton button;
     button.resize(60, 35);
     button.setBackColor(clCream);
     const QColor cream = resolved(button, clCream);
@@ -473,7 +473,7 @@ void TestColorButton::focusLook()
     QFETCH(bool, focusRect);
 
     Form form;
-    TColorButton *button = form.button;
+    ColorButton *button = form.button;
     button->setBackColor(clCream);
     if (!defaultLater)
         button->setDefault(isDefault);

@@ -1,6 +1,5 @@
 #include "compass/CompassGeometry.h"
 #include "compass/CompassRose.h"
-#include "widgets/TPaintBox.h"
 
 #include <QPainter>
 #include <QTest>
@@ -32,16 +31,10 @@ bool isTextWhite(QColor c)
     return c.red() > 200 && c.green() > 200 && c.blue() > 200;
 }
 
-// A paint box wired the way the main window wires its Compass.
-class RoseBox : public TPaintBox {
+// The rose at a given size, as the main window lays it out.
+class RoseBox : public CompassRose {
 public:
-    explicit RoseBox(QSize size)
-    {
-        resize(size);
-        connect(this, &TPaintBox::OnPaint, this,
-                [this](QPainter &canvas) { compass::paintCompassRose(*this, canvas, heading); });
-    }
-    quint16 heading = 0;
+    explicit RoseBox(QSize size) { resize(size); }
 };
 
 } // namespace
@@ -116,7 +109,7 @@ void TestCompassRose::frameAndBackground()
 void TestCompassRose::ringIsWhiteAndGrayInside()
 {
     RoseBox box(QSize(379, 400));
-    box.heading = 15; // well clear of the sampled bearings
+    box.setHeading(15); // well clear of the sampled bearings
     const QImage image = box.grab().toImage();
     const CompassGeometry geometry(379);
     const double ring = geometry.ringRadius();
@@ -150,7 +143,7 @@ void TestCompassRose::needleFollowsHeading()
 {
     QFETCH(int, heading);
     RoseBox box(QSize(379, 400));
-    box.heading = quint16(heading);
+    box.setHeading(quint16(heading));
     const QImage image = box.grab().toImage();
     const CompassGeometry geometry(379);
     const double ring = geometry.ringRadius();
@@ -194,7 +187,7 @@ void TestCompassRose::tinyBoxPaintsWithoutHarm()
     // Too small for a ring; nothing guards it, but it must still paint.
     for (QSize size : {QSize(40, 60), QSize(1, 1), QSize(61, 70)}) {
         RoseBox box(size);
-        box.heading = 200;
+        box.setHeading(200);
         box.grab();
         QCOMPARE(box.size(), CompassGeometry::squareSize(size));
     }

@@ -1,7 +1,6 @@
-#include "app/TForm1.h"
 #include "rotator/RotatorProtocol.h"
-#include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
 #include "support/SimProcess.h"
 
@@ -59,7 +58,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
 };
 
 void TestFaults::init()
@@ -71,28 +71,29 @@ void TestFaults::init()
 
 void TestFaults::cleanup()
 {
-    m_form.reset();
+    m_panel.reset();
     m_sim.reset();
     m_dir.reset();
-    TZylSerialPort::setVirtualPorts({});
+    m_virtualPorts = {};
 }
 
 void TestFaults::startWindow(const QString &port)
 {
-    TZylSerialPort::setVirtualPorts({port});
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QTRY_VERIFY(m_form->Activated());
+    m_virtualPorts = {port};
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestFaults::selectPort(const QString &port)
 {
-    m_form->ListBox1->setCurrentItem(m_form->ListBox1->findItems(port, Qt::MatchExactly).value(0));
-    QVERIFY(m_form->ListBox1->currentItem());
+    m_panel->portList->setCurrentItem(
+        m_panel->portList->findItems(port, Qt::MatchExactly).value(0));
+    QVERIFY(m_panel->portList->currentItem());
     const QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
-    QVERIFY(m_form->State().Connected);
+    QVERIFY(m_panel->session.isConnected());
 }
 
 void TestFaults::splitReplies_data()
@@ -120,9 +121,9 @@ void TestFaults::splitReplies()
     selectPort(link);
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 2; }));
     QTest::qWait(pauseMs + 200);
-    QCOMPARE(int(m_form->State().CurrentHeading), heading);
-    QCOMPARE(m_form->Label1->text(), label1);
-    QVERIFY(m_form->State().Connected);
+    QCOMPARE(int(m_panel->session.currentHeading()), heading);
+    QCOMPARE(m_panel->headingLabel->text(), label1);
+    QVERIFY(m_panel->session.isConnected());
 }
 
 void TestFaults::megabyteOfNoiseWhilePolling()
@@ -132,7 +133,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     startWindow(pty.portPath());
     selectPort(pty.portPath());
     QVERIFY(pty.write("+0111\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 111, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 111, 3000);
 
     // Random bytes, control characters included, but no "+": the state must
     // come out of it as it went in.
@@ -146,12 +147,10 @@ void TestFaults::megabyteOfNoiseWhilePolling()
 
     qsizetype delivered = 0;
     qsizetype largestChunk = 0;
-    const auto handler = m_form->ZylSerialPort1->OnReceive;
-    m_form->ZylSerialPort1->OnReceive = [&](TZylSerialPort *sender, const QByteArray &chunk) {
+    connect(&m_panel->session.link(), &SerialLink::received, this, [&](const QByteArray &chunk) {
         delivered += chunk.size();
         largestChunk = qMax(largestChunk, chunk.size());
-        handler(sender, chunk);
-    };
+    });
     const qint64 rssBefore = residentKiB();
     qsizetype sent = 0;
     qint64 longestGapMs = 0;
@@ -184,16 +183,16 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     // Every byte was handed over, in chunks the handler takes in one go, and
     // polls (which write) interleave with it.
     QCOMPARE(delivered, noise.size());
-    QVERIFY(largestChunk <= TZylSerialPort::kMaxChunk);
-    QVERIFY(m_form->State().Connected);
-    QCOMPARE(int(m_form->State().CurrentHeading), 111);
+    QVERIFY(largestChunk <= SerialLink::kMaxChunk);
+    QVERIFY(m_panel->session.isConnected());
+    QCOMPARE(int(m_panel->session.currentHeading()), 111);
     // Nothing of the megabyte is kept once it has been handled.
     QVERIFY2(rssAfter - rssBefore < qint64(32) * 1024, "memory grew with the noise");
 
     // The line still works afterwards.
     QVERIFY(pty.write("+1222\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 222, 3000);
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("222 deg       "));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 222, 3000);
+    QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("222 deg       "));
 }
 
 void TestFaults::silentControllerKeepsLastHeading()
@@ -205,14 +204,14 @@ void TestFaults::silentControllerKeepsLastHeading()
                           QStringLiteral("1")}));
     startWindow(link);
     selectPort(link);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 77, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 77, 5000);
     QVERIFY(m_sim->waitForEvent(QStringLiteral("ignored silent C")));
     const QList<SeenBox> boxes = watchForBoxes(2500);
     QVERIFY(boxes.isEmpty());
     QVERIFY(m_sim->events().count(QStringLiteral("rx C")) >= 3); // polling goes on
-    QCOMPARE(int(m_form->State().CurrentHeading), 77);
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("077 deg       "));
-    QVERIFY(m_form->State().Connected);
+    QCOMPARE(int(m_panel->session.currentHeading()), 77);
+    QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("077 deg       "));
+    QVERIFY(m_panel->session.isConnected());
 }
 
 void TestFaults::lineClosingThenComingBack()
@@ -225,22 +224,23 @@ void TestFaults::lineClosingThenComingBack()
     selectPort(link);
     QList<SeenBox> boxes;
     boxes = answeringBoxes([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->Label4->text(), QStringLiteral("Not Connected"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"),
+                                  8000);
     });
     QVERIFY(boxes.isEmpty());
-    QVERIFY(!m_form->State().Connected);
+    QVERIFY(!m_panel->session.isConnected());
     QVERIFY(m_sim->finish());
 
-    boxes = answeringBoxes([&] { QTest::mouseClick(m_form->Button2, Qt::LeftButton); });
+    boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton); });
     QVERIFY(boxes.isEmpty());
-    QVERIFY(m_form->Button1->isEnabled());
+    QVERIFY(m_panel->selectPortButton->isEnabled());
 
     // The device comes back under the same name.
     m_sim = std::make_unique<SimProcess>();
     QVERIFY(m_sim->start(
         {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
     selectPort(link);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 250, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 250, 5000);
 }
 
 void TestFaults::portHeldByAnotherProgram()
@@ -250,17 +250,17 @@ void TestFaults::portHeldByAnotherProgram()
     SimProcess holder; // another program with the port open
     QVERIFY(holder.start({QStringLiteral("--device"), pty.portPath()}));
     startWindow(pty.portPath());
-    m_form->ListBox1->setCurrentItem(
-        m_form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
+    m_panel->portList->setCurrentItem(
+        m_panel->portList->findItems(pty.portPath(), Qt::MatchExactly).value(0));
     const QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().text.startsWith(
                  QStringLiteral("Cannot connect to %1 . ").arg(pty.portPath())),
              qPrintable(boxes.first().text));
-    QVERIFY(!m_form->State().Connected);
-    QVERIFY(m_form->Button1->isEnabled());
-    QVERIFY(!m_form->Timer1->isActive());
+    QVERIFY(!m_panel->session.isConnected());
+    QVERIFY(m_panel->selectPortButton->isEnabled());
+    QVERIFY(!m_panel->session.isPolling());
 }
 
 void TestFaults::settingsFolderReadOnly()
@@ -316,27 +316,27 @@ void TestFaults::settingsFolderMissingAndUncreatable()
 
     PtyPair pty(m_dir->filePath(QStringLiteral("ttyS2")));
     QVERIFY(pty.isValid());
-    TZylSerialPort::setVirtualPorts({pty.portPath()});
-    m_form = std::make_unique<TForm1>();
+    m_virtualPorts = {pty.portPath()};
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     QList<SeenBox> boxes = answeringBoxes([&] {
-        m_form->show();
-        QTRY_VERIFY(m_form->Activated());
+        m_panel->window.show();
+        QTRY_VERIFY(m_panel->window.hasActivated());
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("I/O error %1.").arg(ENOTDIR));
-    QVERIFY(!m_form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).isEmpty());
-    QCOMPARE(m_form->ListBox1->currentRow(), -1);
+    QVERIFY(!m_panel->portList->findItems(pty.portPath(), Qt::MatchExactly).isEmpty());
+    QCOMPARE(m_panel->portList->currentRow(), -1);
 
     // Selecting a port opens it, then reports that the choice cannot be kept.
-    m_form->ListBox1->setCurrentItem(
-        m_form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
-    boxes = answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+    m_panel->portList->setCurrentItem(
+        m_panel->portList->findItems(pty.portPath(), Qt::MatchExactly).value(0));
+    boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("I/O error %1.").arg(ENOTDIR));
-    QVERIFY(m_form->State().Connected);
-    QVERIFY(m_form->Timer1->isActive());
-    QVERIFY(!m_form->Button1->isEnabled());
-    QVERIFY(m_form->Button2->isEnabled());
+    QVERIFY(m_panel->session.isConnected());
+    QVERIFY(m_panel->session.isPolling());
+    QVERIFY(!m_panel->selectPortButton->isEnabled());
+    QVERIFY(m_panel->closePortButton->isEnabled());
 }
 
 QTEST_MAIN(TestFaults)

@@ -1,5 +1,5 @@
-#include "widgets/HelpAndLink.h"
-#include "widgets/MakerInfo.h"
+#include "ui/HelpAndLink.h"
+#include "ui/MakerInfo.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

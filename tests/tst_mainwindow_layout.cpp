@@ -1,13 +1,11 @@
-#include "app/TForm1.h"
-#include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
-#include "widgets/TColorButton.h"
-#include "widgets/TLabeledEdit.h"
-#include "widgets/TPaintBox.h"
-#include "widgets/TPanel.h"
-#include "widgets/TSpinEdit.h"
-#include "widgets/TStaticText.h"
+#include "widgets/ColorButton.h"
+#include "widgets/LabeledEdit.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/Panel.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,31 +48,33 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
 };
 
 void TestMainWindowLayout::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Tavrin"))));
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTRY_VERIFY(m_form->Activated());
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    QVERIFY(m_panel->complete());
+    m_panel->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_panel->window));
+    QTRY_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowLayout::cleanupTestCase()
 {
-    m_form.reset();
+    m_panel.reset();
 }
 
 void TestMainWindowLayout::window()
 {
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Ombrel Vora and Rig Control"));
-    QCOMPARE(m_form->centralWidget()->size(), QSize(567, 532));
-    QCOMPARE(m_form->centralWidget()->y(), m_form->MainMenu1->height());
-    QCOMPARE(m_form->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(m_form->font().pixelSize(), 11);
+    QCOMPARE(m_panel->window.windowTitle(), QStringLiteral("Ombrel Vora and Rig Control"));
+    QCOMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
+    QCOMPARE(m_panel->window.centralWidget()->y(), m_panel->menuBar->height());
+    QCOMPARE(m_panel->window.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(m_panel->window.font().pixelSize(), 11);
 }
 
 void TestMainWindowLayout::controls_data()
@@ -85,29 +85,30 @@ void TestMainWindowLayout::controls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("fontPx");
 
-    TForm1 *f = m_form.get();
-    QWidget *client = f->centralWidget();
+    PanelUnderTest *f = m_panel.get();
+    QWidget *client = f->window.centralWidget();
     const auto row = [](const char *name, QWidget *control, QWidget *parent, QRect geometry,
                         const QString &text, int fontPx) {
         QTest::newRow(name) << control << parent << geometry << text << fontPx;
     };
-    row("Panel1", f->Panel1, client, {0, 0, 567, 511}, {}, 11);
-    row("StaticText1", f->StaticText1, client, {0, 511, 567, 21}, f->StaticText1->text(), 15);
-    row("Compass, made square", f->Compass, f->Panel1, {18, 24, 379, 379}, {}, 11);
-    row("Heading", f->Heading, f->Panel1, {18, 471, 57, 32}, "0", 19);
-    row("ColorButton7", f->ColorButton7, f->Panel1, {127, 430, 89, 35}, "Anticlockwise", 13);
-    row("ColorButton8", f->ColorButton8, f->Panel1, {230, 430, 75, 35}, "Clockwise", 13);
-    row("ColorButton9", f->ColorButton9, f->Panel1, {322, 430, 75, 34}, "Stop rotate", 13);
-    row("ColorButton10", f->ColorButton10, f->Panel1, {18, 430, 92, 35}, "Go to heading", 13);
-    row("Panel2", f->Panel2, f->Panel1, {416, 264, 129, 160}, {}, 11);
-    row("ColorButton2", f->ColorButton2, f->Panel2, {16, 116, 97, 25}, "Power OFF", 11);
-    row("ColorButton1", f->ColorButton1, f->Panel2, {16, 12, 97, 25}, "Power ON", 11);
-    row("Password", f->Password, f->Panel2, {16, 64, 97, 22}, {}, 11);
-    row("Button3", f->Button3, f->Panel2, {48, 92, 33, 14}, "OK", 11);
-    row("Panel3", f->Panel3, f->Panel1, {416, 24, 129, 209}, {}, 11);
-    row("Button1", f->Button1, f->Panel3, {8, 119, 113, 26}, "Select port", 11);
-    row("Button2", f->Button2, f->Panel3, {8, 174, 113, 25}, "Close port", 11);
-    row("ListBox1", f->ListBox1, f->Panel3, {8, 8, 113, 105}, {}, 11);
+    row("Panel1", f->mainPanel, client, {0, 0, 567, 511}, {}, 11);
+    row("StaticText1", f->makerLink, client, {0, 511, 567, 21}, f->makerLink->text(), 15);
+    row("Compass, made square", f->compass, f->mainPanel, {18, 24, 379, 379}, {}, 11);
+    row("Heading", f->headingEntry, f->mainPanel, {18, 471, 57, 32}, "0", 19);
+    row("ColorButton7", f->anticlockwiseButton, f->mainPanel, {127, 430, 89, 35}, "Anticlockwise",
+        13);
+    row("ColorButton8", f->clockwiseButton, f->mainPanel, {230, 430, 75, 35}, "Clockwise", 13);
+    row("ColorButton9", f->stopButton, f->mainPanel, {322, 430, 75, 34}, "Stop rotate", 13);
+    row("ColorButton10", f->goToButton, f->mainPanel, {18, 430, 92, 35}, "Go to heading", 13);
+    row("Panel2", f->powerPanel, f->mainPanel, {416, 264, 129, 160}, {}, 11);
+    row("ColorButton2", f->powerOffButton, f->powerPanel, {16, 116, 97, 25}, "Power OFF", 11);
+    row("ColorButton1", f->powerOnButton, f->powerPanel, {16, 12, 97, 25}, "Power ON", 11);
+    row("Password", f->passwordEntry, f->powerPanel, {16, 64, 97, 22}, {}, 11);
+    row("Button3", f->passwordOkButton, f->powerPanel, {48, 92, 33, 14}, "OK", 11);
+    row("Panel3", f->portPanel, f->mainPanel, {416, 24, 129, 209}, {}, 11);
+    row("Button1", f->selectPortButton, f->portPanel, {8, 119, 113, 26}, "Select port", 11);
+    row("Button2", f->closePortButton, f->portPanel, {8, 174, 113, 25}, "Close port", 11);
+    row("ListBox1", f->portList, f->portPanel, {8, 8, 113, 105}, {}, 11);
 }
 
 void TestMainWindowLayout::controls()
@@ -135,24 +136,24 @@ void TestMainWindowLayout::controls()
 
 void TestMainWindowLayout::colourButtons_data()
 {
-    QTest::addColumn<TColorButton *>("button");
+    QTest::addColumn<ColorButton *>("button");
     QTest::addColumn<quint32>("backColor");
-    TForm1 *f = m_form.get();
-    QTest::newRow("Anticlockwise") << f->ColorButton7 << clCream.value();
-    QTest::newRow("Clockwise") << f->ColorButton8 << clCream.value();
-    QTest::newRow("Stop rotate") << f->ColorButton9 << clCream.value();
-    QTest::newRow("Go to heading") << f->ColorButton10 << clCream.value();
-    QTest::newRow("Power ON") << f->ColorButton1 << clSilver.value();
-    QTest::newRow("Power OFF") << f->ColorButton2 << clSilver.value();
+    PanelUnderTest *f = m_panel.get();
+    QTest::newRow("Anticlockwise") << f->anticlockwiseButton << clCream.value();
+    QTest::newRow("Clockwise") << f->clockwiseButton << clCream.value();
+    QTest::newRow("Stop rotate") << f->stopButton << clCream.value();
+    QTest::newRow("Go to heading") << f->goToButton << clCream.value();
+    QTest::newRow("Power ON") << f->powerOnButton << clSilver.value();
+    QTest::newRow("Power OFF") << f->powerOffButton << clSilver.value();
 }
 
 void TestMainWindowLayout::colourButtons()
 {
-    QFETCH(TColorButton *, button);
+    QFETCH(ColorButton *, button);
     QFETCH(quint32, backColor);
-    QCOMPARE(button->BackColor(), TColor(backColor));
-    QCOMPARE(button->HoverColor(), clRed);
-    QCOMPARE(button->ForeColor(), clBtnText);
+    QCOMPARE(button->backColor(), TColor(backColor));
+    QCOMPARE(button->hoverColor(), clRed);
+    QCOMPARE(button->foreColor(), clBtnText);
     QVERIFY(button->isEnabled());
     // The face shows the back colour inside the raised edge.
     const QImage face = button->grab().toImage();
@@ -162,54 +163,56 @@ void TestMainWindowLayout::colourButtons()
 
 void TestMainWindowLayout::initialStates()
 {
-    TForm1 *f = m_form.get();
-    QCOMPARE(f->Panel1->Color(), clMoneyGreen);
-    QCOMPARE(f->Panel2->Color(), clCream);
-    QCOMPARE(f->Panel3->Color(), clCream);
-    QCOMPARE(f->Panel1->palette().color(QPalette::Window), QColor(192, 220, 192));
+    PanelUnderTest *f = m_panel.get();
+    QCOMPARE(f->mainPanel->color(), clMoneyGreen);
+    QCOMPARE(f->powerPanel->color(), clCream);
+    QCOMPARE(f->portPanel->color(), clCream);
+    QCOMPARE(f->mainPanel->palette().color(QPalette::Window), QColor(192, 220, 192));
 
-    QCOMPARE(f->Label1->text(), QString());
-    QCOMPARE(f->Label1->pos(), QPoint(280, 371));
-    QCOMPARE(f->Label1->font().pixelSize(), 16);
-    QCOMPARE(f->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QVERIFY(!f->Label1->autoFillBackground());
+    QCOMPARE(f->headingLabel->text(), QString());
+    QCOMPARE(f->headingLabel->pos(), QPoint(280, 371));
+    QCOMPARE(f->headingLabel->font().pixelSize(), 16);
+    QCOMPARE(f->headingLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(!f->headingLabel->autoFillBackground());
 
-    QCOMPARE(f->Label2->text(), QStringLiteral("Remote WIFI is OFF"));
-    QCOMPARE(f->Label2->pos(), QPoint(21, 68));
-    QVERIFY(f->Label2->isVisible());
-    QCOMPARE(f->Label4->text(), QStringLiteral("Not connected"));
-    QCOMPARE(f->Label4->pos(), QPoint(24, 151));
-    QCOMPARE(f->Label4->font().pixelSize(), 13);
+    QCOMPARE(f->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"));
+    QCOMPARE(f->modemLabel->pos(), QPoint(21, 68));
+    QVERIFY(f->modemLabel->isVisible());
+    QCOMPARE(f->connectionLabel->text(), QStringLiteral("Not connected"));
+    QCOMPARE(f->connectionLabel->pos(), QPoint(24, 151));
+    QCOMPARE(f->connectionLabel->font().pixelSize(), 13);
 
-    QVERIFY(!f->Password->isVisible());
-    QVERIFY(!f->Password->EditLabel()->isVisible());
-    QCOMPARE(f->Password->EditLabel()->text(), QStringLiteral("Enter password"));
-    QCOMPARE(f->Password->echoMode(), QLineEdit::Password);
-    QVERIFY(!f->Button3->isVisible());
-    QVERIFY(f->Button1->isEnabled());
-    QVERIFY(!f->Button2->isEnabled());
-    QVERIFY(!f->Timer1->isActive());
-    QCOMPARE(f->Timer1->interval(), 2000);
-    QCOMPARE(f->State().CurrentHeading, quint16(0));
+    QVERIFY(!f->passwordEntry->isVisible());
+    QVERIFY(!f->passwordEntry->label()->isVisible());
+    QCOMPARE(f->passwordEntry->label()->text(), QStringLiteral("Enter password"));
+    QCOMPARE(f->passwordEntry->echoMode(), QLineEdit::Password);
+    QVERIFY(!f->passwordOkButton->isVisible());
+    QVERIFY(f->selectPortButton->isEnabled());
+    QVERIFY(!f->closePortButton->isEnabled());
+    QVERIFY(!f->session.isPolling());
+    QCOMPARE(f->session.pollInterval(), 2000);
+    QCOMPARE(f->session.currentHeading(), quint16(0));
 
-    QVERIFY(f->StaticText1->font().underline());
-    QCOMPARE(f->StaticText1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(f->StaticText1->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(f->StaticText1->focusPolicy(), Qt::NoFocus);
+    QVERIFY(f->makerLink->font().underline());
+    QCOMPARE(f->makerLink->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(f->makerLink->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(f->makerLink->focusPolicy(), Qt::NoFocus);
 }
 
 void TestMainWindowLayout::menuWithoutShortcuts()
 {
-    const QList<QAction *> top = m_form->MainMenu1->actions();
+    const QList<QAction *> top = m_panel->menuBar->actions();
     QCOMPARE(top.size(), 2);
     QCOMPARE(top.at(0)->text(), QStringLiteral("Menu"));
     QCOMPARE(top.at(1)->text(), QStringLiteral("Help"));
-    QCOMPARE(m_form->Settings1->actions(), QList<QAction *>{m_form->Exit3});
-    QCOMPARE(m_form->Help1->actions(), (QList<QAction *>{m_form->Help2, m_form->About2}));
-    QCOMPARE(m_form->Exit3->text(), QStringLiteral("Exit"));
-    QCOMPARE(m_form->Help2->text(), QStringLiteral("Help"));
-    QCOMPARE(m_form->About2->text(), QStringLiteral("About"));
-    for (QAction *action : {top.at(0), top.at(1), m_form->Exit3, m_form->Help2, m_form->About2}) {
+    QCOMPARE(m_panel->mainMenu->actions(), QList<QAction *>{m_panel->exitAction});
+    QCOMPARE(m_panel->helpMenu->actions(),
+             (QList<QAction *>{m_panel->helpAction, m_panel->aboutAction}));
+    QCOMPARE(m_panel->exitAction->text(), QStringLiteral("Exit"));
+    QCOMPARE(m_panel->helpAction->text(), QStringLiteral("Help"));
+    QCOMPARE(m_panel->aboutAction->text(), QStringLiteral("About"));
+    for (QAction *action :
+         {top.at(0), top.at(1), m_panel->exitAction, m_panel->helpAction, m_panel->aboutAction}) {
         QVERIFY(action->shortcut().isEmpty());
         QVERIFY(!action->text().contains(QLatin1Char('&')));
     }
@@ -217,107 +220,111 @@ void TestMainWindowLayout::menuWithoutShortcuts()
 
 void TestMainWindowLayout::tooltipsOnPowerButtonsOnly()
 {
-    QCOMPARE(m_form->ColorButton1->toolTip(), QStringLiteral("This will create noise in the RX"));
-    QCOMPARE(m_form->ColorButton2->toolTip(), QStringLiteral("This will turn Dorrick's WIFI off"));
-    const QList<QWidget *> all = m_form->findChildren<QWidget *>();
+    QCOMPARE(m_panel->powerOnButton->toolTip(), QStringLiteral("This will create noise in the RX"));
+    QCOMPARE(m_panel->powerOffButton->toolTip(),
+             QStringLiteral("This will turn Dorrick's WIFI off"));
+    const QList<QWidget *> all = m_panel->window.findChildren<QWidget *>();
     for (QWidget *widget : all) {
-        if (widget == m_form->ColorButton1 || widget == m_form->ColorButton2)
+        if (widget == m_panel->powerOnButton || widget == m_panel->powerOffButton)
             continue;
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->metaObject()->className()));
     }
-    QVERIFY(m_form->toolTip().isEmpty());
+    QVERIFY(m_panel->window.toolTip().isEmpty());
 }
 
 void TestMainWindowLayout::tabOrder()
 {
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->Heading->setFocus();
-    QTRY_VERIFY(m_form->Heading->hasFocus());
+    m_panel->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
+    m_panel->headingEntry->setFocus();
+    QTRY_VERIFY(m_panel->headingEntry->hasFocus());
 
     // Hidden and disabled controls are passed over.
     const QList<QWidget *> expected = {
-        m_form->ColorButton7,  m_form->ColorButton8, m_form->ColorButton9,
-        m_form->ColorButton10, m_form->ColorButton2, m_form->ColorButton1,
-        m_form->Button1,       m_form->ListBox1,     m_form->Heading};
+        m_panel->anticlockwiseButton, m_panel->clockwiseButton, m_panel->stopButton,
+        m_panel->goToButton,          m_panel->powerOffButton,  m_panel->powerOnButton,
+        m_panel->selectPortButton,    m_panel->portList,        m_panel->headingEntry};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focused = QApplication::focusWidget();
         if (focused && focused->focusProxy() == nullptr &&
-            focused->parentWidget() == m_form->Heading)
-            focused = m_form->Heading; // the entry's inner line edit
+            focused->parentWidget() == m_panel->headingEntry)
+            focused = m_panel->headingEntry; // the entry's inner line edit
         QCOMPARE(focused, next);
     }
 }
 
 void TestMainWindowLayout::formActivateRunsOnce()
 {
-    TZylSerialPort::setVirtualPorts({});
     // Operator state that a second activation would undo.
-    m_form->ListBox1->addItem(QStringLiteral("/dev/ttyExtra"));
-    m_form->ListBox1->setCurrentRow(m_form->ListBox1->count() - 1);
-    m_form->Panel2->setColor(clRed);
-    const int rows = m_form->ListBox1->count();
+    m_panel->portList->addItem(QStringLiteral("/dev/ttyExtra"));
+    m_panel->portList->setCurrentRow(m_panel->portList->count() - 1);
+    m_panel->powerPanel->setColor(clRed);
+    const int rows = m_panel->portList->count();
 
     // A message box comes and goes, the window is deactivated and activated again.
     const QList<SeenBox> boxes = answeringBoxes([&] {
-        m_form->ColorButton7Click(m_form->ColorButton7); // not connected: a message box
+        QTest::mouseClick(m_panel->anticlockwiseButton,
+                          Qt::LeftButton); // not connected: a message box
     });
     QCOMPARE(boxes.size(), 1);
     QWidget other;
     other.show();
     other.activateWindow();
     QTest::qWait(50);
-    m_form->activateWindow();
+    m_panel->window.activateWindow();
     QTest::qWait(50);
 
-    QCOMPARE(m_form->ListBox1->count(), rows);
-    QCOMPARE(m_form->ListBox1->currentRow(), rows - 1);
-    QCOMPARE(m_form->Panel2->Color(), clRed);
+    QCOMPARE(m_panel->portList->count(), rows);
+    QCOMPARE(m_panel->portList->currentRow(), rows - 1);
+    QCOMPARE(m_panel->powerPanel->color(), clRed);
 
-    delete m_form->ListBox1->takeItem(rows - 1);
-    m_form->Panel2->setColor(clCream);
+    delete m_panel->portList->takeItem(rows - 1);
+    m_panel->powerPanel->setColor(clCream);
 }
 
 void TestMainWindowLayout::growingWindowMovesOnlyPanelAndLink()
 {
-    const QRect compass = m_form->Compass->geometry();
-    const QRect panel3 = m_form->Panel3->geometry();
-    const QRect button7 = m_form->ColorButton7->geometry();
-    const QSize before = m_form->size();
+    const QRect compass = m_panel->compass->geometry();
+    const QRect panel3 = m_panel->portPanel->geometry();
+    const QRect button7 = m_panel->anticlockwiseButton->geometry();
+    const QSize before = m_panel->window.size();
 
-    m_form->resize(before + QSize(200, 100));
-    QTRY_COMPARE(m_form->centralWidget()->size(), QSize(767, 632));
-    QCOMPARE(m_form->Panel1->geometry(), QRect(0, 0, 767, 611));
-    QCOMPARE(m_form->StaticText1->geometry(), QRect(0, 611, 767, 21));
-    QCOMPARE(m_form->Compass->geometry(), compass);
-    QCOMPARE(m_form->Panel3->geometry(), panel3);
-    QCOMPARE(m_form->ColorButton7->geometry(), button7);
+    m_panel->window.resize(before + QSize(200, 100));
+    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(767, 632));
+    QCOMPARE(m_panel->mainPanel->geometry(), QRect(0, 0, 767, 611));
+    QCOMPARE(m_panel->makerLink->geometry(), QRect(0, 611, 767, 21));
+    QCOMPARE(m_panel->compass->geometry(), compass);
+    QCOMPARE(m_panel->portPanel->geometry(), panel3);
+    QCOMPARE(m_panel->anticlockwiseButton->geometry(), button7);
 
-    m_form->resize(before);
-    QTRY_COMPARE(m_form->centralWidget()->size(), QSize(567, 532));
+    m_panel->window.resize(before);
+    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
 }
 
 void TestMainWindowLayout::exitWithPortOpenEndsAtOnce()
 {
     PtyPair pty(m_dir.filePath(QStringLiteral("ttyS9")));
     QVERIFY(pty.isValid());
-    TZylSerialPort::setVirtualPorts({pty.portPath()});
-    auto *form = new TForm1;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<TForm1> alive(form);
-    form->show();
-    QTRY_VERIFY(form->Activated());
-    form->ListBox1->setCurrentItem(
-        form->ListBox1->findItems(pty.portPath(), Qt::MatchExactly).value(0));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QVERIFY(form->State().Connected);
-    m_form->hide(); // the window under test is the only one open
+    RotatorSession session;
+    auto *window = new MainWindow(&session, {pty.portPath()});
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MainWindow> alive(window);
+    window->show();
+    QTRY_VERIFY(window->hasActivated());
+    auto *ports = window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    QVERIFY(ports);
+    ports->setCurrentItem(ports->findItems(pty.portPath(), Qt::MatchExactly).value(0));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(session.isConnected());
+    m_panel->window.hide(); // the window under test is the only one open
 
     // "Exit" from inside the running message loop: the loop ends by itself.
     bool fallbackQuit = false;
     QList<SeenBox> boxes;
-    QTimer::singleShot(0, form, [&] { boxes = answeringBoxes([&] { form->Exit3->trigger(); }); });
+    QAction *exit = window->findChild<QAction *>(QStringLiteral("Exit3"));
+    QVERIFY(exit);
+    QTimer::singleShot(0, window, [&] { boxes = answeringBoxes([&] { exit->trigger(); }); });
     QTimer::singleShot(5000, qApp, [&] {
         fallbackQuit = true;
         QCoreApplication::quit();
@@ -325,9 +332,8 @@ void TestMainWindowLayout::exitWithPortOpenEndsAtOnce()
     QCoreApplication::exec();
     QVERIFY(!fallbackQuit);
     QVERIFY(boxes.isEmpty());
-    QTRY_VERIFY(alive.isNull()); // the window, and its port with it, are gone
-    TZylSerialPort::setVirtualPorts({});
-    m_form->show();
+    QTRY_VERIFY(alive.isNull()); // the window is gone
+    m_panel->window.show();
 }
 
 QTEST_MAIN(TestMainWindowLayout)

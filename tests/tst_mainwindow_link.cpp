@@ -1,13 +1,13 @@
-#include "app/TForm1.h"
-#include "rotator/TZylSerialPort.h"
 #include "settings/PortChoiceFile.h"
 #include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,7 +40,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
     QString m_settingsFolder;
 };
 
@@ -52,28 +53,28 @@ void TestMainWindowLink::init()
     QVERIFY(QDir().mkpath(m_settingsFolder));
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS5")));
     QVERIFY(m_pty->isValid());
-    TZylSerialPort::setVirtualPorts({m_pty->portPath()});
+    m_virtualPorts = {m_pty->portPath()};
 }
 
 void TestMainWindowLink::cleanup()
 {
-    m_form.reset();
+    m_panel.reset();
     m_pty.reset();
     m_dir.reset();
-    TZylSerialPort::setVirtualPorts({});
+    m_virtualPorts = {};
 }
 
 void TestMainWindowLink::startWindow()
 {
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QTRY_VERIFY(m_form->Activated());
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
 }
 
 int TestMainWindowLink::rowOf(const QString &path) const
 {
-    for (int row = 0; row < m_form->ListBox1->count(); ++row) {
-        if (m_form->ListBox1->item(row)->text() == path)
+    for (int row = 0; row < m_panel->portList->count(); ++row) {
+        if (m_panel->portList->item(row)->text() == path)
             return row;
     }
     return -1;
@@ -83,23 +84,23 @@ void TestMainWindowLink::selectPort(const QString &path)
 {
     const int row = rowOf(path);
     QVERIFY(row >= 0);
-    m_form->ListBox1->setCurrentRow(row);
+    m_panel->portList->setCurrentRow(row);
     const QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
 }
 
 void TestMainWindowLink::startsClosed()
 {
     startWindow();
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Not connected"));
-    QVERIFY(!m_form->State().Connected);
-    QVERIFY(m_form->Button1->isEnabled());
-    QVERIFY(!m_form->Button2->isEnabled());
-    QVERIFY(!m_form->Timer1->isActive());
-    QCOMPARE(m_form->Timer1->interval(), 2000);
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not connected"));
+    QVERIFY(!m_panel->session.isConnected());
+    QVERIFY(m_panel->selectPortButton->isEnabled());
+    QVERIFY(!m_panel->closePortButton->isEnabled());
+    QVERIFY(!m_panel->session.isPolling());
+    QCOMPARE(m_panel->session.pollInterval(), 2000);
     QVERIFY(rowOf(m_pty->portPath()) >= 0);
-    QCOMPARE(m_form->ListBox1->currentRow(), -1); // no settings file yet
+    QCOMPARE(m_panel->portList->currentRow(), -1); // no settings file yet
     QVERIFY(QFile::exists(m_settingsFolder + QStringLiteral("/Vora.cfg")));
 }
 
@@ -107,11 +108,11 @@ void TestMainWindowLink::selectPortOpensStoresAndPolls()
 {
     startWindow();
     selectPort(m_pty->portPath());
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Connected"));
-    QVERIFY(m_form->State().Connected);
-    QVERIFY(m_form->Timer1->isActive());
-    QVERIFY(!m_form->Button1->isEnabled());
-    QVERIFY(m_form->Button2->isEnabled());
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
+    QVERIFY(m_panel->session.isConnected());
+    QVERIFY(m_panel->session.isPolling());
+    QVERIFY(!m_panel->selectPortButton->isEnabled());
+    QVERIFY(m_panel->closePortButton->isEnabled());
     QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), rowOf(m_pty->portPath()));
 
     termios settings{};
@@ -131,13 +132,13 @@ void TestMainWindowLink::selectPortOpensStoresAndPolls()
 void TestMainWindowLink::selectWithoutChoiceAsksForOne()
 {
     startWindow();
-    m_form->ListBox1->setCurrentRow(-1);
+    m_panel->portList->setCurrentRow(-1);
     const QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Select a COM port first"));
-    QVERIFY(m_form->Button1->isEnabled());
-    QVERIFY(!m_form->Timer1->isActive());
+    QVERIFY(m_panel->selectPortButton->isEnabled());
+    QVERIFY(!m_panel->session.isPolling());
 }
 
 void TestMainWindowLink::otherEndClosingGivesLostState()
@@ -145,23 +146,24 @@ void TestMainWindowLink::otherEndClosingGivesLostState()
     startWindow();
     selectPort(m_pty->portPath());
     m_pty->closeMaster();
-    QTRY_COMPARE_WITH_TIMEOUT(m_form->Label4->text(), QStringLiteral("Not Connected"), 3000);
-    QVERIFY(!m_form->State().Connected);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"),
+                              3000);
+    QVERIFY(!m_panel->session.isConnected());
     // The Lost state: no error, the buttons as they were, the timer ticking idly.
     const QList<SeenBox> boxes = watchForBoxes(500);
     QVERIFY(boxes.isEmpty());
-    QVERIFY(!m_form->ZylSerialPort1->IsOpen());
-    QVERIFY(!m_form->Button1->isEnabled());
-    QVERIFY(m_form->Button2->isEnabled());
-    QVERIFY(m_form->Timer1->isActive());
+    QVERIFY(!m_panel->session.link().isOpen());
+    QVERIFY(!m_panel->selectPortButton->isEnabled());
+    QVERIFY(m_panel->closePortButton->isEnabled());
+    QVERIFY(m_panel->session.isPolling());
 
     const QList<SeenBox> closing =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button2, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton); });
     QVERIFY(closing.isEmpty());
-    QVERIFY(m_form->Button1->isEnabled());
-    QVERIFY(!m_form->Button2->isEnabled());
-    QVERIFY(!m_form->Timer1->isActive());
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Not Connected"));
+    QVERIFY(m_panel->selectPortButton->isEnabled());
+    QVERIFY(!m_panel->closePortButton->isEnabled());
+    QVERIFY(!m_panel->session.isPolling());
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
 }
 
 void TestMainWindowLink::portHeldElsewhereChangesNothing()
@@ -171,20 +173,20 @@ void TestMainWindowLink::portHeldElsewhereChangesNothing()
     QSerialPort holder(m_pty->portPath());
     QVERIFY(holder.open(QIODevice::ReadWrite));
 
-    m_form->ListBox1->setCurrentRow(rowOf(m_pty->portPath()));
+    m_panel->portList->setCurrentRow(rowOf(m_pty->portPath()));
     const QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     const QString prefix = QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath());
     QVERIFY2(boxes.first().text.startsWith(prefix), qPrintable(boxes.first().text));
     QVERIFY(boxes.first().text.endsWith(QLatin1Char('.')));
 
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Not connected"));
-    QVERIFY(m_form->Button1->isEnabled());
-    QVERIFY(!m_form->Button2->isEnabled());
-    QVERIFY(!m_form->Timer1->isActive());
-    QVERIFY(!m_form->State().Connected);
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not connected"));
+    QVERIFY(m_panel->selectPortButton->isEnabled());
+    QVERIFY(!m_panel->closePortButton->isEnabled());
+    QVERIFY(!m_panel->session.isPolling());
+    QVERIFY(!m_panel->session.isConnected());
     QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), 7);
 }
 
@@ -192,28 +194,34 @@ void TestMainWindowLink::sendAfterCloseNamesThePort()
 {
     startWindow();
     selectPort(m_pty->portPath());
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Not Connected"));
-    try {
-        m_form->SendCommandText(QStringLiteral("P\r"));
-        QFAIL("a command went out on a closed port");
-    } catch (const EZylSerialPortException &e) {
-        QCOMPARE(
-            QString::fromStdString(e.what()),
-            QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
-    }
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
+    // The power command's path: sent without a connection check, it fails in
+    // the link, and the window shows the link's message.
+    QSignalSpy errors(&m_panel->session, &RotatorSession::errorOccurred);
+    QVERIFY(errors.isValid());
+    QList<SeenBox> boxes =
+        answeringBoxes([&] { QVERIFY(!m_panel->session.switchModemPower(true)); });
+    QCOMPARE(errors.size(), 1);
+    const QString expected =
+        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath());
+    QCOMPARE(errors.first().first().toString(), expected);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.first().text, expected);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
 
 void TestMainWindowLink::closeAndSelectAgain()
 {
     startWindow();
     selectPort(m_pty->portPath());
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-    QVERIFY(!m_form->State().Connected);
-    QVERIFY(!m_form->Timer1->isActive());
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QVERIFY(!m_panel->session.isConnected());
+    QVERIFY(!m_panel->session.isPolling());
     selectPort(m_pty->portPath());
-    QVERIFY(m_form->State().Connected);
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Connected"));
+    QVERIFY(m_panel->session.isConnected());
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
     termios settings{};
     QVERIFY(m_pty->slaveSettings(&settings));
     QVERIFY(settings.c_cflag & CSTOPB);
@@ -223,42 +231,41 @@ void TestMainWindowLink::portListOrderAndStoredIndex()
 {
     PtyPair s10(m_dir->filePath(QStringLiteral("ttyS10")));
     PtyPair s3(m_dir->filePath(QStringLiteral("ttyS3")));
-    TZylSerialPort::setVirtualPorts({s10.portPath(), s3.portPath()});
+    m_virtualPorts = {s10.portPath(), s3.portPath()};
     // The machine's own serial devices come first (/dev sorts before /tmp),
     // so the two virtual ports take the last two places.
-    TZylSerialPort probe;
-    const int systemPorts = probe.GetExistingCommPorts().count() - 2;
+    const int systemPorts = CommPortTable::scan(m_virtualPorts).count() - 2;
     PortChoiceFile(m_settingsFolder).SavePortChoice(systemPorts + 1);
 
     startWindow();
     QCOMPARE(rowOf(s3.portPath()), systemPorts);
     QCOMPARE(rowOf(s10.portPath()), systemPorts + 1);
-    QCOMPARE(m_form->ListBox1->currentItem()->text(), s10.portPath());
+    QCOMPARE(m_panel->portList->currentItem()->text(), s10.portPath());
 }
 
 void TestMainWindowLink::storedIndexBeyondListSelectsNothing()
 {
     PortChoiceFile(m_settingsFolder).SavePortChoice(250);
     startWindow();
-    QVERIFY(m_form->ListBox1->count() >= 1);
-    QCOMPARE(m_form->ListBox1->currentRow(), -1);
-    QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
+    QVERIFY(m_panel->portList->count() >= 1);
+    QCOMPARE(m_panel->portList->currentRow(), -1);
+    QVERIFY(m_panel->portList->selectedItems().isEmpty());
 }
 
 void TestMainWindowLink::unreadableSettingsStillFillTheList()
 {
     // A folder where the file should be: the load fails after the list is filled.
     QVERIFY(QDir().mkpath(m_settingsFolder + QStringLiteral("/Vora.cfg")));
-    m_form = std::make_unique<TForm1>();
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     const QList<SeenBox> boxes = answeringBoxes([&] {
-        m_form->show();
-        QTRY_VERIFY(m_form->Activated());
+        m_panel->window.show();
+        QTRY_VERIFY(m_panel->window.hasActivated());
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     QVERIFY(boxes.first().text.startsWith(QStringLiteral("I/O error")));
     QVERIFY(rowOf(m_pty->portPath()) >= 0);
-    QCOMPARE(m_form->ListBox1->currentRow(), -1);
+    QCOMPARE(m_panel->portList->currentRow(), -1);
 }
 
 QTEST_MAIN(TestMainWindowLink)

@@ -1,9 +1,8 @@
-#include "app/TForm1.h"
-#include "rotator/TZylSerialPort.h"
-#include "widgets/MakerInfo.h"
-#include "widgets/TForm3.h"
-#include "widgets/TPanel.h"
-#include "widgets/TStaticText.h"
+#include "support/PanelUnderTest.h"
+#include "ui/AboutDialog.h"
+#include "ui/MakerInfo.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/Panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +44,8 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
     UrlRecorder m_urls;
 };
 
@@ -55,49 +55,49 @@ void TestMainWindowMenu::initTestCase()
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Tavrin"))));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QTRY_VERIFY(m_form->Activated());
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowMenu::cleanupTestCase()
 {
-    m_form.reset();
+    m_panel.reset();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestMainWindowMenu::aboutTwiceGivesTwoBoxesInTurn()
 {
-    m_form->ListBox1->addItem(QStringLiteral("/dev/ttyChosen"));
-    m_form->ListBox1->setCurrentRow(m_form->ListBox1->count() - 1);
-    m_form->Panel2->setColor(clRed);
+    m_panel->portList->addItem(QStringLiteral("/dev/ttyChosen"));
+    m_panel->portList->setCurrentRow(m_panel->portList->count() - 1);
+    m_panel->powerPanel->setColor(clRed);
 
-    QList<TForm3 *> seen;
+    QList<AboutDialog *> seen;
     int openAtOnce = 0;
     QTimer closer;
     closer.setInterval(10);
     connect(&closer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
         if (!box)
             return;
         seen.append(box);
-        openAtOnce = qMax(openAtOnce, int(m_form->findChildren<TForm3 *>().size()));
+        openAtOnce = qMax(openAtOnce, int(m_panel->window.findChildren<AboutDialog *>().size()));
         QCOMPARE(box->windowTitle(), QStringLiteral("About Vora Control"));
         box->close();
     });
     closer.start();
-    m_form->About2->trigger();
-    m_form->About2->trigger();
+    m_panel->aboutAction->trigger();
+    m_panel->aboutAction->trigger();
     closer.stop();
 
     QCOMPARE(seen.size(), 2);
     QCOMPARE(openAtOnce, 1); // each box is freed before the next is made
-    QVERIFY(m_form->findChildren<TForm3 *>().isEmpty());
+    QVERIFY(m_panel->window.findChildren<AboutDialog *>().isEmpty());
     // Closing the boxes did not run the start-up steps again.
-    QCOMPARE(m_form->ListBox1->currentItem()->text(), QStringLiteral("/dev/ttyChosen"));
-    QCOMPARE(m_form->Panel2->Color(), clRed);
-    delete m_form->ListBox1->takeItem(m_form->ListBox1->count() - 1);
+    QCOMPARE(m_panel->portList->currentItem()->text(), QStringLiteral("/dev/ttyChosen"));
+    QCOMPARE(m_panel->powerPanel->color(), clRed);
+    delete m_panel->portList->takeItem(m_panel->portList->count() - 1);
 }
 
 void TestMainWindowMenu::helpAsksForTheFileInTheWorkingDirectory()
@@ -106,7 +106,7 @@ void TestMainWindowMenu::helpAsksForTheFileInTheWorkingDirectory()
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     m_urls.opened.clear();
-    m_form->Help2->trigger();
+    m_panel->helpAction->trigger();
     QDir::setCurrent(before);
 
     QCOMPARE(m_urls.opened.size(), 1);
@@ -119,13 +119,13 @@ void TestMainWindowMenu::helpAsksForTheFileInTheWorkingDirectory()
 void TestMainWindowMenu::linkOpensTheMakersPage()
 {
     m_urls.opened.clear();
-    const QRect before = m_form->geometry();
-    QTest::mouseClick(m_form->StaticText1, Qt::LeftButton, {}, QPoint(5, 5));
+    const QRect before = m_panel->window.geometry();
+    QTest::mouseClick(m_panel->makerLink, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(QString::fromUtf8(maker::kWebAddress))});
-    QCOMPARE(m_form->StaticText1->text(), QString::fromUtf8(maker::kCopyrightLine) +
-                                              QStringLiteral("  ") +
-                                              QString::fromUtf8(maker::kWebAddress));
-    QCOMPARE(m_form->geometry(), before);
+    QCOMPARE(m_panel->makerLink->text(), QString::fromUtf8(maker::kCopyrightLine) +
+                                             QStringLiteral("  ") +
+                                             QString::fromUtf8(maker::kWebAddress));
+    QCOMPARE(m_panel->window.geometry(), before);
 }
 
 QTEST_MAIN(TestMainWindowMenu)

@@ -1,10 +1,9 @@
-#include "app/TForm1.h"
 #include "settings/PowerPassword.h"
-#include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
-#include "widgets/TColorButton.h"
-#include "widgets/TLabeledEdit.h"
+#include "widgets/ColorButton.h"
+#include "widgets/LabeledEdit.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -40,13 +39,14 @@ private Q_SLOTS:
 
 private:
     void openPort();
-    QList<SeenBox> confirm(TColorButton *button, QMessageBox::StandardButton answer);
+    QList<SeenBox> confirm(ColorButton *button, QMessageBox::StandardButton answer);
     QList<SeenBox> typeAndOk(const QString &typed);
     void verifyEntryClosed();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
 };
 
 void TestMainWindowPower::init()
@@ -58,50 +58,49 @@ void TestMainWindowPower::init()
     PowerPassword(folder).store(kPassword);
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS4")));
     QVERIFY(m_pty->isValid());
-    TZylSerialPort::setVirtualPorts({m_pty->portPath()});
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QTRY_VERIFY(m_form->Activated());
+    m_virtualPorts = {m_pty->portPath()};
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
     openPort();
 }
 
 void TestMainWindowPower::cleanup()
 {
-    m_form.reset();
+    m_panel.reset();
     m_pty.reset();
     m_dir.reset();
-    TZylSerialPort::setVirtualPorts({});
+    m_virtualPorts = {};
 }
 
 void TestMainWindowPower::openPort()
 {
-    m_form->ListBox1->setCurrentItem(
-        m_form->ListBox1->findItems(m_pty->portPath(), Qt::MatchExactly).value(0));
-    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    QVERIFY(m_form->State().Connected);
-    QVERIFY(m_form->Timer1->isActive());
+    m_panel->portList->setCurrentItem(
+        m_panel->portList->findItems(m_pty->portPath(), Qt::MatchExactly).value(0));
+    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+    QVERIFY(m_panel->session.isConnected());
+    QVERIFY(m_panel->session.isPolling());
 }
 
-QList<SeenBox> TestMainWindowPower::confirm(TColorButton *button,
-                                            QMessageBox::StandardButton answer)
+QList<SeenBox> TestMainWindowPower::confirm(ColorButton *button, QMessageBox::StandardButton answer)
 {
     return answeringBoxes([&] { QTest::mouseClick(button, Qt::LeftButton); }, answer);
 }
 
 QList<SeenBox> TestMainWindowPower::typeAndOk(const QString &typed)
 {
-    QTest::keyClicks(m_form->Password, typed);
-    return answeringBoxes([&] { QTest::mouseClick(m_form->Button3, Qt::LeftButton); });
+    QTest::keyClicks(m_panel->passwordEntry, typed);
+    return answeringBoxes([&] { QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton); });
 }
 
 void TestMainWindowPower::verifyEntryClosed()
 {
-    QVERIFY(!m_form->Password->isVisible());
-    QVERIFY(!m_form->Password->EditLabel()->isVisible());
-    QVERIFY(!m_form->Button3->isVisible());
-    QVERIFY(m_form->Label2->isVisible());
-    QVERIFY(m_form->Timer1->isActive());
-    QCOMPARE(m_form->Password->text(), QString());
+    QVERIFY(!m_panel->passwordEntry->isVisible());
+    QVERIFY(!m_panel->passwordEntry->label()->isVisible());
+    QVERIFY(!m_panel->passwordOkButton->isVisible());
+    QVERIFY(m_panel->modemLabel->isVisible());
+    QVERIFY(m_panel->session.isPolling());
+    QCOMPARE(m_panel->passwordEntry->text(), QString());
 }
 
 void TestMainWindowPower::confirmedButtonOpensTheEntry_data()
@@ -120,22 +119,26 @@ void TestMainWindowPower::confirmedButtonOpensTheEntry()
     QFETCH(bool, powerOn);
     QFETCH(QString, question);
     QFETCH(QString, pending);
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_panel->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
 
     const QList<SeenBox> boxes =
-        confirm(powerOn ? m_form->ColorButton1 : m_form->ColorButton2, QMessageBox::Yes);
+        confirm(powerOn ? m_panel->powerOnButton : m_panel->powerOffButton, QMessageBox::Yes);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, question);
     QCOMPARE(boxes.first().icon, QMessageBox::Question);
-    QCOMPARE(m_form->State().PendingPowerCommand, pending);
-    QVERIFY(m_form->Password->isVisible());
-    QVERIFY(m_form->Password->EditLabel()->isVisible());
-    QVERIFY(m_form->Button3->isVisible());
-    QVERIFY(!m_form->Label2->isVisible());
-    QVERIFY(!m_form->Timer1->isActive());
-    QTRY_COMPARE(m_form->focusWidget(), static_cast<QWidget *>(m_form->Password));
-    QCOMPARE(m_form->Password->echoMode(), QLineEdit::Password);
+    QVERIFY(m_panel->passwordEntry->isVisible());
+    QVERIFY(m_panel->passwordEntry->label()->isVisible());
+    QVERIFY(m_panel->passwordOkButton->isVisible());
+    QVERIFY(!m_panel->modemLabel->isVisible());
+    QVERIFY(!m_panel->session.isPolling());
+    QTRY_COMPARE(m_panel->window.focusWidget(), static_cast<QWidget *>(m_panel->passwordEntry));
+    QCOMPARE(m_panel->passwordEntry->echoMode(), QLineEdit::Password);
+
+    // The command that OK sends is the one this button chose.
+    m_pty->readAvailable();
+    QVERIFY(typeAndOk(kPassword).isEmpty());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), pending.toLatin1());
 }
 
 void TestMainWindowPower::exactPasswordSends_data()
@@ -150,7 +153,7 @@ void TestMainWindowPower::exactPasswordSends()
 {
     QFETCH(bool, powerOn);
     QFETCH(QByteArray, command);
-    confirm(powerOn ? m_form->ColorButton1 : m_form->ColorButton2, QMessageBox::Yes);
+    confirm(powerOn ? m_panel->powerOnButton : m_panel->powerOffButton, QMessageBox::Yes);
     m_pty->readAvailable();
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QVERIFY(boxes.isEmpty());
@@ -160,13 +163,12 @@ void TestMainWindowPower::exactPasswordSends()
 
 void TestMainWindowPower::answeringNoChangesNothing()
 {
-    const QList<SeenBox> boxes = confirm(m_form->ColorButton1, QMessageBox::No);
+    const QList<SeenBox> boxes = confirm(m_panel->powerOnButton, QMessageBox::No);
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(m_form->State().PendingPowerCommand, QString());
-    QVERIFY(!m_form->Password->isVisible());
-    QVERIFY(!m_form->Button3->isVisible());
-    QVERIFY(m_form->Label2->isVisible());
-    QVERIFY(m_form->Timer1->isActive());
+    QVERIFY(!m_panel->passwordEntry->isVisible());
+    QVERIFY(!m_panel->passwordOkButton->isVisible());
+    QVERIFY(m_panel->modemLabel->isVisible());
+    QVERIFY(m_panel->session.isPolling());
 }
 
 void TestMainWindowPower::badPasswordSendsNothing_data()
@@ -182,7 +184,7 @@ void TestMainWindowPower::badPasswordSendsNothing_data()
 void TestMainWindowPower::badPasswordSendsNothing()
 {
     QFETCH(QString, typed);
-    confirm(m_form->ColorButton1, QMessageBox::Yes);
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
     m_pty->readAvailable();
     const QList<SeenBox> boxes = typeAndOk(typed);
     QCOMPARE(boxes.size(), 1);
@@ -195,7 +197,7 @@ void TestMainWindowPower::badPasswordSendsNothing()
 void TestMainWindowPower::noPasswordSetSendsNothing()
 {
     QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("Tavrin/Vora.pwd"))));
-    confirm(m_form->ColorButton1, QMessageBox::Yes);
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
     m_pty->readAvailable();
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QCOMPARE(boxes.size(), 1);
@@ -208,20 +210,20 @@ void TestMainWindowPower::noPasswordSetSendsNothing()
 
 void TestMainWindowPower::okWithPortClosedKeepsTheEntryOpen()
 {
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-    QVERIFY(!m_form->State().Connected);
-    confirm(m_form->ColorButton2, QMessageBox::Yes);
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QVERIFY(!m_panel->session.isConnected());
+    confirm(m_panel->powerOffButton, QMessageBox::Yes);
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(
         boxes.first().text,
         QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
-    QVERIFY(m_form->Password->isVisible());
-    QVERIFY(m_form->Button3->isVisible());
-    QVERIFY(!m_form->Label2->isVisible());
-    QVERIFY(!m_form->Timer1->isActive());
-    QCOMPARE(m_form->Password->text(), QString()); // the typed text never lingers
+    QVERIFY(m_panel->passwordEntry->isVisible());
+    QVERIFY(m_panel->passwordOkButton->isVisible());
+    QVERIFY(!m_panel->modemLabel->isVisible());
+    QVERIFY(!m_panel->session.isPolling());
+    QCOMPARE(m_panel->passwordEntry->text(), QString()); // the typed text never lingers
 
     // Once the port is open again, OK sends and closes the entry.
     openPort();
@@ -233,15 +235,17 @@ void TestMainWindowPower::okWithPortClosedKeepsTheEntryOpen()
 
 void TestMainWindowPower::commandWhileEntryOpenRestartsPollingAndKeepsEntry()
 {
-    confirm(m_form->ColorButton1, QMessageBox::Yes);
-    QVERIFY(!m_form->Timer1->isActive());
-    QTest::mouseClick(m_form->ColorButton9, Qt::LeftButton);
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
+    QVERIFY(!m_panel->session.isPolling());
+    QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
     QCOMPARE(m_pty->readAtLeast(2, 2000).right(2), QByteArray("S\r"));
-    QVERIFY(m_form->Timer1->isActive());
-    QVERIFY(m_form->Password->isVisible());
+    QVERIFY(m_panel->session.isPolling());
+    QVERIFY(m_panel->passwordEntry->isVisible());
     // A second confirmed button only replaces the pending command.
-    confirm(m_form->ColorButton2, QMessageBox::Yes);
-    QCOMPARE(m_form->State().PendingPowerCommand, QStringLiteral("O\r"));
+    confirm(m_panel->powerOffButton, QMessageBox::Yes);
+    m_pty->readAvailable();
+    QVERIFY(typeAndOk(kPassword).isEmpty());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("O\r"));
 }
 
 QTEST_MAIN(TestMainWindowPower)

@@ -1,15 +1,14 @@
-#include "app/TForm1.h"
-#include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
-#include "widgets/TColorButton.h"
-#include "widgets/TPaintBox.h"
-#include "widgets/TPanel.h"
-#include "widgets/TSpinEdit.h"
+#include "widgets/ColorButton.h"
+#include "widgets/Panel.h"
+#include "widgets/SpinEdit.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,11 +55,12 @@ private Q_SLOTS:
 
 private:
     void openPort();
-    TColorButton *button(const QString &name) const;
+    ColorButton *button(const QString &name) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
 };
 
 void TestMainWindowRotator::init()
@@ -70,39 +70,39 @@ void TestMainWindowRotator::init()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS5")));
     QVERIFY(m_pty->isValid());
-    TZylSerialPort::setVirtualPorts({m_pty->portPath()});
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QTRY_VERIFY(m_form->Activated());
+    m_virtualPorts = {m_pty->portPath()};
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowRotator::cleanup()
 {
-    m_form.reset();
+    m_panel.reset();
     m_pty.reset();
     m_dir.reset();
-    TZylSerialPort::setVirtualPorts({});
+    m_virtualPorts = {};
 }
 
 void TestMainWindowRotator::openPort()
 {
     const QList<QListWidgetItem *> items =
-        m_form->ListBox1->findItems(m_pty->portPath(), Qt::MatchExactly);
+        m_panel->portList->findItems(m_pty->portPath(), Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    m_form->ListBox1->setCurrentItem(items.first());
-    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    QVERIFY(m_form->State().Connected);
+    m_panel->portList->setCurrentItem(items.first());
+    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+    QVERIFY(m_panel->session.isConnected());
 }
 
-TColorButton *TestMainWindowRotator::button(const QString &name) const
+ColorButton *TestMainWindowRotator::button(const QString &name) const
 {
     if (name == QLatin1String("ColorButton7"))
-        return m_form->ColorButton7;
+        return m_panel->anticlockwiseButton;
     if (name == QLatin1String("ColorButton8"))
-        return m_form->ColorButton8;
+        return m_panel->clockwiseButton;
     if (name == QLatin1String("ColorButton9"))
-        return m_form->ColorButton9;
-    return m_form->ColorButton10;
+        return m_panel->stopButton;
+    return m_panel->goToButton;
 }
 
 void TestMainWindowRotator::repliesDriveTheState_data()
@@ -145,52 +145,48 @@ void TestMainWindowRotator::repliesDriveTheState()
     QFETCH(QString, replyText);
 
     openPort();
-    int delivered = 0;
-    const auto previous = m_form->ZylSerialPort1->OnReceive;
-    m_form->ZylSerialPort1->OnReceive = [&](TZylSerialPort *sender, const QByteArray &buffer) {
-        previous(sender, buffer);
-        ++delivered;
-    };
+    // Connected after the window, so a chunk counts once the window has shown it.
+    QSignalSpy delivered(&m_panel->session, &RotatorSession::replyReceived);
+    QVERIFY(delivered.isValid());
     for (const QByteArray &chunk : chunks) {
-        const int before = delivered;
+        const qsizetype before = delivered.size();
         QVERIFY(m_pty->write(chunk));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered, before + 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), before + 1, 3000);
     }
 
-    const RotatorState &state = m_form->State();
-    QCOMPARE(int(state.WifiOn), wifiOn);
-    QCOMPARE(int(state.CurrentHeading), heading);
-    QCOMPARE(state.ReplyText, replyText);
-    QCOMPARE(m_form->Label1->text(), label1);
-    QCOMPARE(m_form->Panel2->Color(), wifiOn ? clRed : clCream);
-    QCOMPARE(m_form->Label2->text(),
+    QCOMPARE(int(m_panel->session.modemOn()), wifiOn);
+    QCOMPARE(int(m_panel->session.currentHeading()), heading);
+    QCOMPARE(m_panel->session.replyText(), replyText);
+    QCOMPARE(m_panel->headingLabel->text(), label1);
+    QCOMPARE(m_panel->powerPanel->color(), wifiOn ? clRed : clCream);
+    QCOMPARE(m_panel->modemLabel->text(),
              wifiOn ? QStringLiteral("Remote WIFI is ON") : QStringLiteral("Remote WIFI is OFF"));
-    QCOMPARE(m_form->Panel2->palette().color(QPalette::Window),
+    QCOMPARE(m_panel->powerPanel->palette().color(QPalette::Window),
              wifiOn ? QColor(255, 0, 0) : QColor(255, 251, 240));
 }
 
 void TestMainWindowRotator::headingReplyRepaintsTheCompass()
 {
     openPort();
-    PaintCounter paints(m_form->Compass);
+    PaintCounter paints(m_panel->compass);
     QTest::qWait(50);
     paints.count = 0;
     QVERIFY(m_pty->write("+0123\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 123, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 1, 2000);
 }
 
 void TestMainWindowRotator::goToHeadingSendsCheckDigitAndRestartsPolling()
 {
     openPort();
-    m_form->Heading->setValue(45);
+    m_panel->headingEntry->setValue(45);
     // Let the poll timer run down, so a restart shows in its remaining time.
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->remainingTime() < 700, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->session.msUntilNextPoll() < 700, 3000);
     m_pty->readAvailable();
-    QTest::mouseClick(m_form->ColorButton10, Qt::LeftButton);
+    QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
     QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M0459\r"));
-    QVERIFY(m_form->Timer1->isActive());
-    QVERIFY(m_form->Timer1->remainingTime() > 1300);
+    QVERIFY(m_panel->session.isPolling());
+    QVERIFY(m_panel->session.msUntilNextPoll() > 1300);
 }
 
 void TestMainWindowRotator::antennaButtonsSendTheirLetters_data()
@@ -208,11 +204,11 @@ void TestMainWindowRotator::antennaButtonsSendTheirLetters()
     QFETCH(QString, buttonName);
     QFETCH(QByteArray, command);
     openPort();
-    m_form->Heading->setValue(359);
-    m_form->Timer1->stop(); // it starts again after the command
+    m_panel->headingEntry->setValue(359);
+    m_panel->session.holdPolling(true); // it starts again after the command
     QTest::mouseClick(button(buttonName), Qt::LeftButton);
     QCOMPARE(m_pty->readAtLeast(command.size(), 2000), command);
-    QVERIFY(m_form->Timer1->isActive());
+    QVERIFY(m_panel->session.isPolling());
 }
 
 void TestMainWindowRotator::antennaButtonsWhileNotConnected_data()
@@ -230,21 +226,25 @@ void TestMainWindowRotator::antennaButtonsWhileNotConnected()
     QFETCH(QString, buttonName);
     QFETCH(bool, timerOn);
     if (timerOn)
-        m_form->Timer1->start();
+        m_panel->session.holdPolling(false);
     const QList<SeenBox> boxes =
         answeringBoxes([&] { QTest::mouseClick(button(buttonName), Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Not connected, choose port and select"));
-    QCOMPARE(m_form->Timer1->isActive(), timerOn);
+    QCOMPARE(m_panel->session.isPolling(), timerOn);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
 
 void TestMainWindowRotator::pollTickSendsNothingWhenNotConnected()
 {
     openPort();
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
     m_pty->readAvailable();
-    const QList<SeenBox> boxes = answeringBoxes([&] { m_form->Timer1Timer(m_form->Timer1); });
+    // The power entry's OK starts the poll period even with the port closed;
+    // its ticks then send nothing and show nothing.
+    m_panel->session.holdPolling(false);
+    QVERIFY(m_panel->session.isPolling());
+    const QList<SeenBox> boxes = watchForBoxes(m_panel->session.pollInterval() + 300);
     QVERIFY(boxes.isEmpty());
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
@@ -255,25 +255,25 @@ void TestMainWindowRotator::commandWaitsForDeliveryInProgress()
     // chunk's handling has finished.
     openPort();
     QStringList order;
-    const auto previous = m_form->ZylSerialPort1->OnReceive;
-    m_form->ZylSerialPort1->OnReceive = [&](TZylSerialPort *sender, const QByteArray &buffer) {
+    // Connected after the session's own handler, still inside the delivery.
+    QObject guard;
+    connect(&m_panel->session.link(), &SerialLink::received, &guard, [&] {
         order << QStringLiteral("receive start");
         // The operator's click lands while this chunk is still being handled.
-        QTimer::singleShot(0, m_form.get(), [&] {
+        QTimer::singleShot(0, &guard, [&] {
             order << QStringLiteral("click");
-            m_form->ColorButton9Click(m_form->ColorButton9);
+            QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
             order << QStringLiteral("sent");
         });
         QTest::qWait(50);
-        previous(sender, buffer);
         order << (m_pty->readAvailable().isEmpty() ? QStringLiteral("receive end, nothing written")
                                                    : QStringLiteral("written too early"));
-    };
+    });
     QVERIFY(m_pty->write("+0100\r"));
     QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
     QCOMPARE(order,
              (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
-    QCOMPARE(int(m_form->State().CurrentHeading), 100);
+    QCOMPARE(int(m_panel->session.currentHeading()), 100);
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
 }
 

@@ -1,12 +1,11 @@
-#include "app/TForm1.h"
 #include "settings/PowerPassword.h"
-#include "rotator/TZylSerialPort.h"
 #include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "support/SimProcess.h"
-#include "widgets/TColorButton.h"
-#include "widgets/TLabeledEdit.h"
-#include "widgets/TPanel.h"
-#include "widgets/TSpinEdit.h"
+#include "widgets/ColorButton.h"
+#include "widgets/LabeledEdit.h"
+#include "widgets/Panel.h"
+#include "widgets/SpinEdit.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -35,7 +34,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PanelUnderTest> m_panel;
+    QStringList m_virtualPorts;
     QString m_link;
 };
 
@@ -49,10 +49,10 @@ void TestMainWindowSim::init()
 
 void TestMainWindowSim::cleanup()
 {
-    m_form.reset();
+    m_panel.reset();
     m_sim.reset();
     m_dir.reset();
-    TZylSerialPort::setVirtualPorts({});
+    m_virtualPorts = {};
 }
 
 void TestMainWindowSim::startSim(const QStringList &extra)
@@ -60,21 +60,21 @@ void TestMainWindowSim::startSim(const QStringList &extra)
     m_sim = std::make_unique<SimProcess>();
     QVERIFY2(m_sim->start(QStringList{QStringLiteral("--link"), m_link} + extra),
              m_sim->rawLog().constData());
-    TZylSerialPort::setVirtualPorts({m_link});
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QTRY_VERIFY(m_form->Activated());
+    m_virtualPorts = {m_link};
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowSim::selectSimPort()
 {
-    const QList<QListWidgetItem *> items = m_form->ListBox1->findItems(m_link, Qt::MatchExactly);
+    const QList<QListWidgetItem *> items = m_panel->portList->findItems(m_link, Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    m_form->ListBox1->setCurrentItem(items.first());
+    m_panel->portList->setCurrentItem(items.first());
     const QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_form->Button1, Qt::LeftButton); });
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QVERIFY(boxes.isEmpty());
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("Connected"));
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
 }
 
 void TestMainWindowSim::selectingThePortStartsPolling()
@@ -82,8 +82,8 @@ void TestMainWindowSim::selectingThePortStartsPolling()
     startSim({QStringLiteral("--heading"), QStringLiteral("123")});
     selectSimPort();
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 123, 5000);
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("123 deg       "));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 5000);
+    QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
 
     // Three polls, each a full interval after the one before. Timers may fire
     // a little early, never much; late is the machine's business.
@@ -107,10 +107,10 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
               QStringLiteral("5")});
     selectSimPort();
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), 100, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 5000);
 
-    m_form->Heading->setValue(130);
-    QTest::mouseClick(m_form->ColorButton10, Qt::LeftButton);
+    m_panel->headingEntry->setValue(130);
+    QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M1304")));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 130 from 100")));
 
@@ -118,7 +118,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     QList<int> seen;
     QVERIFY(waitUntil(
         [&] {
-            const int heading = m_form->State().CurrentHeading;
+            const int heading = m_panel->session.currentHeading();
             if (seen.isEmpty() || seen.last() != heading)
                 seen.append(heading);
             return heading == 130;
@@ -128,20 +128,20 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
              qPrintable(QStringLiteral("headings seen: %1").arg(seen.size())));
 
     // Clockwise, then Stop: the compass settles on where the controller stopped.
-    QTest::mouseClick(m_form->ColorButton8, Qt::LeftButton);
+    QTest::mouseClick(m_panel->clockwiseButton, Qt::LeftButton);
     QVERIFY(m_sim->waitForEvent(QStringLiteral("turn clockwise from 130")));
     QTest::qWait(1500);
-    QTest::mouseClick(m_form->ColorButton9, Qt::LeftButton);
+    QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
     const auto stopped = m_sim->waitForEvent(QStringLiteral("stop at (\\d+)"));
     QVERIFY(stopped.has_value());
     const int stopHeading = stopped->captured(1).toInt();
     QVERIFY(stopHeading > 130);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_form->State().CurrentHeading), stopHeading, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), stopHeading, 6000);
     // Two more polls later it has not moved.
     const qsizetype polls = m_sim->events().count(QStringLiteral("rx C"));
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= polls + 2; }));
     QTest::qWait(100);
-    QCOMPARE(int(m_form->State().CurrentHeading), stopHeading);
+    QCOMPARE(int(m_panel->session.currentHeading()), stopHeading);
 }
 
 void TestMainWindowSim::powerOnShowsInTheIndicator()
@@ -149,15 +149,18 @@ void TestMainWindowSim::powerOnShowsInTheIndicator()
     PowerPassword(m_dir->filePath(QStringLiteral("Tavrin"))).store(QStringLiteral("s3cret!"));
     startSim({});
     selectSimPort();
-    QTRY_COMPARE_WITH_TIMEOUT(m_form->Label2->text(), QStringLiteral("Remote WIFI is OFF"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"),
+                              5000);
 
-    answeringBoxes([&] { QTest::mouseClick(m_form->ColorButton1, Qt::LeftButton); },
+    answeringBoxes([&] { QTest::mouseClick(m_panel->powerOnButton, Qt::LeftButton); },
                    QMessageBox::Yes);
-    QTest::keyClicks(m_form->Password, QStringLiteral("s3cret!"));
-    QVERIFY(answeringBoxes([&] { QTest::mouseClick(m_form->Button3, Qt::LeftButton); }).isEmpty());
+    QTest::keyClicks(m_panel->passwordEntry, QStringLiteral("s3cret!"));
+    QVERIFY(answeringBoxes([&] {
+                QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton);
+            }).isEmpty());
     QVERIFY(m_sim->waitForEvent(QStringLiteral("modem on")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_form->Panel2->Color(), clRed, 6000);
-    QCOMPARE(m_form->Label2->text(), QStringLiteral("Remote WIFI is ON"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->powerPanel->color(), clRed, 6000);
+    QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is ON"));
     // The password never reaches the line.
     QVERIFY(!m_sim->rawLog().contains("s3cret"));
 }

@@ -1,15 +1,37 @@
+#include "rotator/CommPortTable.h"
 #include "rotator/ControlChars.h"
 #include "rotator/RotatorProtocol.h"
-#include "rotator/TZylSerialPort.h"
+#include "rotator/SerialLink.h"
 #include "support/PtyPair.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
-// The serial component against a real pseudo-terminal pair.
+namespace {
+
+// Errors a QSerialPort reported, leaving out the NoError that clearing emits.
+int realErrors(const QSignalSpy &portErrors)
+{
+    int count = 0;
+    for (const QList<QVariant> &error : portErrors) {
+        if (error.first().value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The serial link against a real pseudo-terminal pair.
 class TestSerialLink : public QObject {
     Q_OBJECT
 
@@ -28,21 +50,27 @@ private Q_SLOTS:
     void replyInOneBurstIsOneChunk();
     void burstsFarApartAreSeparateChunks();
     void largeBurstIsCutAt4096();
-    void receiveHandlerExceptionIsSwallowed();
+    void writeDuringDeliveryWaitsForItsEnd();
+    void writeReturnsBeforeThePeerReads();
+    void waitingWriteOfTheSameKindIsReplaced();
+    void stuckWriteIsDroppedAfterItsTimeLimit();
     void otherEndClosingEndsConnectionOnce();
+    void devicePathVanishingEndsConnection();
     void portHeldElsewhereCannotBeOpened();
-    void sendWhenClosedNamesThePort();
-    void fixedReadMode();
+    void writeWhenClosedNamesThePort();
+    void plainReadMode();
 
 private:
+    void openLink();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
-    std::unique_ptr<TZylSerialPort> m_port;
+    std::unique_ptr<SerialLink> m_link;
     QList<QByteArray> m_chunks;
-    int m_connects = 0;
-    int m_disconnects = 0;
-
-    void openPort();
+    std::unique_ptr<QSignalSpy> m_connects;
+    std::unique_ptr<QSignalSpy> m_lost;
+    std::unique_ptr<QSignalSpy> m_closed;
+    std::unique_ptr<QSignalSpy> m_errors;
 };
 
 void TestSerialLink::init()
@@ -50,44 +78,35 @@ void TestSerialLink::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS7")));
     QVERIFY(m_pty->isValid());
-    TZylSerialPort::setVirtualPorts({m_pty->portPath()});
-    m_port = std::make_unique<TZylSerialPort>();
+    m_link = std::make_unique<SerialLink>();
     m_chunks.clear();
-    m_connects = m_disconnects = 0;
-    m_port->OnReceive = [this](TZylSerialPort *, const QByteArray &chunk) {
-        m_chunks.append(chunk);
-    };
-    m_port->OnConnect = [this](TZylSerialPort *, int) {
-        ++m_connects;
-    };
-    m_port->OnDisconnect = [this](TZylSerialPort *, int) {
-        ++m_disconnects;
-    };
+    connect(m_link.get(), &SerialLink::received, this,
+            [this](const QByteArray &chunk) { m_chunks.append(chunk); });
+    m_connects = std::make_unique<QSignalSpy>(m_link.get(), &SerialLink::connected);
+    m_lost = std::make_unique<QSignalSpy>(m_link.get(), &SerialLink::lost);
+    m_closed = std::make_unique<QSignalSpy>(m_link.get(), &SerialLink::closed);
+    m_errors = std::make_unique<QSignalSpy>(m_link.get(), &SerialLink::errorOccurred);
+    QVERIFY(m_connects->isValid() && m_lost->isValid() && m_closed->isValid() &&
+            m_errors->isValid());
 }
 
 void TestSerialLink::cleanup()
 {
-    m_port.reset();
+    m_connects.reset();
+    m_lost.reset();
+    m_closed.reset();
+    m_errors.reset();
+    m_link.reset();
     m_pty.reset();
     m_dir.reset();
-    TZylSerialPort::setVirtualPorts({});
 }
 
-void TestSerialLink::openPort()
+void TestSerialLink::openLink()
 {
-    m_port->GetExistingCommPorts();
-    m_port->setPort(m_port->StringToCommPort(m_pty->portPath()));
-    QVERIFY(m_port->Port() >= 1);
-    m_port->setBaudRate(TZylSerialPort::br009600);
-    m_port->setDataWidth(TZylSerialPort::dw8Bits);
-    m_port->setParity(TZylSerialPort::pbNone);
-    m_port->setStopBits(TZylSerialPort::sb2Bits);
-    m_port->setHwFlowControl(TZylSerialPort::hfNONE);
-    m_port->setSwFlowControl(TZylSerialPort::sfNONE);
-    m_port->setEnableDTROnOpen(false);
-    m_port->setEnableRTSOnOpen(false);
-    m_port->Open();
-    QCOMPARE(m_connects, 1);
+    QVERIFY(m_link->open(m_pty->portPath(), kControllerLine));
+    QVERIFY(m_link->isOpen());
+    QCOMPARE(m_connects->size(), 1);
+    QCOMPARE(m_errors->size(), 0);
 }
 
 void TestSerialLink::replaceControlChars_data()
@@ -138,9 +157,8 @@ void TestSerialLink::virtualPortsInNaturalOrder()
 {
     PtyPair s10(m_dir->filePath(QStringLiteral("ttyS10")));
     PtyPair s3(m_dir->filePath(QStringLiteral("ttyS3")));
-    TZylSerialPort::setVirtualPorts(
+    const CommPortTable table = CommPortTable::scan(
         {s10.portPath(), s3.portPath(), m_dir->filePath(QStringLiteral("ttyS99-missing"))});
-    const CommPortTable &table = m_port->GetExistingCommPorts();
     const qsizetype at3 = table.paths().indexOf(s3.portPath());
     const qsizetype at10 = table.paths().indexOf(s10.portPath());
     QVERIFY(at3 >= 0);
@@ -152,7 +170,7 @@ void TestSerialLink::virtualPortsInNaturalOrder()
 
 void TestSerialLink::openAppliesLineSettings()
 {
-    openPort();
+    openLink();
     termios settings{};
     QVERIFY(m_pty->slaveSettings(&settings));
     QCOMPARE(cfgetospeed(&settings), speed_t(B9600));
@@ -166,7 +184,7 @@ void TestSerialLink::openAppliesLineSettings()
 
 void TestSerialLink::commandsArriveAsTheirBytes()
 {
-    openPort();
+    openLink();
     const QList<QByteArray> commands = {
         rotator::buildCommand(rotator::Command::Poll),
         rotator::buildCommand(rotator::Command::Anticlockwise),
@@ -176,16 +194,17 @@ void TestSerialLink::commandsArriveAsTheirBytes()
         rotator::buildCommand(rotator::Command::PowerOn),
         rotator::buildCommand(rotator::Command::PowerOff),
     };
-    for (const QByteArray &command : commands) {
-        QCOMPARE(m_port->SendString(command), qint64(command.size()));
-        QCOMPARE(m_pty->readAtLeast(command.size(), 2000), command);
-    }
-    QCOMPARE(commands.join(), QByteArray("C\rL\rR\rS\rM0459\rP\rO\r"));
+    // Queued one after the other at once: they reach the line whole and in order.
+    for (const QByteArray &command : commands)
+        QVERIFY(m_link->write(command));
+    QCOMPARE(m_pty->readAtLeast(commands.join().size(), 2000),
+             QByteArray("C\rL\rR\rS\rM0459\rP\rO\r"));
+    QTRY_VERIFY(!m_link->isWritePending());
 }
 
 void TestSerialLink::replyInOneBurstIsOneChunk()
 {
-    openPort();
+    openLink();
     for (int i = 0; i < 20; ++i) {
         m_chunks.clear();
         QVERIFY(m_pty->write(QByteArray("+1123\r")));
@@ -197,7 +216,7 @@ void TestSerialLink::replyInOneBurstIsOneChunk()
 
 void TestSerialLink::burstsFarApartAreSeparateChunks()
 {
-    openPort();
+    openLink();
     QVERIFY(m_pty->write(QByteArray("+12")));
     QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
     QVERIFY(m_pty->write(QByteArray("00\r")));
@@ -207,88 +226,163 @@ void TestSerialLink::burstsFarApartAreSeparateChunks()
 
 void TestSerialLink::largeBurstIsCutAt4096()
 {
-    openPort();
+    openLink();
     QByteArray burst(10000, 'x');
     QVERIFY(m_pty->write(burst));
     QTRY_COMPARE_WITH_TIMEOUT(m_chunks.join().size(), burst.size(), 5000);
     for (const QByteArray &chunk : std::as_const(m_chunks))
-        QVERIFY(chunk.size() <= TZylSerialPort::kMaxChunk);
+        QVERIFY(chunk.size() <= SerialLink::kMaxChunk);
     QCOMPARE(m_chunks.join(), burst);
 }
 
-void TestSerialLink::receiveHandlerExceptionIsSwallowed()
+void TestSerialLink::writeDuringDeliveryWaitsForItsEnd()
 {
-    openPort();
+    openLink();
     bool receivingInHandler = false;
-    m_port->OnReceive = [&](TZylSerialPort *sender, const QByteArray &chunk) {
-        receivingInHandler = sender->IsReceiving();
-        m_chunks.append(chunk);
-        throw std::runtime_error("handler failed");
-    };
+    QByteArray seenByPeerInHandler = "not looked";
+    connect(m_link.get(), &SerialLink::received, this, [&] {
+        receivingInHandler = m_link->isReceiving();
+        QVERIFY(m_link->write(QByteArray("S\r")));
+        QTest::qWait(30);
+        seenByPeerInHandler = m_pty->readAvailable();
+    });
     QVERIFY(m_pty->write(QByteArray("+1123\r")));
     QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
     QVERIFY(receivingInHandler);
-    QVERIFY(!m_port->IsReceiving());
-    // The component goes on receiving.
-    QVERIFY(m_pty->write(QByteArray("+0045\r")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 2, 2000);
+    QVERIFY(!m_link->isReceiving());
+    QCOMPARE(seenByPeerInHandler, QByteArray());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
+}
+
+void TestSerialLink::writeReturnsBeforeThePeerReads()
+{
+    // The peer never reads: far more than a pseudo-terminal buffers stays
+    // queued, and the event loop keeps turning meanwhile.
+    openLink();
+    const QByteArray big(256 * 1024, 'M');
+    QVERIFY(m_link->write(big));
+    QVERIFY(m_link->isWritePending());
+    int turns = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++turns; });
+    ticker.start(10);
+    QTRY_VERIFY(turns >= 10);
+    QVERIFY(m_link->isWritePending());
+    QVERIFY(m_link->isOpen());
+    m_link->close(); // with bytes still queued
+    QCOMPARE(m_closed->size(), 1);
+    QVERIFY(!m_link->isWritePending());
+}
+
+void TestSerialLink::waitingWriteOfTheSameKindIsReplaced()
+{
+    // Output stopped (as XOFF would): the first write is taken by the port,
+    // later ones wait, and a newer go-to replaces a waiting one.
+    openLink();
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(stopper >= 0);
+    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+    QVERIFY(m_link->write("L\r"));
+    QVERIFY(m_link->write("M1236\r", SerialLink::QueueRule::ReplaceSameKind));
+    QVERIFY(m_link->write("S\r"));
+    QVERIFY(m_link->write("M0459\r", SerialLink::QueueRule::ReplaceSameKind));
+    QCOMPARE(m_link->waitingWrites(), 2); // S, then the newer go-to
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QCOMPARE(m_pty->readAtLeast(10, 3000), QByteArray("L\rS\rM0459\r"));
+}
+
+void TestSerialLink::stuckWriteIsDroppedAfterItsTimeLimit()
+{
+    openLink();
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(stopper >= 0);
+    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+    QVERIFY(m_link->write("C\r"));
+    QVERIFY(m_link->write("R\r"));
+    // 2 bytes: 100 ms each plus 1000 ms; then the next write has its turn.
+    const int limit = 2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant;
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->waitingWrites(), 0, limit * 3);
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    // Only the write that was still in its time goes out, and nothing is reported.
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QCOMPARE(m_errors->size(), 0);
+    QVERIFY(m_link->isOpen());
 }
 
 void TestSerialLink::otherEndClosingEndsConnectionOnce()
 {
-    openPort();
+    openLink();
+    auto *port = m_link->findChild<QSerialPort *>();
+    QVERIFY(port);
+    QSignalSpy portErrors(port, &QSerialPort::errorOccurred);
+    QVERIFY(portErrors.isValid());
     m_pty->closeMaster();
-    QTRY_COMPARE_WITH_TIMEOUT(m_disconnects, 1, 3000);
-    QVERIFY(!m_port->IsOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    QVERIFY(!m_link->isOpen());
     QTest::qWait(300);
-    QCOMPARE(m_disconnects, 1);
-    // Closing afterwards completes and raises nothing more.
-    m_port->Close();
-    QCOMPARE(m_disconnects, 1);
+    // One loss, no error for the caller, and no error loop underneath.
+    QCOMPARE(m_lost->size(), 1);
+    QCOMPARE(m_closed->size(), 0);
+    QCOMPARE(m_errors->size(), 0);
+    QVERIFY2(realErrors(portErrors) <= 2, qPrintable(QString::number(realErrors(portErrors))));
+    // Closing afterwards completes and says nothing more.
+    m_link->close();
+    QCOMPARE(m_lost->size(), 1);
+    QCOMPARE(m_closed->size(), 0);
+}
+
+void TestSerialLink::devicePathVanishingEndsConnection()
+{
+    // The device's name goes away (an adapter unplugged) while the line
+    // itself says nothing.
+    openLink();
+    QVERIFY(QFile::remove(m_pty->portPath()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    QVERIFY(!m_link->isOpen());
+    QCOMPARE(m_errors->size(), 0);
 }
 
 void TestSerialLink::portHeldElsewhereCannotBeOpened()
 {
     QSerialPort holder(m_pty->portPath());
     QVERIFY(holder.open(QIODevice::ReadWrite));
-    m_port->GetExistingCommPorts();
-    m_port->setPort(m_port->StringToCommPort(m_pty->portPath()));
-    try {
-        m_port->Open();
-        QFAIL("Open succeeded on a port held elsewhere");
-    } catch (const EZylSerialPortException &e) {
-        const QString message = QString::fromStdString(e.what());
-        QVERIFY2(
-            message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath())),
-            qPrintable(message));
-        QVERIFY(!message.endsWith(QLatin1Char('.')));
-    }
-    QVERIFY(!m_port->IsOpen());
-    QCOMPARE(m_connects, 0);
+    QVERIFY(!m_link->open(m_pty->portPath(), kControllerLine));
+    QCOMPARE(m_errors->size(), 1);
+    const QString message = m_errors->first().first().toString();
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath())),
+             qPrintable(message));
+    QVERIFY(!message.endsWith(QLatin1Char('.')));
+    QVERIFY(!m_link->isOpen());
+    QCOMPARE(m_connects->size(), 0);
 }
 
-void TestSerialLink::sendWhenClosedNamesThePort()
+void TestSerialLink::writeWhenClosedNamesThePort()
 {
-    openPort();
-    m_port->Close();
-    QCOMPARE(m_disconnects, 1);
-    try {
-        m_port->SendString(QByteArray("C\r"));
-        QFAIL("SendString succeeded on a closed port");
-    } catch (const EZylSerialPortException &e) {
-        QCOMPARE(
-            QString::fromStdString(e.what()),
-            QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
-    }
-    // A second Close does nothing.
-    m_port->Close();
-    QCOMPARE(m_disconnects, 1);
+    openLink();
+    m_link->close();
+    QCOMPARE(m_closed->size(), 1);
+    QVERIFY(!m_link->write(QByteArray("C\r")));
+    QCOMPARE(m_errors->size(), 1);
+    QCOMPARE(
+        m_errors->first().first().toString(),
+        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
+    // A second close does nothing.
+    m_link->close();
+    QCOMPARE(m_closed->size(), 1);
 }
 
-void TestSerialLink::fixedReadMode()
+void TestSerialLink::plainReadMode()
 {
-    m_port->setChunkTiming(0, 100);
-    openPort();
+    m_link->setChunkTiming(0, 100);
+    openLink();
     QVERIFY(m_pty->write(QByteArray("+1123\r")));
     QTRY_COMPARE_WITH_TIMEOUT(m_chunks.join(), QByteArray("+1123\r"), 2000);
 }

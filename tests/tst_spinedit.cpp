@@ -1,4 +1,4 @@
-#include "widgets/TSpinEdit.h"
+#include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +17,7 @@ public:
         layout->addWidget(entry);
         layout->addWidget(other);
     }
-    TSpinEdit *entry = new TSpinEdit;
+    SpinEdit *entry = new SpinEdit;
     QLineEdit *other = new QLineEdit;
 };
 
@@ -72,9 +72,9 @@ void TestSpinEdit::cleanup()
 void TestSpinEdit::startsAtZero()
 {
     QCOMPARE(window->entry->text(), QStringLiteral("0"));
-    QCOMPARE(window->entry->Value(), 0);
-    QCOMPARE(window->entry->MinValue(), 0);
-    QCOMPARE(window->entry->MaxValue(), 359);
+    QCOMPARE(window->entry->value(), 0);
+    QCOMPARE(window->entry->minValue(), 0);
+    QCOMPARE(window->entry->maxValue(), 359);
 }
 
 // Each row starts from a text, types some characters, presses one key, and
@@ -157,8 +157,8 @@ void TestSpinEdit::operatorSteps()
     QFETCH(int, value);
     QFETCH(int, refusals);
 
-    TSpinEdit *entry = window->entry;
-    QSignalSpy refused(entry, &TSpinEdit::refused);
+    SpinEdit *entry = window->entry;
+    QSignalSpy refused(entry, &SpinEdit::refused);
     QVERIFY(refused.isValid());
 
     entry->setText(start);
@@ -172,7 +172,7 @@ void TestSpinEdit::operatorSteps()
     }
 
     QCOMPARE(entry->text(), text);
-    QCOMPARE(entry->Value(), value);
+    QCOMPARE(entry->value(), value);
     QCOMPARE(refused.count(), refusals);
 }
 
@@ -201,9 +201,9 @@ void TestSpinEdit::valueFromText()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
-    QCOMPARE(TSpinEdit::valueFromText(text), value);
+    QCOMPARE(SpinEdit::valueFromText(text), value);
     window->entry->setText(text);
-    QCOMPARE(window->entry->Value(), value);
+    QCOMPARE(window->entry->value(), value);
 }
 
 void TestSpinEdit::decimalSeparatorFollowsLocale_data()
@@ -225,8 +225,8 @@ void TestSpinEdit::decimalSeparatorFollowsLocale()
     QFETCH(bool, accepted);
     QLocale::setDefault(locale);
 
-    TSpinEdit *entry = window->entry;
-    QSignalSpy refused(entry, &TSpinEdit::refused);
+    SpinEdit *entry = window->entry;
+    QSignalSpy refused(entry, &SpinEdit::refused);
     QVERIFY(refused.isValid());
     entry->setText(QStringLiteral("3"));
     QTest::keyClick(entry, Qt::Key_End);
@@ -238,7 +238,7 @@ void TestSpinEdit::decimalSeparatorFollowsLocale()
 
 void TestSpinEdit::otherWindowTakingOverIsNoLeaving()
 {
-    TSpinEdit *entry = window->entry;
+    SpinEdit *entry = window->entry;
     entry->setText(QString());
     QTest::keyClicks(entry, QStringLiteral("400"));
 
@@ -259,15 +259,15 @@ void TestSpinEdit::otherWindowTakingOverIsNoLeaving()
 
 void TestSpinEdit::cutAndPasteAreNotFiltered()
 {
-    TSpinEdit *entry = window->entry;
-    QSignalSpy refused(entry, &TSpinEdit::refused);
+    SpinEdit *entry = window->entry;
+    QSignalSpy refused(entry, &SpinEdit::refused);
     QVERIFY(refused.isValid());
 
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     entry->setText(QString());
     QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entry->text(), QStringLiteral("abc"));
-    QCOMPARE(entry->Value(), 0);
+    QCOMPARE(entry->value(), 0);
 
     entry->setText(QStringLiteral("250"));
     QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
@@ -280,7 +280,7 @@ void TestSpinEdit::cutAndPasteAreNotFiltered()
 
 void TestSpinEdit::setValueClamps()
 {
-    TSpinEdit *entry = window->entry;
+    SpinEdit *entry = window->entry;
     entry->setValue(123);
     QCOMPARE(entry->text(), QStringLiteral("123"));
     entry->setValue(1000);
@@ -291,10 +291,10 @@ void TestSpinEdit::setValueClamps()
 
 void TestSpinEdit::rangeIsSettable()
 {
-    TSpinEdit *entry = window->entry;
+    SpinEdit *entry = window->entry;
     entry->setRange(10, 20);
-    QCOMPARE(entry->MinValue(), 10);
-    QCOMPARE(entry->MaxValue(), 20);
+    QCOMPARE(entry->minValue(), 10);
+    QCOMPARE(entry->maxValue(), 20);
 
     entry->setText(QString());
     QTest::keyClicks(entry, QStringLiteral("5"));
@@ -307,13 +307,13 @@ void TestSpinEdit::rangeIsSettable()
     QCOMPARE(entry->text(), QStringLiteral("20"));
 
     entry->setMaxValue(5);
-    QCOMPARE(entry->MinValue(), 5);
-    QCOMPARE(entry->MaxValue(), 5);
+    QCOMPARE(entry->minValue(), 5);
+    QCOMPARE(entry->maxValue(), 5);
 }
 
 QRect TestSpinEdit::buttonRect(QStyle::SubControl button) const
 {
-    TSpinEdit *entry = window->entry;
+    SpinEdit *entry = window->entry;
     QStyleOptionSpinBox option;
     option.initFrom(entry);
     option.subControls = QStyle::SC_All;
@@ -325,7 +325,7 @@ QRect TestSpinEdit::buttonRect(QStyle::SubControl button) const
 
 void TestSpinEdit::upButtonStepsByOne()
 {
-    TSpinEdit *entry = window->entry;
+    SpinEdit *entry = window->entry;
     entry->setValue(10);
     const QRect up = buttonRect(QStyle::SC_SpinBoxUp);
     QVERIFY(!up.isEmpty());
@@ -341,11 +341,11 @@ void TestSpinEdit::upButtonStepsByOne()
 
 void TestSpinEdit::heldButtonRepeats()
 {
-    TSpinEdit *entry = window->entry;
+    SpinEdit *entry = window->entry;
     entry->setValue(350);
     const QPoint up = buttonRect(QStyle::SC_SpinBoxUp).center();
     QTest::mousePress(entry, Qt::LeftButton, {}, up);
-    QCOMPARE(entry->Value(), 351);
+    QCOMPARE(entry->value(), 351);
     // Held long enough, the repeat runs into the upper bound and stays there.
     QTRY_COMPARE(entry->text(), QStringLiteral("359"));
     QTest::mouseRelease(entry, Qt::LeftButton, {}, up);
@@ -355,7 +355,7 @@ void TestSpinEdit::heldButtonRepeats()
 void TestSpinEdit::buttonRepeatTiming()
 {
     // The spin box takes its repeat delay and rate from these two hints.
-    const TSpinEdit *entry = window->entry;
+    const SpinEdit *entry = window->entry;
     QCOMPARE(entry->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, entry),
              400);
     QCOMPARE(entry->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, entry),

@@ -8,23 +8,23 @@ class QProxyStyle;
 // down stepping clamped to a range. The text is never rewritten while the
 // operator types; only stepping, setValue() and leaving the entry with an
 // out-of-range value replace it.
-class TSpinEdit : public QAbstractSpinBox {
+class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
     static constexpr int kRepeatDelayMs = 400;
     static constexpr int kRepeatIntervalMs = 100;
 
-    explicit TSpinEdit(QWidget *parent = nullptr);
+    explicit SpinEdit(QWidget *parent = nullptr);
 
     // The text as a whole integer (leading blanks and one sign allowed);
     // 0 when it does not convert, the empty text included.
-    int Value() const;
+    int value() const;
     // Writes the value clamped to the range.
     void setValue(int value);
 
-    int MinValue() const { return FMinValue; }
-    int MaxValue() const { return FMaxValue; }
+    int minValue() const { return m_minValue; }
+    int maxValue() const { return m_maxValue; }
     void setMinValue(int value);
     void setMaxValue(int value);
     void setRange(int minValue, int maxValue);
@@ -52,7 +52,7 @@ private:
     void refuse();
     int clamped(qint64 value) const;
 
-    int FMinValue = 0;
-    int FMaxValue = 359;
-    QProxyStyle *FRepeatStyle = nullptr;
+    int m_minValue = 0;
+    int m_maxValue = 359;
+    QProxyStyle *m_repeatStyle = nullptr;
 };

@@ -1,8 +1,8 @@
-#include "widgets/TPanel.h"
+#include "widgets/Panel.h"
 
 #include <QEvent>
 
-TPanel::TPanel(QWidget *parent)
+Panel::Panel(QWidget *parent)
     : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -11,7 +11,7 @@ TPanel::TPanel(QWidget *parent)
     applyColor();
 }
 
-void TPanel::setColor(TColor color)
+void Panel::setColor(TColor color)
 {
     if (color == m_color)
         return;
@@ -19,7 +19,7 @@ void TPanel::setColor(TColor color)
     applyColor();
 }
 
-void TPanel::changeEvent(QEvent *event)
+void Panel::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
     // System colours follow the palette when it changes.
@@ -27,7 +27,7 @@ void TPanel::changeEvent(QEvent *event)
         applyColor();
 }
 
-void TPanel::applyColor()
+void Panel::applyColor()
 {
     QPalette p = palette();
     const QColor resolved = m_color.resolve(p);

@@ -1,7 +1,7 @@
-#include "widgets/HelpAndLink.h"
+#include "ui/HelpAndLink.h"
 
-#include "widgets/MakerInfo.h"
-#include "widgets/TForm3.h"
+#include "ui/AboutDialog.h"
+#include "ui/MakerInfo.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -26,7 +26,7 @@ void showAboutBox(QWidget *owner)
 {
     // The owner may be torn down while the box is open (the program ending);
     // it then takes the box with it, and the pointer goes null.
-    QPointer<TForm3> box = new TForm3(owner);
+    QPointer<AboutDialog> box = new AboutDialog(owner);
     box->exec();
     delete box;
 }

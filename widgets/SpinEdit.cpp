@@ -1,4 +1,4 @@
-#include "widgets/TSpinEdit.h"
+#include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -22,9 +22,9 @@ public:
     {
         switch (hint) {
         case SH_SpinBox_ClickAutoRepeatThreshold:
-            return TSpinEdit::kRepeatDelayMs;
+            return SpinEdit::kRepeatDelayMs;
         case SH_SpinBox_ClickAutoRepeatRate:
-            return TSpinEdit::kRepeatIntervalMs;
+            return SpinEdit::kRepeatIntervalMs;
         case SH_SpinBox_StepModifier:
             // A held Ctrl would otherwise make a button click a step of ten.
             return Qt::NoModifier;
@@ -41,19 +41,19 @@ bool isBlank(QChar c)
 
 } // namespace
 
-TSpinEdit::TSpinEdit(QWidget *parent)
+SpinEdit::SpinEdit(QWidget *parent)
     : QAbstractSpinBox(parent)
 {
     // The proxy builds its own copy of the application style; it is a child of
     // this widget so it goes when the widget goes.
-    FRepeatStyle = new RepeatStyle;
-    FRepeatStyle->setParent(this);
-    setStyle(FRepeatStyle);
+    m_repeatStyle = new RepeatStyle;
+    m_repeatStyle->setParent(this);
+    setStyle(m_repeatStyle);
     setAccelerated(false);
     setValue(0);
 }
 
-int TSpinEdit::valueFromText(const QString &text)
+int SpinEdit::valueFromText(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -82,51 +82,51 @@ int TSpinEdit::valueFromText(const QString &text)
     return int(value);
 }
 
-int TSpinEdit::Value() const
+int SpinEdit::value() const
 {
     return valueFromText(text());
 }
 
-void TSpinEdit::setValue(int value)
+void SpinEdit::setValue(int value)
 {
     setText(QString::number(clamped(value)));
 }
 
-void TSpinEdit::setMinValue(int value)
+void SpinEdit::setMinValue(int value)
 {
-    FMinValue = value;
-    FMaxValue = std::max(FMaxValue, value);
+    m_minValue = value;
+    m_maxValue = std::max(m_maxValue, value);
 }
 
-void TSpinEdit::setMaxValue(int value)
+void SpinEdit::setMaxValue(int value)
 {
-    FMaxValue = value;
-    FMinValue = std::min(FMinValue, value);
+    m_maxValue = value;
+    m_minValue = std::min(m_minValue, value);
 }
 
-void TSpinEdit::setRange(int minValue, int maxValue)
+void SpinEdit::setRange(int minValue, int maxValue)
 {
-    FMinValue = minValue;
-    FMaxValue = std::max(minValue, maxValue);
+    m_minValue = minValue;
+    m_maxValue = std::max(minValue, maxValue);
 }
 
-void TSpinEdit::setText(const QString &text)
+void SpinEdit::setText(const QString &text)
 {
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
 }
 
-int TSpinEdit::clamped(qint64 value) const
+int SpinEdit::clamped(qint64 value) const
 {
-    return int(std::clamp<qint64>(value, FMinValue, FMaxValue));
+    return int(std::clamp<qint64>(value, m_minValue, m_maxValue));
 }
 
-void TSpinEdit::stepBy(int steps)
+void SpinEdit::stepBy(int steps)
 {
-    setValue(clamped(qint64(Value()) + steps));
+    setValue(clamped(qint64(value()) + steps));
 }
 
-QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
 {
     // Both buttons always work: stepping at a bound writes the bound back.
     if (isReadOnly())
@@ -134,7 +134,7 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
     return StepUpEnabled | StepDownEnabled;
 }
 
-bool TSpinEdit::isAcceptedText(const QString &text) const
+bool SpinEdit::isAcceptedText(const QString &text) const
 {
     if (text.isEmpty())
         return false;
@@ -146,13 +146,13 @@ bool TSpinEdit::isAcceptedText(const QString &text) const
                        [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; });
 }
 
-void TSpinEdit::refuse()
+void SpinEdit::refuse()
 {
     QApplication::beep();
     Q_EMIT refused();
 }
 
-bool TSpinEdit::event(QEvent *event)
+bool SpinEdit::event(QEvent *event)
 {
     // Text from an input method bypasses keyPressEvent; hold it to the same rule.
     if (event->type() == QEvent::InputMethod) {
@@ -166,7 +166,7 @@ bool TSpinEdit::event(QEvent *event)
     return QAbstractSpinBox::event(event);
 }
 
-void TSpinEdit::keyPressEvent(QKeyEvent *event)
+void SpinEdit::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
@@ -203,19 +203,19 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
     QAbstractSpinBox::keyPressEvent(event);
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent *event)
+void SpinEdit::focusOutEvent(QFocusEvent *event)
 {
     QAbstractSpinBox::focusOutEvent(event);
     // Another window or a popup taking over leaves the focus with the entry
     // inside its own window: that is no leaving.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    const int value = Value();
-    if (value < FMinValue || value > FMaxValue)
-        setValue(value);
+    const int current = value();
+    if (current < m_minValue || current > m_maxValue)
+        setValue(current);
 }
 
-void TSpinEdit::wheelEvent(QWheelEvent *event)
+void SpinEdit::wheelEvent(QWheelEvent *event)
 {
     // The wheel does not step the heading; let the parent have it.
     event->ignore();

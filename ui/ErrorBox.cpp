@@ -1,4 +1,4 @@
-#include "app/ErrorGuard.h"
+#include "ui/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -15,6 +15,15 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
+void showErrorBox(QWidget *parent, const QString &message)
+{
+    // Also on standard error, for whoever runs the panel from a terminal or a service.
+    qCWarning(lcErrors).noquote() << errorBoxText(message);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    errorBoxText(message), QMessageBox::Ok, parent);
+    box.exec();
+}
+
 void runGuarded(QWidget *parent, const std::function<void()> &handler)
 {
     QString message;
@@ -26,9 +35,5 @@ void runGuarded(QWidget *parent, const std::function<void()> &handler)
     } catch (...) {
         message = QStringLiteral("Unexpected error");
     }
-    // Also on standard error, for whoever runs the panel from a terminal or a service.
-    qCWarning(lcErrors).noquote() << errorBoxText(message);
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    errorBoxText(message), QMessageBox::Ok, parent);
-    box.exec();
+    showErrorBox(parent, message);
 }

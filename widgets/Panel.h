@@ -5,13 +5,13 @@
 #include <QFrame>
 
 // A raised panel painted in its own colour.
-class TPanel : public QFrame {
+class Panel : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TPanel(QWidget *parent = nullptr);
+    explicit Panel(QWidget *parent = nullptr);
 
-    TColor Color() const { return m_color; }
+    TColor color() const { return m_color; }
     void setColor(TColor color);
 
 protected:

@@ -6,15 +6,15 @@ class QLabel;
 
 // An entry with its caption above it; both are shown, hidden and moved
 // together. The caption is a sibling, so it needs the same parent.
-class TLabeledEdit : public QLineEdit {
+class LabeledEdit : public QLineEdit {
     Q_OBJECT
 
 public:
     static constexpr int kLabelSpacing = 3;
 
-    explicit TLabeledEdit(QWidget *parent);
+    explicit LabeledEdit(QWidget *parent);
 
-    QLabel *EditLabel() const { return m_label; }
+    QLabel *label() const { return m_label; }
     void setVisible(bool visible) override;
 
 protected:

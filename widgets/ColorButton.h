@@ -8,18 +8,18 @@ class QPainter;
 
 // A push button that paints its own face: BackColor fills it, ForeColor
 // writes the caption, and HoverColor takes over the face under the pointer.
-class TColorButton : public QPushButton {
+class ColorButton : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit TColorButton(QWidget *parent = nullptr);
+    explicit ColorButton(QWidget *parent = nullptr);
 
-    TColor BackColor() const { return FBackColor; }
-    TColor ForeColor() const { return FForeColor; }
-    TColor HoverColor() const { return FHoverColor; }
+    TColor backColor() const { return m_backColor; }
+    TColor foreColor() const { return m_foreColor; }
+    TColor hoverColor() const { return m_hoverColor; }
     // The font colour a form gives the button. The caption is always written
     // in ForeColor, so this is kept but never drawn.
-    TColor FontColor() const { return FFontColor; }
+    TColor fontColor() const { return m_fontColor; }
     void setBackColor(TColor color);
     void setForeColor(TColor color);
     void setHoverColor(TColor color);
@@ -41,15 +41,15 @@ private:
 
     bool isEnterTarget(const QWidget *focused) const;
     void focusMoved(QWidget *now);
-    void SetButtonStyle(bool ADefault);
-    void PaintFace(QPainter &canvas, const QRect &Rect, ItemState State);
+    void setEnterTarget(bool enterTarget);
+    void paintFace(QPainter &canvas, const QRect &rect, ItemState state);
     void drawFocusRect(QPainter &canvas, const QRect &rect);
 
-    TColor FBackBeforeHoverColor;
-    bool IsFocused = false;
-    TColor FBackColor;
-    TColor FForeColor;
-    TColor FHoverColor;
-    TColor FFontColor = clWindowText;
-    bool FUnderPointer = false;
+    TColor m_backBeforeHover;
+    bool m_isEnterTarget = false;
+    TColor m_backColor;
+    TColor m_foreColor;
+    TColor m_hoverColor;
+    TColor m_fontColor = clWindowText;
+    bool m_underPointer = false;
 };

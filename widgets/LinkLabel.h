@@ -3,11 +3,11 @@
 #include <QLabel>
 
 // A line of text that acts on a click anywhere on it (the maker's link).
-class TStaticText : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
 
 public:
-    explicit TStaticText(QWidget *parent = nullptr);
+    explicit LinkLabel(QWidget *parent = nullptr);
 
 Q_SIGNALS:
     void clicked();

@@ -1,4 +1,4 @@
-#include "widgets/TColorButton.h"
+#include "widgets/ColorButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -13,7 +13,7 @@ constexpr int FocusRectInset = 4;
 
 } // namespace
 
-TColorButton::TColorButton(QWidget *parent)
+ColorButton::ColorButton(QWidget *parent)
     : QPushButton(parent)
 {
     setBackColor(clBtnFace);
@@ -25,63 +25,63 @@ TColorButton::TColorButton(QWidget *parent)
             [this](QWidget * /*old*/, QWidget *now) { focusMoved(now); });
 }
 
-void TColorButton::setBackColor(TColor color)
+void ColorButton::setBackColor(TColor color)
 {
-    if (color == FBackColor)
+    if (color == m_backColor)
         return;
-    FBackColor = color;
+    m_backColor = color;
     update();
 }
 
-void TColorButton::setForeColor(TColor color)
+void ColorButton::setForeColor(TColor color)
 {
-    if (color == FForeColor)
+    if (color == m_foreColor)
         return;
-    FForeColor = color;
+    m_foreColor = color;
     update();
 }
 
-void TColorButton::setHoverColor(TColor color)
+void ColorButton::setHoverColor(TColor color)
 {
-    if (color == FHoverColor)
+    if (color == m_hoverColor)
         return;
-    FHoverColor = color;
+    m_hoverColor = color;
     update();
 }
 
-void TColorButton::setFontColor(TColor color)
+void ColorButton::setFontColor(TColor color)
 {
-    if (color == FFontColor)
+    if (color == m_fontColor)
         return;
-    FFontColor = color;
+    m_fontColor = color;
     // A font change repaints, even though this colour never shows.
     update();
 }
 
-void TColorButton::enterEvent(QEnterEvent *event)
+void ColorButton::enterEvent(QEnterEvent *event)
 {
     // Entries and exits come in pairs; an unpaired one would lose the colour
     // to come back.
-    if (!FUnderPointer) {
-        FUnderPointer = true;
-        FBackBeforeHoverColor = FBackColor;
-        setBackColor(FHoverColor);
+    if (!m_underPointer) {
+        m_underPointer = true;
+        m_backBeforeHover = m_backColor;
+        setBackColor(m_hoverColor);
         update();
     }
     QPushButton::enterEvent(event);
 }
 
-void TColorButton::leaveEvent(QEvent *event)
+void ColorButton::leaveEvent(QEvent *event)
 {
-    if (FUnderPointer) {
-        FUnderPointer = false;
-        setBackColor(FBackBeforeHoverColor);
+    if (m_underPointer) {
+        m_underPointer = false;
+        setBackColor(m_backBeforeHover);
         update();
     }
     QPushButton::leaveEvent(event);
 }
 
-void TColorButton::keyPressEvent(QKeyEvent *event)
+void ColorButton::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the focused button, as the outline around it promises,
     // in a main window as much as in a dialog.
@@ -92,7 +92,7 @@ void TColorButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
-void TColorButton::changeEvent(QEvent *event)
+void ColorButton::changeEvent(QEvent *event)
 {
     QPushButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
@@ -101,41 +101,41 @@ void TColorButton::changeEvent(QEvent *event)
 
 // The button that Enter would press: the focused one when a push button has
 // the focus, otherwise the default button.
-bool TColorButton::isEnterTarget(const QWidget *focused) const
+bool ColorButton::isEnterTarget(const QWidget *focused) const
 {
     if (qobject_cast<const QPushButton *>(focused))
         return focused == this;
     return isDefault();
 }
 
-void TColorButton::focusMoved(QWidget *now)
+void ColorButton::focusMoved(QWidget *now)
 {
     // Focus leaving for another window leaves this window's choice as it was.
     if (now == nullptr || now->window() != window())
         return;
-    SetButtonStyle(isEnterTarget(now));
+    setEnterTarget(isEnterTarget(now));
 }
 
-void TColorButton::SetButtonStyle(bool ADefault)
+void ColorButton::setEnterTarget(bool enterTarget)
 {
-    if (ADefault == IsFocused)
+    if (enterTarget == m_isEnterTarget)
         return;
-    IsFocused = ADefault;
+    m_isEnterTarget = enterTarget;
     update();
 }
 
-void TColorButton::paintEvent(QPaintEvent * /*event*/)
+void ColorButton::paintEvent(QPaintEvent * /*event*/)
 {
     // setDefault() tells nobody but repaints, so catch up with it here.
-    IsFocused = isEnterTarget(window()->focusWidget());
+    m_isEnterTarget = isEnterTarget(window()->focusWidget());
     QPainter canvas(this);
-    PaintFace(canvas, rect(), {isDown(), !isEnabled(), hasFocus()});
+    paintFace(canvas, rect(), {isDown(), !isEnabled(), hasFocus()});
 }
 
-void TColorButton::PaintFace(QPainter &canvas, const QRect &Rect, ItemState State)
+void ColorButton::paintFace(QPainter &canvas, const QRect &rect, ItemState state)
 {
     const QPalette &pal = palette();
-    QRect R = Rect;
+    QRect face = rect;
     canvas.setRenderHint(QPainter::Antialiasing, false);
 
     // A 1-pixel outline drawn on a rectangle lies on its outermost pixels.
@@ -143,54 +143,54 @@ void TColorButton::PaintFace(QPainter &canvas, const QRect &Rect, ItemState Stat
         return r.adjusted(0, 0, -1, -1);
     };
 
-    if (IsFocused || State.focus) {
+    if (m_isEnterTarget || state.focus) {
         canvas.setPen(QPen(clWindowFrame.resolve(pal), 1));
         canvas.setBrush(Qt::NoBrush);
-        canvas.drawRect(outline(R));
-        R.adjust(1, 1, -1, -1);
+        canvas.drawRect(outline(face));
+        face.adjust(1, 1, -1, -1);
     }
 
-    if (State.pressed) {
+    if (state.pressed) {
         canvas.setPen(QPen(clBtnShadow.resolve(pal), 1));
         canvas.setBrush(clBtnFace.resolve(pal));
-        canvas.drawRect(outline(R));
-        R.adjust(1, 1, -1, -1);
-        R.translate(1, 1);
+        canvas.drawRect(outline(face));
+        face.adjust(1, 1, -1, -1);
+        face.translate(1, 1);
     } else {
         // The palette's current group gives the edge its disabled look.
-        qDrawWinButton(&canvas, R, pal, false, nullptr);
-        R.adjust(SystemEdgeWidth, SystemEdgeWidth, -SystemEdgeWidth, -SystemEdgeWidth);
+        qDrawWinButton(&canvas, face, pal, false, nullptr);
+        face.adjust(SystemEdgeWidth, SystemEdgeWidth, -SystemEdgeWidth, -SystemEdgeWidth);
     }
 
-    canvas.fillRect(R, FBackColor.resolve(pal));
+    canvas.fillRect(face, m_backColor.resolve(pal));
 
     const QString caption = text();
-    if (State.disabled) {
+    if (state.disabled) {
         // Embossed like the system's greyed text: highlight one pixel down
         // and right, shadow on top. Drawn literally, ampersands included.
         const QFontMetrics metrics = canvas.fontMetrics();
-        const int x = R.left() + (R.width() - metrics.horizontalAdvance(caption)) / 2;
-        const int y = R.top() + (R.height() - metrics.height()) / 2 + metrics.ascent();
+        const int x = face.left() + (face.width() - metrics.horizontalAdvance(caption)) / 2;
+        const int y = face.top() + (face.height() - metrics.height()) / 2 + metrics.ascent();
         canvas.setPen(pal.color(QPalette::Active, QPalette::Light));
         canvas.drawText(QPoint(x + 1, y + 1), caption);
         canvas.setPen(pal.color(QPalette::Active, QPalette::Dark));
         canvas.drawText(QPoint(x, y), caption);
     } else {
-        canvas.setPen(FForeColor.resolve(pal));
-        canvas.drawText(R, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
+        canvas.setPen(m_foreColor.resolve(pal));
+        canvas.drawText(face, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     }
 
-    if (IsFocused && State.focus)
-        drawFocusRect(canvas, Rect.adjusted(FocusRectInset, FocusRectInset, -FocusRectInset,
+    if (m_isEnterTarget && state.focus)
+        drawFocusRect(canvas, rect.adjusted(FocusRectInset, FocusRectInset, -FocusRectInset,
                                             -FocusRectInset));
 }
 
-void TColorButton::drawFocusRect(QPainter &canvas, const QRect &rect)
+void ColorButton::drawFocusRect(QPainter &canvas, const QRect &rect)
 {
     // The dotted rectangle of the classic system look: every other pixel in
     // the inverse of the face, which is what it lies on. The toolkit's own
     // focus frame would tint the whole face and shows only after keyboard use.
-    const QColor face = FBackColor.resolve(palette());
+    const QColor face = m_backColor.resolve(palette());
     const QColor dots(face.red() ^ 0xFF, face.green() ^ 0xFF, face.blue() ^ 0xFF);
     canvas.save();
     canvas.setPen(Qt::NoPen);

@@ -1,12 +1,12 @@
-#include "app/ErrorGuard.h"
 #include "support/ModalBoxes.h"
+#include "ui/ErrorBox.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <stdexcept>
 
-class TestErrorGuard : public QObject {
+class TestErrorBox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void exceptionBecomesCriticalBoxAndProgramGoesOn();
 };
 
-void TestErrorGuard::fullStopRule_data()
+void TestErrorBox::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -35,14 +35,14 @@ void TestErrorGuard::fullStopRule_data()
                            << "";
 }
 
-void TestErrorGuard::fullStopRule()
+void TestErrorBox::fullStopRule()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(errorBoxText(message), shown);
 }
 
-void TestErrorGuard::exceptionBecomesCriticalBoxAndProgramGoesOn()
+void TestErrorBox::exceptionBecomesCriticalBoxAndProgramGoesOn()
 {
     QApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
     bool ranAfter = false;
@@ -61,5 +61,5 @@ void TestErrorGuard::exceptionBecomesCriticalBoxAndProgramGoesOn()
     QVERIFY(none.isEmpty());
 }
 
-QTEST_MAIN(TestErrorGuard)
-#include "tst_errorguard.moc"
+QTEST_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

@@ -1,27 +1,27 @@
-#include "widgets/TLabeledEdit.h"
+#include "widgets/LabeledEdit.h"
 
 #include <QLabel>
 
-TLabeledEdit::TLabeledEdit(QWidget *parent)
+LabeledEdit::LabeledEdit(QWidget *parent)
     : QLineEdit(parent)
     , m_label(new QLabel(parent))
 {
     m_label->setBuddy(this);
 }
 
-void TLabeledEdit::setVisible(bool visible)
+void LabeledEdit::setVisible(bool visible)
 {
     QLineEdit::setVisible(visible);
     m_label->setVisible(visible);
 }
 
-void TLabeledEdit::moveEvent(QMoveEvent *event)
+void LabeledEdit::moveEvent(QMoveEvent *event)
 {
     QLineEdit::moveEvent(event);
     placeLabel();
 }
 
-void TLabeledEdit::placeLabel()
+void LabeledEdit::placeLabel()
 {
     m_label->adjustSize();
     m_label->move(x(), y() - m_label->height() - kLabelSpacing);

@@ -1,0 +1,293 @@
+#include "rotator/SerialLink.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSerial, "ombrel.serial", QtWarningMsg)
+
+namespace {
+
+QString withoutTrailingFullStop(QString text)
+{
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+SerialLink::SerialLink(QObject *parent)
+    : QObject(parent)
+    , m_port(new QSerialPort(this))
+{
+    for (QTimer *timer : {&m_quietTimer, &m_capTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, &SerialLink::deliverPending);
+    }
+    m_plainReadTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_plainReadTimer, &QTimer::timeout, this, &SerialLink::readIncoming);
+    m_writeTimer.setSingleShot(true);
+    connect(&m_writeTimer, &QTimer::timeout, this, &SerialLink::onWriteTimeout);
+
+    connect(m_port, &QSerialPort::readyRead, this, [this] {
+        if (m_quietMs > 0)
+            readIncoming();
+    });
+    connect(m_port, &QSerialPort::bytesWritten, this, &SerialLink::onBytesWritten);
+    connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
+    connect(&m_deviceWatch, &QFileSystemWatcher::directoryChanged, this,
+            &SerialLink::checkDevicePresent);
+    connect(&m_deviceWatch, &QFileSystemWatcher::fileChanged, this,
+            &SerialLink::checkDevicePresent);
+}
+
+SerialLink::~SerialLink()
+{
+    // Nobody listens any more: release the port without a word.
+    blockSignals(true);
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+QString SerialLink::cannotConnectMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot connect to %1 . %2").arg(path, reason);
+}
+
+QString SerialLink::notOpenMessage(const QString &path)
+{
+    return QStringLiteral("%1 is not open. Serial port is not connected.").arg(path);
+}
+
+bool SerialLink::open(const QString &path, const LineSettings &settings)
+{
+    if (m_open)
+        close();
+    m_path = path;
+    m_port->setPortName(path);
+    m_port->setBaudRate(settings.baudRate);
+    m_port->setDataBits(settings.dataBits);
+    m_port->setParity(settings.parity);
+    m_port->setStopBits(settings.stopBits);
+    m_port->setFlowControl(settings.flowControl);
+
+    if (path.isEmpty() || !m_port->open(QIODevice::ReadWrite)) {
+        const QString reason = path.isEmpty() ? QStringLiteral("No such port")
+                                              : withoutTrailingFullStop(m_port->errorString());
+        if (m_port->isOpen())
+            m_port->close();
+        m_port->clearError();
+        Q_EMIT errorOccurred(cannotConnectMessage(path, reason));
+        return false;
+    }
+
+    // A pseudo-terminal has no modem lines and refuses these; that is fine.
+    if (!m_port->setDataTerminalReady(settings.dataTerminalReady) ||
+        !m_port->setRequestToSend(settings.requestToSend))
+        m_port->clearError();
+    m_port->clearError();
+
+    m_open = true;
+    m_pending.clear();
+    m_waiting.clear();
+    m_inFlight = 0;
+    watchDevice(path);
+    if (m_quietMs == 0)
+        m_plainReadTimer.start(m_capMs);
+    Q_EMIT connected();
+    return true;
+}
+
+void SerialLink::close()
+{
+    if (!m_open) {
+        if (m_port->isOpen())
+            m_port->close();
+        return;
+    }
+    endConnection(false);
+}
+
+bool SerialLink::write(const QByteArray &bytes, QueueRule rule)
+{
+    if (!m_open) {
+        Q_EMIT errorOccurred(notOpenMessage(m_path));
+        return false;
+    }
+    if (bytes.isEmpty())
+        return true;
+    if (rule == QueueRule::ReplaceSameKind) {
+        const char kind = bytes.front();
+        m_waiting.removeIf([kind](const QByteArray &waiting) { return waiting.front() == kind; });
+    }
+    m_waiting.append(bytes);
+    // Inside a delivery the write waits until the handler has returned.
+    if (!m_delivering)
+        startNextWrite();
+    return true;
+}
+
+void SerialLink::startNextWrite()
+{
+    if (!m_open || m_inFlight > 0 || m_waiting.isEmpty())
+        return;
+    const QByteArray bytes = m_waiting.takeFirst();
+    m_inFlight = bytes.size();
+    m_writeTimer.start(kWriteMsPerByte * int(bytes.size()) + kWriteMsConstant);
+    if (m_port->write(bytes) != bytes.size()) {
+        qCWarning(lcSerial) << "write refused on" << m_path << m_port->errorString();
+        m_writeTimer.stop();
+        m_inFlight = 0;
+    }
+}
+
+void SerialLink::onBytesWritten(qint64 bytes)
+{
+    if (m_inFlight <= 0)
+        return;
+    m_inFlight -= bytes;
+    if (m_inFlight > 0)
+        return;
+    m_inFlight = 0;
+    m_writeTimer.stop();
+    startNextWrite();
+}
+
+void SerialLink::onWriteTimeout()
+{
+    if (!m_open || m_inFlight <= 0)
+        return;
+    // The line does not take the bytes (output stopped, a stuck driver): the
+    // write is dropped rather than sent late, and the next one gets its turn.
+    qCWarning(lcSerial) << "write to" << m_path << "not finished in time; dropped";
+    m_port->clear(QSerialPort::Output);
+    m_inFlight = 0;
+    startNextWrite();
+}
+
+void SerialLink::setChunkTiming(int quietMs, int capMs)
+{
+    m_quietMs = qMax(0, quietMs);
+    m_capMs = qMax(1, capMs);
+    if (m_open && m_quietMs == 0)
+        m_plainReadTimer.start(m_capMs);
+    else
+        m_plainReadTimer.stop();
+}
+
+void SerialLink::readIncoming()
+{
+    if (!m_port->isOpen())
+        return;
+    const QByteArray data = m_port->readAll();
+    if (data.isEmpty())
+        return;
+
+    if (m_quietMs == 0) {
+        // Plain periodic reads: whatever has arrived is one chunk.
+        m_pending += data;
+        while (!m_pending.isEmpty() && m_open)
+            deliverPending();
+        return;
+    }
+
+    if (m_pending.isEmpty())
+        m_capTimer.start(m_capMs);
+    m_pending += data;
+    m_quietTimer.start(m_quietMs);
+    while (m_pending.size() >= kMaxChunk && m_open)
+        deliverPending();
+}
+
+void SerialLink::deliverPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QByteArray chunk = m_pending.left(kMaxChunk);
+    m_pending.remove(0, chunk.size());
+    if (m_pending.isEmpty()) {
+        m_quietTimer.stop();
+        m_capTimer.stop();
+    } else if (m_quietMs > 0) {
+        // The rest is a chunk of its own, due at the latest one cap from now.
+        m_capTimer.start(m_capMs);
+    }
+    deliver(chunk);
+}
+
+void SerialLink::deliver(const QByteArray &chunk)
+{
+    m_delivering = true;
+    Q_EMIT received(chunk);
+    m_delivering = false;
+    startNextWrite();
+}
+
+void SerialLink::onPortError(QSerialPort::SerialPortError error)
+{
+    // A failed open, and DTR and RTS refused by a line without modem lines,
+    // are open()'s business.
+    if (!m_open || error == QSerialPort::NoError)
+        return;
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        // QSerialPort repeats these until the port is closed: end it once.
+        endConnection(true);
+        break;
+    default:
+        qCWarning(lcSerial) << "serial error on" << m_path << error << m_port->errorString();
+        m_port->clearError();
+        break;
+    }
+}
+
+void SerialLink::watchDevice(const QString &path)
+{
+    // The folder, not the device: a device node reports every read and write,
+    // while its folder speaks only when entries come and go.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!m_deviceWatch.directories().contains(folder))
+        m_deviceWatch.addPath(folder);
+}
+
+void SerialLink::unwatchDevice()
+{
+    const QStringList folders = m_deviceWatch.directories();
+    if (!folders.isEmpty())
+        m_deviceWatch.removePaths(folders);
+}
+
+void SerialLink::checkDevicePresent()
+{
+    if (m_open && !QFileInfo::exists(m_path))
+        endConnection(true);
+}
+
+void SerialLink::endConnection(bool lostByItself)
+{
+    unwatchDevice();
+    m_plainReadTimer.stop();
+    m_quietTimer.stop();
+    m_capTimer.stop();
+    m_writeTimer.stop();
+    // Bytes that came in before the end are still handed over.
+    if (m_port->isOpen() && m_port->bytesAvailable() > 0)
+        m_pending += m_port->readAll();
+    if (m_port->isOpen())
+        m_port->close();
+    m_port->clearError();
+    m_waiting.clear();
+    m_inFlight = 0;
+    m_open = false;
+    while (!m_pending.isEmpty()) {
+        const QByteArray chunk = m_pending.left(kMaxChunk);
+        m_pending.remove(0, chunk.size());
+        deliver(chunk);
+    }
+    if (lostByItself)
+        Q_EMIT lost();
+    else
+        Q_EMIT closed();
+}

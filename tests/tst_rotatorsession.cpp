@@ -1,0 +1,342 @@
+#include "rotator/RotatorSession.h"
+#include "support/PtyPair.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Errors a QSerialPort reported, leaving out the NoError that clearing emits.
+int realErrors(const QSignalSpy &portErrors)
+{
+    int count = 0;
+    for (const QList<QVariant> &error : portErrors) {
+        if (error.first().value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The rotator session with no window at all, against a pseudo-terminal pair
+// standing in for the controller.
+class TestRotatorSession : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void pollsEveryTwoSecondsOnceOpen();
+    void repliesBecomeSignals_data();
+    void repliesBecomeSignals();
+    void commandsGoOutAsTheirBytes_data();
+    void commandsGoOutAsTheirBytes();
+    void commandRestartsThePollPeriod();
+    void heldPollingResumesOnCommandOrRelease();
+    void commandsWithoutAPortFailWithTheLinksMessage();
+    void otherEndClosingIsOneLossWithoutBusyLoop();
+    void stuckLineHoldsAtMostOnePoll();
+
+private:
+    void openSession();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<RotatorSession> m_session;
+};
+
+void TestRotatorSession::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS3")));
+    QVERIFY(m_pty->isValid());
+    m_session = std::make_unique<RotatorSession>();
+}
+
+void TestRotatorSession::cleanup()
+{
+    m_session.reset();
+    m_pty.reset();
+    m_dir.reset();
+}
+
+void TestRotatorSession::openSession()
+{
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QVERIFY(states.isValid());
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.first().first().value<RotatorSession::LinkState>(),
+             RotatorSession::LinkState::Connected);
+    QVERIFY(m_session->isConnected());
+    QVERIFY(m_session->isPolling());
+}
+
+void TestRotatorSession::pollsEveryTwoSecondsOnceOpen()
+{
+    QVERIFY(!m_session->isPolling());
+    openSession();
+    QCOMPARE(m_session->pollInterval(), 2000);
+    // The first poll comes a full period after the open, then one a period.
+    QTest::qWait(1500);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QCOMPARE(m_pty->readAtLeast(2, 1500), QByteArray("C\r"));
+    QVERIFY(m_session->msUntilNextPoll() > 1500);
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+
+    m_session->closePort();
+    QVERIFY(!m_session->isPolling());
+    QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Closed);
+}
+
+void TestRotatorSession::repliesBecomeSignals_data()
+{
+    // Chunks, each written on its own, and what the session says after them.
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QList<int>>("headings");      // headingChanged, in order
+    QTest::addColumn<QStringList>("headingTexts"); // headingTextChanged, in order
+    QTest::addColumn<QList<bool>>("modemChanges"); // modemPowerChanged, in order
+    QTest::addColumn<QString>("replyText");        // replyText() at the end
+
+    QTest::newRow("whole reply, modem on") << QList<QByteArray>{"+1123\r"} << QList<int>{123}
+                                           << QStringList{"123"} << QList<bool>{true} << "123";
+    QTest::newRow("line feed before the reply") << QList<QByteArray>{"\n+0359\r"} << QList<int>{359}
+                                                << QStringList{"359"} << QList<bool>{} << "359";
+    QTest::newRow("a 1 before the plus is not the modem")
+        << QList<QByteArray>{"x1+1123"} << QList<int>{123} << QStringList{"123"} << QList<bool>{}
+        << "123";
+    QTest::newRow("plus and modem digit only")
+        << QList<QByteArray>{"+1"} << QList<int>{} << QStringList{} << QList<bool>{true} << "";
+    QTest::newRow("reply cut short by the chunking") << QList<QByteArray>{"+112"} << QList<int>{12}
+                                                     << QStringList{} << QList<bool>{true} << "12";
+    QTest::newRow("reply split over two chunks")
+        << QList<QByteArray>{"+12", "00\r"} << QList<int>{2} << QStringList{} << QList<bool>{true}
+        << "";
+    QTest::newRow("000 shows but gives no heading") << QList<QByteArray>{"+0000\r"} << QList<int>{}
+                                                    << QStringList{"000"} << QList<bool>{} << "000";
+    QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << QList<int>{360}
+                                  << QStringList{"360"} << QList<bool>{} << "360";
+    QTest::newRow("999 wraps to 279") << QList<QByteArray>{"+0999\r"} << QList<int>{279}
+                                      << QStringList{"999"} << QList<bool>{} << "999";
+    QTest::newRow("a chunk without plus keeps the modem flag")
+        << QList<QByteArray>{"+1045\r", "garbage\r"} << QList<int>{45} << QStringList{"045"}
+        << QList<bool>{true} << "";
+    QTest::newRow("token after the modem digit is no heading")
+        << QList<QByteArray>{"+1\r"} << QList<int>{} << QStringList{"<CR"} << QList<bool>{true}
+        << "<CR";
+    QTest::newRow("modem off again")
+        << QList<QByteArray>{"+1100\r", "+0101\r"} << QList<int>{100, 101}
+        << QStringList{"100", "101"} << QList<bool>{true, false} << "101";
+}
+
+void TestRotatorSession::repliesBecomeSignals()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QList<int>, headings);
+    QFETCH(QStringList, headingTexts);
+    QFETCH(QList<bool>, modemChanges);
+    QFETCH(QString, replyText);
+
+    openSession();
+    QSignalSpy headingSpy(m_session.get(), &RotatorSession::headingChanged);
+    QSignalSpy textSpy(m_session.get(), &RotatorSession::headingTextChanged);
+    QSignalSpy modemSpy(m_session.get(), &RotatorSession::modemPowerChanged);
+    QSignalSpy replies(m_session.get(), &RotatorSession::replyReceived);
+    QVERIFY(headingSpy.isValid() && textSpy.isValid() && modemSpy.isValid() && replies.isValid());
+    for (const QByteArray &chunk : chunks) {
+        const qsizetype before = replies.size();
+        QVERIFY(m_pty->write(chunk));
+        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), before + 1, 3000);
+    }
+
+    QList<int> seenHeadings;
+    for (const QList<QVariant> &call : std::as_const(headingSpy))
+        seenHeadings.append(call.first().toInt());
+    QStringList seenTexts;
+    for (const QList<QVariant> &call : std::as_const(textSpy))
+        seenTexts.append(call.first().toString());
+    QList<bool> seenModem;
+    for (const QList<QVariant> &call : std::as_const(modemSpy))
+        seenModem.append(call.first().toBool());
+    QCOMPARE(seenHeadings, headings);
+    QCOMPARE(seenTexts, headingTexts);
+    QCOMPARE(seenModem, modemChanges);
+    QCOMPARE(m_session->replyText(), replyText);
+    QCOMPARE(int(m_session->currentHeading()), headings.isEmpty() ? 0 : headings.last());
+    if (!modemChanges.isEmpty())
+        QCOMPARE(m_session->modemOn(), modemChanges.last());
+}
+
+void TestRotatorSession::commandsGoOutAsTheirBytes_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("go to 45") << "goTo" << 45 << QByteArray("M0459\r");
+    QTest::newRow("go to 0") << "goTo" << 0 << QByteArray("M0000\r");
+    QTest::newRow("go to 359, check digit less ten") << "goTo" << 359 << QByteArray("M3597\r");
+    QTest::newRow("go to below range clamps to 0") << "goTo" << -5 << QByteArray("M0000\r");
+    QTest::newRow("go to above range clamps to 359") << "goTo" << 400 << QByteArray("M3597\r");
+    QTest::newRow("anticlockwise") << "anticlockwise" << 0 << QByteArray("L\r");
+    QTest::newRow("clockwise") << "clockwise" << 0 << QByteArray("R\r");
+    QTest::newRow("stop") << "stop" << 0 << QByteArray("S\r");
+    QTest::newRow("modem on") << "powerOn" << 0 << QByteArray("P\r");
+    QTest::newRow("modem off") << "powerOff" << 0 << QByteArray("O\r");
+}
+
+void TestRotatorSession::commandsGoOutAsTheirBytes()
+{
+    QFETCH(QString, command);
+    QFETCH(int, heading);
+    QFETCH(QByteArray, bytes);
+    openSession();
+    bool sent = false;
+    if (command == u"goTo")
+        sent = m_session->goTo(heading);
+    else if (command == u"anticlockwise")
+        sent = m_session->turnAnticlockwise();
+    else if (command == u"clockwise")
+        sent = m_session->turnClockwise();
+    else if (command == u"stop")
+        sent = m_session->stop();
+    else
+        sent = m_session->switchModemPower(command == u"powerOn");
+    QVERIFY(sent);
+    QCOMPARE(m_pty->readAtLeast(bytes.size(), 2000), bytes);
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray()); // nothing else, no line feed
+}
+
+void TestRotatorSession::commandRestartsThePollPeriod()
+{
+    openSession();
+    // Let the period run down, so a restart shows in the time left.
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() < 700, 3000);
+    m_pty->readAvailable();
+    QVERIFY(m_session->stop());
+    QVERIFY(m_session->msUntilNextPoll() > 1300);
+    QCOMPARE(m_pty->readAtLeast(2, 1000), QByteArray("S\r"));
+    // The poll that was due comes a full period after the command instead.
+    QTest::qWait(900);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("C\r"));
+}
+
+void TestRotatorSession::heldPollingResumesOnCommandOrRelease()
+{
+    openSession();
+    m_session->holdPolling(true);
+    QVERIFY(!m_session->isPolling());
+    QVERIFY(m_session->turnClockwise());
+    QVERIFY(m_session->isPolling()); // a command restarts the period even when held
+    m_session->holdPolling(true);
+    m_session->holdPolling(false);
+    QVERIFY(m_session->isPolling());
+}
+
+void TestRotatorSession::commandsWithoutAPortFailWithTheLinksMessage()
+{
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(errors.isValid());
+    QVERIFY(!m_session->stop());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(),
+             QStringLiteral(" is not open. Serial port is not connected."));
+
+    openSession();
+    m_session->closePort();
+    QVERIFY(!m_session->goTo(100));
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(
+        errors.last().first().toString(),
+        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
+    QVERIFY(!m_session->isPolling());
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+
+    // A port that cannot be opened says why and changes nothing.
+    QVERIFY(!m_session->openPort(m_dir->filePath(QStringLiteral("ttyNone"))));
+    QCOMPARE(errors.size(), 3);
+    QVERIFY(errors.last().first().toString().startsWith(
+        QStringLiteral("Cannot connect to %1 . ").arg(m_dir->filePath(QStringLiteral("ttyNone")))));
+    QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Closed);
+    QVERIFY(!m_session->isPolling());
+}
+
+void TestRotatorSession::otherEndClosingIsOneLossWithoutBusyLoop()
+{
+    openSession();
+    auto *port = m_session->findChild<QSerialPort *>();
+    QVERIFY(port);
+    QSignalSpy portErrors(port, &QSerialPort::errorOccurred);
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(portErrors.isValid() && states.isValid() && errors.isValid());
+
+    m_pty->closeMaster();
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 1, 3000);
+    QCOMPARE(states.first().first().value<RotatorSession::LinkState>(),
+             RotatorSession::LinkState::Lost);
+    QVERIFY(!m_session->isConnected());
+    // The poll period goes on, its ticks sending nothing and reporting nothing.
+    QVERIFY(m_session->isPolling());
+    QTest::qWait(m_session->pollInterval() + 300);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(errors.size(), 0);
+    QVERIFY2(realErrors(portErrors) <= 2, qPrintable(QString::number(realErrors(portErrors))));
+
+    m_session->closePort();
+    QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Closed);
+    QVERIFY(!m_session->isPolling());
+    QCOMPARE(errors.size(), 0);
+}
+
+void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
+{
+    // Output stopped from another open of the line (as a peer's XOFF would)
+    // for 10 s: the event loop keeps turning, no poll waits behind another,
+    // and once the line drains at most one poll goes out before the next is due.
+    openSession();
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(stopper >= 0);
+    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+
+    // A write that waited for the line would stall the loop for its whole
+    // time limit (1.2 s for a poll) at every poll.
+    qint64 longestGapMs = 0;
+    qsizetype mostWaiting = 0;
+    QElapsedTimer sinceLastTurn;
+    sinceLastTurn.start();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        longestGapMs = qMax(longestGapMs, sinceLastTurn.restart());
+        mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
+    });
+    watch.start(50);
+    QTest::qWait(10000);
+    watch.stop();
+    qInfo("longest event-loop gap while the line was stopped: %lld ms", longestGapMs);
+    QVERIFY(longestGapMs < 1000);
+    QCOMPARE(mostWaiting, 0);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QTest::qWait(300);
+    QVERIFY(m_pty->readAvailable().count("C\r") <= 1);
+    QVERIFY(m_session->isConnected());
+}
+
+QTEST_GUILESS_MAIN(TestRotatorSession)
+#include "tst_rotatorsession.moc"

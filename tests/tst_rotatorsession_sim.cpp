@@ -1,0 +1,134 @@
+#include "rotator/RotatorSession.h"
+#include "support/SimProcess.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The rotator session, with no window, against the controller simulator.
+class TestRotatorSessionSim : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void pollRepliesGiveHeadingAndModem();
+    void goToTurnsTheAntennaAndTheHeadingFollows();
+    void powerCommandsSwitchTheModem();
+    void controllerClosingTheLineIsOneLoss();
+
+private:
+    void startSim(const QStringList &extra);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<RotatorSession> m_session;
+    QString m_link;
+};
+
+void TestRotatorSessionSim::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_link = m_dir->filePath(QStringLiteral("ttyVORA0"));
+    m_session = std::make_unique<RotatorSession>();
+}
+
+void TestRotatorSessionSim::cleanup()
+{
+    m_session.reset();
+    m_sim.reset();
+    m_dir.reset();
+}
+
+void TestRotatorSessionSim::startSim(const QStringList &extra)
+{
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY2(m_sim->start(QStringList{QStringLiteral("--link"), m_link} + extra),
+             m_sim->rawLog().constData());
+    QVERIFY(m_session->openPort(m_link));
+}
+
+void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
+{
+    QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
+    QSignalSpy texts(m_session.get(), &RotatorSession::headingTextChanged);
+    QSignalSpy modem(m_session.get(), &RotatorSession::modemPowerChanged);
+    QVERIFY(headings.isValid() && texts.isValid() && modem.isValid());
+    startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--modem"),
+              QStringLiteral("on")});
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
+    QTRY_VERIFY_WITH_TIMEOUT(!headings.isEmpty(), 3000);
+    QCOMPARE(headings.first().first().toInt(), 77);
+    QCOMPARE(texts.first().first().toString(), QStringLiteral("077"));
+    QCOMPARE(modem.size(), 1);
+    QCOMPARE(modem.first().first().toBool(), true);
+
+    // One poll a period, each answered; nothing the controller refused.
+    QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 3; }));
+    QList<qint64> polls;
+    const QStringList events = m_sim->events();
+    const QList<qint64> times = m_sim->eventTimes();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (events.at(i) == QLatin1String("rx C"))
+            polls.append(times.at(i));
+    }
+    for (qsizetype i = 1; i < polls.size(); ++i)
+        QVERIFY(polls.at(i) - polls.at(i - 1) >= 1800);
+    QTRY_VERIFY_WITH_TIMEOUT(headings.size() >= 3, 3000);
+    QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
+}
+
+void TestRotatorSessionSim::goToTurnsTheAntennaAndTheHeadingFollows()
+{
+    startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
+              QStringLiteral("20")});
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 5000);
+    QVERIFY(m_session->goTo(123));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M1236")));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 123 from 100")));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 123, 10000);
+
+    QVERIFY(m_session->turnAnticlockwise());
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("turn anticlockwise from 123")));
+    QVERIFY(m_session->stop());
+    const auto stopped = m_sim->waitForEvent(QStringLiteral("stop at (\\d+)"));
+    QVERIFY(stopped.has_value());
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), stopped->captured(1).toInt(), 5000);
+}
+
+void TestRotatorSessionSim::powerCommandsSwitchTheModem()
+{
+    QSignalSpy modem(m_session.get(), &RotatorSession::modemPowerChanged);
+    QVERIFY(modem.isValid());
+    startSim({});
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
+    QVERIFY(m_session->switchModemPower(true));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("modem on")));
+    QTRY_COMPARE_WITH_TIMEOUT(modem.size(), 1, 5000);
+    QVERIFY(m_session->modemOn());
+    QVERIFY(m_session->switchModemPower(false));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("modem off")));
+    QTRY_COMPARE_WITH_TIMEOUT(modem.size(), 2, 5000);
+    QVERIFY(!m_session->modemOn());
+}
+
+void TestRotatorSessionSim::controllerClosingTheLineIsOneLoss()
+{
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(states.isValid() && errors.isValid());
+    startSim({QStringLiteral("--close-after"), QStringLiteral("2500")});
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, 8000); // connected, then lost
+    QCOMPARE(states.last().first().value<RotatorSession::LinkState>(),
+             RotatorSession::LinkState::Lost);
+    QVERIFY(m_sim->finish());
+    QTest::qWait(500);
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(errors.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRotatorSessionSim)
+#include "tst_rotatorsession_sim.moc"

@@ -1,0 +1,468 @@
+#include "ui/MainWindow.h"
+
+#include "compass/CompassRose.h"
+#include "settings/ConfigFolder.h"
+#include "settings/PortChoiceFile.h"
+#include "settings/PowerPassword.h"
+#include "ui/ErrorBox.h"
+#include "ui/HelpAndLink.h"
+#include "ui/MakerInfo.h"
+#include "widgets/ColorButton.h"
+#include "widgets/LabeledEdit.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/Panel.h"
+#include "widgets/SpinEdit.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kClientWidth = 567;
+constexpr int kClientHeight = 532;
+constexpr int kLinkHeight = 21;
+
+// Font sizes in pixels (8, 10, 11, 12 and 14 points at 96 dpi).
+constexpr int kWindowFontPx = 11;
+constexpr int kButtonFontPx = 13;
+constexpr int kLinkFontPx = 15;
+constexpr int kHeadingLabelFontPx = 16;
+constexpr int kHeadingEntryFontPx = 19;
+
+const QString kSelectPortFirst = QStringLiteral("Select a COM port first");
+const QString kNotConnectedMessage = QStringLiteral("Not connected, choose port and select");
+const QString kBadPassword = QStringLiteral("Bad password");
+const QString kNoPasswordSet =
+    QStringLiteral("No power password is set. Set one with: ombrelbeam --set-power-password");
+const QString kConfirmPowerOn = QStringLiteral("Are you sure you want to turn ON Dorrick's modem?");
+const QString kConfirmPowerOff =
+    QStringLiteral("Are you sure you want to turn OFF Dorrick's modem?");
+const QString kLabelConnected = QStringLiteral("Connected");
+const QString kLabelDisconnected = QStringLiteral("Not Connected");
+const QString kLabelAtStart = QStringLiteral("Not connected");
+const QString kWifiOn = QStringLiteral("Remote WIFI is ON");
+const QString kWifiOff = QStringLiteral("Remote WIFI is OFF");
+// A blank, "deg", then seven blanks, as the heading label has always shown it.
+const QString kDegreesSuffix = QStringLiteral(" deg       ");
+
+QFont arialPx(int pixelSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void showMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool confirm(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+template <typename Widget> Widget *named(Widget *widget, const char *objectName)
+{
+    widget->setObjectName(QLatin1String(objectName));
+    return widget;
+}
+
+ColorButton *rotatorButton(QWidget *parent, const char *objectName, const QString &caption,
+                           QRect geometry)
+{
+    auto *button = named(new ColorButton(parent), objectName);
+    button->setText(caption);
+    button->setGeometry(geometry);
+    button->setFont(arialPx(kButtonFontPx));
+    button->setFontColor(clWhite);
+    button->setBackColor(clCream);
+    button->setHoverColor(clRed);
+    return button;
+}
+
+ColorButton *powerButton(QWidget *parent, const char *objectName, const QString &caption,
+                         QRect geometry, const QString &hint)
+{
+    auto *button = named(new ColorButton(parent), objectName);
+    button->setText(caption);
+    button->setGeometry(geometry);
+    button->setBackColor(clSilver);
+    button->setHoverColor(clRed);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidget *parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_virtualPorts(std::move(virtualPorts))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Ombrel Vora and Rig Control"));
+    setFont(arialPx(kWindowFontPx));
+
+    createControls();
+    createMenu();
+    connectControls();
+    connectSession();
+    setTabOrder();
+
+    // The client area below the menu bar is the laid-out size.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    m_headingEntry->setFocus();
+}
+
+void MainWindow::createControls()
+{
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
+
+    m_mainPanel = named(new Panel(client), "Panel1");
+    m_mainPanel->setColor(clMoneyGreen);
+    m_makerLink = named(new LinkLabel(client), "StaticText1");
+    m_makerLink->setText(QString::fromUtf8(maker::kCopyrightLine) + QStringLiteral("  ") +
+                         QString::fromUtf8(maker::kWebAddress));
+    m_makerLink->setFixedHeight(kLinkHeight);
+    m_makerLink->setAlignment(Qt::AlignCenter);
+    QFont linkFont = arialPx(kLinkFontPx);
+    linkFont.setUnderline(true);
+    m_makerLink->setFont(linkFont);
+    QPalette linkPalette = m_makerLink->palette();
+    linkPalette.setColor(QPalette::WindowText, clBlue.resolve(linkPalette));
+    m_makerLink->setPalette(linkPalette);
+    layout->addWidget(m_mainPanel, 1);
+    layout->addWidget(m_makerLink);
+
+    m_compass = named(new CompassRose(m_mainPanel), "Compass");
+    m_compass->setGeometry(18, 24, 379, 400);
+
+    m_headingEntry = named(new SpinEdit(m_mainPanel), "Heading");
+    m_headingEntry->setGeometry(18, 471, 57, 32);
+    m_headingEntry->setFont(arialPx(kHeadingEntryFontPx));
+    m_headingEntry->setValue(0);
+
+    m_anticlockwiseButton = rotatorButton(m_mainPanel, "ColorButton7",
+                                          QStringLiteral("Anticlockwise"), {127, 430, 89, 35});
+    m_clockwiseButton =
+        rotatorButton(m_mainPanel, "ColorButton8", QStringLiteral("Clockwise"), {230, 430, 75, 35});
+    m_stopButton = rotatorButton(m_mainPanel, "ColorButton9", QStringLiteral("Stop rotate"),
+                                 {322, 430, 75, 34});
+    m_goToButton = rotatorButton(m_mainPanel, "ColorButton10", QStringLiteral("Go to heading"),
+                                 {18, 430, 92, 35});
+
+    m_powerPanel = named(new Panel(m_mainPanel), "Panel2");
+    m_powerPanel->setGeometry(416, 264, 129, 160);
+    m_powerPanel->setColor(clCream);
+    m_modemLabel = named(new QLabel(kWifiOff, m_powerPanel), "Label2");
+    m_modemLabel->move(21, 68);
+    m_modemLabel->adjustSize();
+    m_powerOffButton =
+        powerButton(m_powerPanel, "ColorButton2", QStringLiteral("Power OFF"), {16, 116, 97, 25},
+                    QStringLiteral("This will turn Dorrick's WIFI off"));
+    m_powerOnButton =
+        powerButton(m_powerPanel, "ColorButton1", QStringLiteral("Power ON"), {16, 12, 97, 25},
+                    QStringLiteral("This will create noise in the RX"));
+    m_passwordEntry = named(new LabeledEdit(m_powerPanel), "Password");
+    m_passwordEntry->label()->setText(QStringLiteral("Enter password"));
+    m_passwordEntry->setEchoMode(QLineEdit::Password);
+    m_passwordEntry->setGeometry(16, 64, 97, 22);
+    m_passwordEntry->setVisible(false);
+    m_passwordOkButton = named(new QPushButton(QStringLiteral("OK"), m_powerPanel), "Button3");
+    m_passwordOkButton->setGeometry(48, 92, 33, 14);
+    m_passwordOkButton->setVisible(false);
+
+    m_portPanel = named(new Panel(m_mainPanel), "Panel3");
+    m_portPanel->setGeometry(416, 24, 129, 209);
+    m_portPanel->setColor(clCream);
+    m_connectionLabel = named(new QLabel(kLabelAtStart, m_portPanel), "Label4");
+    m_connectionLabel->setFont(arialPx(kButtonFontPx));
+    m_connectionLabel->move(24, 151);
+    m_connectionLabel->adjustSize();
+    m_selectPortButton =
+        named(new QPushButton(QStringLiteral("Select port"), m_portPanel), "Button1");
+    m_selectPortButton->setGeometry(8, 119, 113, 26);
+    m_closePortButton =
+        named(new QPushButton(QStringLiteral("Close port"), m_portPanel), "Button2");
+    m_closePortButton->setGeometry(8, 174, 113, 25);
+    m_closePortButton->setEnabled(false);
+    m_portList = named(new QListWidget(m_portPanel), "ListBox1");
+    m_portList->setGeometry(8, 8, 113, 105);
+    m_portList->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // Over the compass; transparent, so the drawing shows around the text.
+    m_headingLabel = named(new QLabel(m_mainPanel), "Label1");
+    m_headingLabel->setFont(arialPx(kHeadingLabelFontPx));
+    QPalette headingPalette = m_headingLabel->palette();
+    headingPalette.setColor(QPalette::WindowText, clWhite.resolve(headingPalette));
+    m_headingLabel->setPalette(headingPalette);
+    m_headingLabel->move(280, 371);
+    m_headingLabel->resize(4, 18);
+    m_headingLabel->raise();
+
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_mainPanel), static_cast<QWidget *>(m_powerPanel),
+          static_cast<QWidget *>(m_portPanel)})
+        panel->setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::createMenu()
+{
+    QMenuBar *bar = named(menuBar(), "MainMenu1");
+    m_mainMenu = named(bar->addMenu(QStringLiteral("Menu")), "Settings1");
+    m_exitAction = named(m_mainMenu->addAction(QStringLiteral("Exit")), "Exit3");
+    m_helpMenu = named(bar->addMenu(QStringLiteral("Help")), "Help1");
+    m_helpAction = named(m_helpMenu->addAction(QStringLiteral("Help")), "Help2");
+    m_aboutAction = named(m_helpMenu->addAction(QStringLiteral("About")), "About2");
+}
+
+void MainWindow::connectControls()
+{
+    // Every command runs inside the error box's guard: a settings file that
+    // cannot be written ends the command with a box, and the panel goes on.
+    const auto guarded = [this](void (MainWindow::*command)()) {
+        return [this, command] {
+            runGuarded(this, [this, command] { (this->*command)(); });
+        };
+    };
+    connect(m_goToButton, &QPushButton::clicked, this, guarded(&MainWindow::goToHeading));
+    connect(m_anticlockwiseButton, &QPushButton::clicked, this,
+            guarded(&MainWindow::turnAnticlockwise));
+    connect(m_clockwiseButton, &QPushButton::clicked, this, guarded(&MainWindow::turnClockwise));
+    connect(m_stopButton, &QPushButton::clicked, this, guarded(&MainWindow::stopRotating));
+    connect(m_powerOnButton, &QPushButton::clicked, this, guarded(&MainWindow::askForPowerOn));
+    connect(m_powerOffButton, &QPushButton::clicked, this, guarded(&MainWindow::askForPowerOff));
+    connect(m_passwordOkButton, &QPushButton::clicked, this, guarded(&MainWindow::confirmPassword));
+    connect(m_selectPortButton, &QPushButton::clicked, this, guarded(&MainWindow::selectPort));
+    connect(m_closePortButton, &QPushButton::clicked, this, guarded(&MainWindow::closePort));
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_helpAction, &QAction::triggered, this, guarded(&MainWindow::showHelp));
+    connect(m_aboutAction, &QAction::triggered, this, guarded(&MainWindow::showAbout));
+    connect(m_makerLink, &LinkLabel::clicked, this, guarded(&MainWindow::openMakerPage));
+}
+
+void MainWindow::connectSession()
+{
+    connect(m_session, &RotatorSession::linkStateChanged, this, &MainWindow::showLinkState);
+    connect(m_session, &RotatorSession::headingChanged, m_compass, &CompassRose::setHeading);
+    connect(m_session, &RotatorSession::headingTextChanged, this, &MainWindow::showHeadingText);
+    // The indicator is rewritten from every chunk, reply or not.
+    connect(m_session, &RotatorSession::replyReceived, this, &MainWindow::showModemState);
+    connect(m_session, &RotatorSession::errorOccurred, this,
+            [this](const QString &message) { showErrorBox(this, message); });
+}
+
+void MainWindow::setTabOrder()
+{
+    const QList<QWidget *> order = {m_headingEntry,     m_anticlockwiseButton, m_clockwiseButton,
+                                    m_stopButton,       m_goToButton,          m_powerOffButton,
+                                    m_powerOnButton,    m_passwordEntry,       m_passwordOkButton,
+                                    m_selectPortButton, m_closePortButton,     m_portList};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i), order.at(i + 1));
+    QWidget::setTabOrder(m_portList, m_headingEntry);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activateOnce();
+    return QMainWindow::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Where the platform sends no activation (offscreen), the first show counts.
+    QTimer::singleShot(0, this, [this] { activateOnce(); });
+}
+
+void MainWindow::activateOnce()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    // Qt paints through a back buffer already, so the panel needs nothing more.
+    resetModemIndicator();
+    fillPortList();
+    runGuarded(this, [this] {
+        const qint32 index = PortChoiceFile(settings::configFolder()).LoadPortChoice();
+        m_portList->setCurrentRow(index >= 0 && index < m_portList->count() ? index : -1);
+    });
+}
+
+void MainWindow::resetModemIndicator()
+{
+    // The label keeps its text; the next reply sets both again.
+    m_powerPanel->setColor(clCream);
+}
+
+void MainWindow::fillPortList()
+{
+    m_portList->clear();
+    m_portTable = CommPortTable::scan(m_virtualPorts);
+    for (int port = 1; port <= m_portTable.count(); ++port)
+        m_portList->addItem(m_portTable.CommPortToString(port));
+    m_portList->setCurrentRow(-1);
+}
+
+void MainWindow::selectPort()
+{
+    if (m_portList->currentRow() < 0 || m_portList->selectedItems().isEmpty()) {
+        showMessage(this, kSelectPortFirst);
+        return;
+    }
+    const int port = m_portTable.StringToCommPort(m_portList->currentItem()->text());
+    // A failure is shown through the session's error signal; nothing else changes.
+    if (!m_session->openPort(m_portTable.CommPortToString(port)))
+        return;
+    m_closePortButton->setEnabled(true);
+    m_selectPortButton->setEnabled(false);
+    PortChoiceFile(settings::configFolder()).SavePortChoice(m_portList->currentRow());
+}
+
+void MainWindow::closePort()
+{
+    m_session->closePort();
+    m_closePortButton->setEnabled(false);
+    m_selectPortButton->setEnabled(true);
+}
+
+bool MainWindow::checkConnected()
+{
+    if (m_session->isConnected())
+        return true;
+    showMessage(this, kNotConnectedMessage);
+    return false;
+}
+
+void MainWindow::goToHeading()
+{
+    if (checkConnected())
+        m_session->goTo(m_headingEntry->value());
+}
+
+void MainWindow::turnAnticlockwise()
+{
+    if (checkConnected())
+        m_session->turnAnticlockwise();
+}
+
+void MainWindow::turnClockwise()
+{
+    if (checkConnected())
+        m_session->turnClockwise();
+}
+
+void MainWindow::stopRotating()
+{
+    if (checkConnected())
+        m_session->stop();
+}
+
+void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
+{
+    if (!confirm(this, question))
+        return;
+    m_pendingPowerOn = powerOn;
+    m_passwordOkButton->setVisible(true);
+    m_passwordEntry->setVisible(true);
+    m_passwordEntry->setFocus();
+    m_modemLabel->setVisible(false);
+    m_session->holdPolling(true);
+}
+
+void MainWindow::askForPowerOn()
+{
+    askForPowerPassword(kConfirmPowerOn, true);
+}
+
+void MainWindow::askForPowerOff()
+{
+    askForPowerPassword(kConfirmPowerOff, false);
+}
+
+void MainWindow::confirmPassword()
+{
+    // The typed text leaves the entry on every OK, whatever happens next.
+    const QString typed = m_passwordEntry->text();
+    m_passwordEntry->clear();
+
+    const PowerPassword password(settings::configFolder());
+    if (!password.isSet()) {
+        showMessage(this, kNoPasswordSet);
+    } else if (!password.verify(typed)) {
+        showMessage(this, kBadPassword);
+    } else if (!m_session->switchModemPower(m_pendingPowerOn)) {
+        // Not sent (the error box has said why): the entry stays open.
+        return;
+    }
+    closePasswordEntry();
+}
+
+void MainWindow::closePasswordEntry()
+{
+    m_passwordOkButton->setVisible(false);
+    m_passwordEntry->setVisible(false);
+    m_modemLabel->setVisible(true);
+    m_session->holdPolling(false);
+}
+
+void MainWindow::showHelp()
+{
+    help::openHelpFile();
+}
+
+void MainWindow::showAbout()
+{
+    help::showAboutBox(this);
+}
+
+void MainWindow::openMakerPage()
+{
+    help::openMakerPage();
+}
+
+void MainWindow::showLinkState(RotatorSession::LinkState state)
+{
+    m_connectionLabel->setText(state == RotatorSession::LinkState::Connected ? kLabelConnected
+                                                                             : kLabelDisconnected);
+    m_connectionLabel->adjustSize();
+}
+
+void MainWindow::showModemState()
+{
+    const bool on = m_session->modemOn();
+    m_powerPanel->setColor(on ? clRed : clCream);
+    m_modemLabel->setText(on ? kWifiOn : kWifiOff);
+    m_modemLabel->adjustSize();
+}
+
+void MainWindow::showHeadingText(const QString &text)
+{
+    m_headingLabel->setText(text + kDegreesSuffix);
+    m_headingLabel->adjustSize();
+}

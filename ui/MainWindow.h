@@ -1,0 +1,107 @@
+#pragma once
+
+#include "rotator/CommPortTable.h"
+#include "rotator/RotatorSession.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class ColorButton;
+class CompassRose;
+class LabeledEdit;
+class LinkLabel;
+class Panel;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class SpinEdit;
+
+// The main window, a view over one RotatorSession: it builds the controls,
+// connects them to the session's slots and the session's signals to the
+// display, and shows the boxes. Controls are found by their object names
+// (ColorButton10, ListBox1, Label4, Heading, ...; docs/object-names.md).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // virtualPorts: paths offered in the port list besides the system's own
+    // serial devices, when they exist at start.
+    explicit MainWindow(RotatorSession *session, QStringList virtualPorts = {},
+                        QWidget *parent = nullptr);
+
+    // The one-time start-up work (port list, preselection) has run.
+    bool hasActivated() const { return m_activated; }
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void connectControls();
+    void connectSession();
+    void setTabOrder();
+
+    void activateOnce();
+    void resetModemIndicator();
+    void fillPortList();
+
+    void selectPort();
+    void closePort();
+    void goToHeading();
+    void turnAnticlockwise();
+    void turnClockwise();
+    void stopRotating();
+    void askForPowerOn();
+    void askForPowerOff();
+    void confirmPassword();
+    void showHelp();
+    void showAbout();
+    void openMakerPage();
+
+    bool checkConnected();
+    void askForPowerPassword(const QString &question, bool powerOn);
+    void closePasswordEntry();
+
+    void showLinkState(RotatorSession::LinkState state);
+    void showModemState();
+    void showHeadingText(const QString &text);
+
+    RotatorSession *m_session;
+    QStringList m_virtualPorts;
+    CommPortTable m_portTable;
+    bool m_activated = false;
+    bool m_pendingPowerOn = false;
+
+    LinkLabel *m_makerLink = nullptr;
+    Panel *m_mainPanel = nullptr;
+    CompassRose *m_compass = nullptr;
+    QLabel *m_headingLabel = nullptr;
+    SpinEdit *m_headingEntry = nullptr;
+    ColorButton *m_goToButton = nullptr;
+    ColorButton *m_anticlockwiseButton = nullptr;
+    ColorButton *m_clockwiseButton = nullptr;
+    ColorButton *m_stopButton = nullptr;
+
+    Panel *m_powerPanel = nullptr;
+    QLabel *m_modemLabel = nullptr;
+    ColorButton *m_powerOnButton = nullptr;
+    ColorButton *m_powerOffButton = nullptr;
+    LabeledEdit *m_passwordEntry = nullptr;
+    QPushButton *m_passwordOkButton = nullptr;
+
+    Panel *m_portPanel = nullptr;
+    QListWidget *m_portList = nullptr;
+    QPushButton *m_selectPortButton = nullptr;
+    QPushButton *m_closePortButton = nullptr;
+    QLabel *m_connectionLabel = nullptr;
+
+    QMenu *m_mainMenu = nullptr;
+    QAction *m_exitAction = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+};
