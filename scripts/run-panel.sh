@@ -9,7 +9,7 @@ bash scripts/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${OMBREL_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --preset debug -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
 build=$(cd "$build" && pwd)
 

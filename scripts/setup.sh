@@ -7,9 +7,9 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev libqt6serialport6
     libsodium-dev
-    fonts-liberation
-    fp-utils xchm
-    xvfb xauth xdotool x11-utils x11-apps
+    fonts-liberation fonts-dejavu-core
+    fp-utils xchm xdg-utils
+    xvfb xauth xdotool x11-utils x11-apps imagemagick
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev llvm clang-tidy
     python3

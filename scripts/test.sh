@@ -53,7 +53,7 @@ record_ctest() {
 since=$SECONDS
 status=0
 {
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug &&
+    cmake --preset debug -B "$build" &&
         cmake --build "$build" -j "$jobs" &&
         (cd "$build" && ctest --output-on-failure -j "$jobs")
 } 2>&1 | tee "$logs/debug.log" || status=$?
@@ -63,7 +63,7 @@ record_ctest "Debug build, ctest" "$logs/debug.log" "$since" "$status"
 since=$SECONDS
 status=0
 {
-    cmake -S . -B "$asan_build" -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON >/dev/null &&
+    cmake --preset asan -B "$asan_build" >/dev/null &&
         cmake --build "$asan_build" -j "$jobs" &&
         (cd "$asan_build" &&
             ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \

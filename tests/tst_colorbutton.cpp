@@ -428,6 +428,10 @@ void TestColorButton::captionStaysOnOneClippedLine()
     ColorButton button;
     button.resize(60, 35);
     button.setBackColor(clCream);
+    // The font measured below, whatever the machine's default is.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    button.setFont(font);
     const QColor cream = resolved(button, clCream);
     const QRect face(2, 2, 56, 31);
 
