@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     RotatorState state;
-    state.WifiOn = input.ConsumeBool() ? 1 : 0;
+    state.modemOn = input.ConsumeBool();
 
     while (input.remaining_bytes() > 0) {
         const std::string bytes = input.ConsumeRandomLengthString(64);
@@ -91,23 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // The rule on its own, with any text (blanks, signs, long numbers).
         checkHeading(QString::fromLatin1(chunk));
 
-        // What the window does with the chunk.
-        const quint8 wifiBefore = state.WifiOn;
-        const quint16 headingBefore = state.CurrentHeading;
-        state.takeReply(text);
-        FUZZ_CHECK(state.WifiOn == (reply.found ? (reply.modemOn ? 1 : 0) : wifiBefore));
-        FUZZ_CHECK(state.ReplyText == reply.headingText);
+        // What the session does with the chunk.
+        const bool modemBefore = state.modemOn;
+        const quint16 headingBefore = state.currentHeading;
+        const RotatorState::Update update = state.takeReply(text);
+        FUZZ_CHECK(state.modemOn == (reply.found ? reply.modemOn : modemBefore));
+        FUZZ_CHECK(update.modemChanged == (state.modemOn != modemBefore));
+        FUZZ_CHECK(state.replyText == reply.headingText);
 
-        const bool moved = state.takeHeadingFromReply();
-        const std::optional<quint16> expected = rotator::headingValue(state.ReplyText);
-        FUZZ_CHECK(moved == expected.has_value());
-        FUZZ_CHECK(state.CurrentHeading == (moved ? *expected : headingBefore));
-        FUZZ_CHECK(state.CurrentHeading <= 360);
-
-        const std::optional<QString> label = state.headingLabelText();
-        FUZZ_CHECK(label.has_value() == (state.ReplyText.size() == 3));
-        if (label)
-            FUZZ_CHECK(*label == state.ReplyText + QStringLiteral(" deg       "));
+        const std::optional<quint16> expected = rotator::headingValue(state.replyText);
+        FUZZ_CHECK(update.headingGiven == expected.has_value());
+        FUZZ_CHECK(state.currentHeading == (update.headingGiven ? *expected : headingBefore));
+        FUZZ_CHECK(state.currentHeading <= 360);
+        FUZZ_CHECK(update.headingTextGiven == (state.replyText.size() == 3));
     }
     return 0;
 }

@@ -92,24 +92,13 @@ void RotatorSession::poll()
 void RotatorSession::takeChunk(const QByteArray &chunk)
 {
     const QString text = rotator::replyTextOf(chunk);
-    const rotator::StatusReply reply = rotator::decodeReply(text);
-    if (!reply.found) {
-        // The modem flag keeps its value; only the heading text is gone.
-        m_replyText.clear();
-    } else {
-        m_replyText = reply.headingText;
-        if (reply.modemOn != m_modemOn) {
-            m_modemOn = reply.modemOn;
-            Q_EMIT modemPowerChanged(m_modemOn);
-        }
-    }
-
-    if (const std::optional<quint16> heading = rotator::headingValue(m_replyText)) {
-        m_currentHeading = *heading;
-        Q_EMIT headingChanged(m_currentHeading);
-    }
-    if (m_replyText.size() == 3)
-        Q_EMIT headingTextChanged(m_replyText);
+    const RotatorState::Update update = m_state.takeReply(text);
+    if (update.modemChanged)
+        Q_EMIT modemPowerChanged(m_state.modemOn);
+    if (update.headingGiven)
+        Q_EMIT headingChanged(m_state.currentHeading);
+    if (update.headingTextGiven)
+        Q_EMIT headingTextChanged(m_state.replyText);
     Q_EMIT replyReceived(text);
 }
 

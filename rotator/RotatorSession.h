@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rotator/RotatorState.h"
 #include "rotator/SerialLink.h"
 
 #include <QObject>
@@ -38,11 +39,11 @@ public:
 
     // Degrees clockwise from north: 0 until a reply has given a heading,
     // then 1..360 (360 is north).
-    quint16 currentHeading() const { return m_currentHeading; }
-    bool modemOn() const { return m_modemOn; }
+    quint16 currentHeading() const { return m_state.currentHeading; }
+    bool modemOn() const { return m_state.modemOn; }
     // The heading text of the last decoded reply (at most three characters),
     // empty when the last chunk held no reply.
-    QString replyText() const { return m_replyText; }
+    QString replyText() const { return m_state.replyText; }
 
     bool isPolling() const { return m_pollTimer.isActive(); }
     int pollInterval() const { return m_pollTimer.interval(); }
@@ -95,7 +96,5 @@ private:
     SerialLink m_link;
     QTimer m_pollTimer;
     LinkState m_linkState = LinkState::Closed;
-    quint16 m_currentHeading = 0;
-    bool m_modemOn = false;
-    QString m_replyText;
+    RotatorState m_state;
 };
