@@ -135,6 +135,8 @@ private Q_SLOTS:
     void focusLook_data();
     void focusLook();
     void enterPressesFocusedButton();
+    void heldKeyClicksOnce_data();
+    void heldKeyClicksOnce();
 };
 
 void TestColorButton::initialColours()
@@ -550,6 +552,37 @@ void TestColorButton::enterPressesFocusedButton()
     // Without the focus the key is not the button's.
     form.edit->setFocus();
     QTest::keyClick(form.edit, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestColorButton::heldKeyClicksOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestColorButton::heldKeyClicksOnce()
+{
+    // A held key sends one press, then repeated presses (and releases) marked
+    // as auto-repeat, then the last release.
+    QFETCH(int, key);
+    Form form;
+    QVERIFY(form.showActive());
+    QSignalSpy clicked(form.button, &QAbstractButton::clicked);
+    QVERIFY(clicked.isValid());
+    form.button->setFocus();
+    const auto send = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(form.button, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 20; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
     QCOMPARE(clicked.count(), 1);
 }
 

@@ -84,9 +84,11 @@ void ColorButton::leaveEvent(QEvent *event)
 void ColorButton::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the focused button, as the outline around it promises,
-    // in a main window as much as in a dialog.
+    // in a main window as much as in a dialog. A held key is one press: its
+    // repeats would send the command again and again.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasFocus()) {
-        click();
+        if (!event->isAutoRepeat())
+            click();
         return;
     }
     QPushButton::keyPressEvent(event);
