@@ -1,5 +1,6 @@
 #include "app/FirstPaintReport.h"
 #include "app/PasswordCommand.h"
+#include "app/TerminationSignals.h"
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
 #include "ui/AboutDialog.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +34,10 @@ bool needsNoWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // A closed standard error (a pipe whose reader has gone) loses the log
+    // line; it must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
     std::unique_ptr<QCoreApplication> app;
     if (needsNoWindow(argc, argv))
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -64,6 +71,9 @@ int main(int argc, char *argv[])
 
     RotatorSession session;
     MainWindow window(&session, parser.values(portOption));
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, app.get(),
+                     [] { QCoreApplication::exit(0); });
     // One About box made at start and never shown; "About" makes its own each time.
     AboutDialog hiddenAbout(&window);
     FirstPaintReport::installIfAsked(&window);

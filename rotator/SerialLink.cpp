@@ -65,7 +65,11 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     if (m_open)
         close();
     m_path = path;
-    m_port->setPortName(path);
+    // The device itself, not the name it was reached by: the port's lock is
+    // named after it, so two names of one device (a link and /dev/pts/5) are
+    // one lock. Messages keep the name the operator chose.
+    const QString device = QFileInfo(path).canonicalFilePath();
+    m_port->setPortName(device.isEmpty() ? path : device);
     m_port->setBaudRate(settings.baudRate);
     m_port->setDataBits(settings.dataBits);
     m_port->setParity(settings.parity);

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void stuckWriteIsDroppedAfterItsTimeLimit();
     void otherEndClosingEndsConnectionOnce();
     void devicePathVanishingEndsConnection();
+    void portHeldElsewhereCannotBeOpened_data();
     void portHeldElsewhereCannotBeOpened();
     void writeWhenClosedNamesThePort();
     void plainReadMode();
@@ -350,18 +351,37 @@ void TestSerialLink::devicePathVanishingEndsConnection()
     QCOMPARE(m_errors->size(), 0);
 }
 
+void TestSerialLink::portHeldElsewhereCannotBeOpened_data()
+{
+    QTest::addColumn<bool>("holderByLink");
+    QTest::addColumn<bool>("openByLink");
+    QTest::newRow("both by the link") << true << true;
+    QTest::newRow("held by the device, opened by the link") << false << true;
+    QTest::newRow("held by the link, opened by the device") << true << false;
+}
+
 void TestSerialLink::portHeldElsewhereCannotBeOpened()
 {
-    QSerialPort holder(m_pty->portPath());
-    QVERIFY(holder.open(QIODevice::ReadWrite));
-    QVERIFY(!m_link->open(m_pty->portPath(), kControllerLine));
+    // Another instance holds the line, reached by the same name or another
+    // one of the same device. Root passes the exclusive-open flag, so only the
+    // lock keeps the two apart there.
+    QFETCH(bool, holderByLink);
+    QFETCH(bool, openByLink);
+    SerialLink holder;
+    QVERIFY(holder.open(holderByLink ? m_pty->portPath() : m_pty->slavePath(), kControllerLine));
+    const QString path = openByLink ? m_pty->portPath() : m_pty->slavePath();
+    QVERIFY(!m_link->open(path, kControllerLine));
     QCOMPARE(m_errors->size(), 1);
     const QString message = m_errors->first().first().toString();
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath())),
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(path)),
              qPrintable(message));
     QVERIFY(!message.endsWith(QLatin1Char('.')));
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_connects->size(), 0);
+
+    // Once the holder lets go, the line opens.
+    holder.close();
+    QVERIFY(m_link->open(path, kControllerLine));
 }
 
 void TestSerialLink::writeWhenClosedNamesThePort()

@@ -1,0 +1,237 @@
+#include "rotator/CommPortTable.h"
+#include "settings/PortChoiceFile.h"
+#include "support/PtyPair.h"
+#include "support/SimProcess.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kClientHeight = 532;
+constexpr QPoint kSelectPort(416 + 8 + 56, 24 + 119 + 13);
+constexpr uid_t kNobody = 65534;
+
+QByteArray xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+// The lock files of a device, wherever QSerialPort keeps them.
+QStringList lockFilesOf(const QString &device)
+{
+    QString name = device;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QStringList found;
+    for (const char *folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"}) {
+        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        if (QFile::exists(path))
+            found << path;
+    }
+    return found;
+}
+
+} // namespace
+
+// The real program in a real X window: what becomes of its port when it is
+// told to end by a signal, and of its errors when nobody reads them.
+class TestProgramSignals : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signalClosesThePortAndEndsNormally_data();
+    void signalClosesThePortAndEndsNormally();
+    void errorWithStandardErrorGoneKeepsRunning();
+
+private:
+    void preselect(const QString &port);
+    void startPanel(const QString &port, const std::function<void()> &childSetup = {});
+    void clickSelectPort();
+    // Opens device as another, unprivileged user (as root) with the
+    // controller simulator, which locks it like the panel does.
+    bool otherUserCanOpen(const QString &device, QByteArray *log);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_panel;
+    QPoint m_clientOrigin;
+};
+
+void TestProgramSignals::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X display (run through run-under-xvfb.sh)");
+}
+
+void TestProgramSignals::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    // Reachable by the unprivileged user of otherUserCanOpen().
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+}
+
+void TestProgramSignals::cleanup()
+{
+    if (m_panel.state() != QProcess::NotRunning) {
+        m_panel.kill();
+        m_panel.waitForFinished(5000);
+    }
+    m_dir.reset();
+}
+
+void TestProgramSignals::preselect(const QString &port)
+{
+    const QString settings = m_dir->filePath(QStringLiteral("config/Tavrin"));
+    QVERIFY(QDir().mkpath(settings));
+    const int index = int(CommPortTable::scan({port}).paths().indexOf(port));
+    QVERIFY(index >= 0);
+    PortChoiceFile(settings).SavePortChoice(index);
+}
+
+void TestProgramSignals::startPanel(const QString &port,
+                                    const std::function<void()> &childSetup)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_dir->filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_panel.setProcessEnvironment(environment);
+    m_panel.setWorkingDirectory(m_dir->path());
+    if (childSetup)
+        m_panel.setChildProcessModifier(childSetup);
+    m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), port});
+    QVERIFY(m_panel.waitForStarted());
+
+    const QString window = QString::fromLatin1(
+        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(m_panel.processId()),
+                 QStringLiteral("--name"), QStringLiteral("Ombrel Vora and Rig Control")})
+            .split('\n')
+            .value(0));
+    QVERIFY2(!window.isEmpty(), "the panel's window did not appear");
+    QTest::qWait(300); // first paint
+    QMap<QByteArray, int> values;
+    for (const QByteArray &line :
+         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+             .split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() == 2)
+            values.insert(pair.at(0), pair.at(1).toInt());
+    }
+    QVERIFY(values.contains("X") && values.contains("HEIGHT"));
+    m_clientOrigin = QPoint(values.value("X"),
+                            values.value("Y") + values.value("HEIGHT") - kClientHeight);
+}
+
+void TestProgramSignals::clickSelectPort()
+{
+    const QPoint screen = m_clientOrigin + kSelectPort;
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool TestProgramSignals::otherUserCanOpen(const QString &device, QByteArray *log)
+{
+    // The build folder may not be open to that user; a copy of the simulator is.
+    const QString program = m_dir->filePath(QStringLiteral("ombrelbeam-sim"));
+    if (!QFile::exists(program)) {
+        if (!QFile::copy(qEnvironmentVariable("OMBREL_SIM"), program) ||
+            ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
+            return false;
+    }
+    QProcess sim;
+    sim.setChildProcessModifier([] {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(90);
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_dir->path());
+    sim.setProcessEnvironment(environment);
+    sim.start(program, {QStringLiteral("--device"), device});
+    if (!sim.waitForStarted())
+        return false;
+    QByteArray out;
+    const bool ready = waitUntil([&] {
+        out += sim.readAllStandardOutput();
+        return out.contains("ready ") || sim.state() == QProcess::NotRunning;
+    });
+    *log = out + sim.readAllStandardError();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return ready && out.contains("ready ");
+}
+
+void TestProgramSignals::signalClosesThePortAndEndsNormally_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestProgramSignals::signalClosesThePortAndEndsNormally()
+{
+    QFETCH(int, signalNumber);
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyVORA0")));
+    QVERIFY(pty.isValid());
+    // Root made the pseudo-terminal; the other user must be allowed to open it.
+    QVERIFY(::chmod(QFile::encodeName(pty.slavePath()).constData(), 0666) == 0);
+    preselect(pty.portPath());
+    startPanel(pty.portPath());
+    clickSelectPort();
+    QCOMPARE(pty.readAtLeast(2, 6000), QByteArray("C\r")); // open and polling
+    QVERIFY(!lockFilesOf(pty.slavePath()).isEmpty());
+
+    QVERIFY(::kill(pid_t(m_panel.processId()), signalNumber) == 0);
+    QVERIFY(m_panel.waitForFinished(10000));
+    QCOMPARE(m_panel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_panel.exitCode(), 0);
+    QCOMPARE(lockFilesOf(pty.slavePath()), QStringList());
+
+    QByteArray log;
+    QVERIFY2(otherUserCanOpen(pty.slavePath(), &log), log.constData());
+}
+
+void TestProgramSignals::errorWithStandardErrorGoneKeepsRunning()
+{
+    // Standard error is a pipe whose reader has gone; then an error is logged
+    // (the chosen port vanished before "Select port").
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const int writeEnd = pipeEnds[1];
+    ::close(pipeEnds[0]);
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyVORA0")));
+    QVERIFY(pty.isValid());
+    preselect(pty.portPath());
+    startPanel(pty.portPath(), [writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
+    ::close(writeEnd);
+    QVERIFY(QFile::remove(pty.portPath()));
+    clickSelectPort();
+
+    // The error box comes up and the program goes on.
+    const QByteArray box =
+        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(m_panel.processId()),
+                 QStringLiteral("--name"), QStringLiteral("^Ombrelbeam$")});
+    QVERIFY(!box.trimmed().isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(m_panel.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestProgramSignals)
+#include "tst_program_signals.moc"
