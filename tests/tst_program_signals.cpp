@@ -103,8 +103,7 @@ void TestProgramSignals::preselect(const QString &port)
     PortChoiceFile(settings).SavePortChoice(index);
 }
 
-void TestProgramSignals::startPanel(const QString &port,
-                                    const std::function<void()> &childSetup)
+void TestProgramSignals::startPanel(const QString &port, const std::function<void()> &childSetup)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
@@ -117,12 +116,13 @@ void TestProgramSignals::startPanel(const QString &port,
     m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), port});
     QVERIFY(m_panel.waitForStarted());
 
-    const QString window = QString::fromLatin1(
-        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--pid"), QString::number(m_panel.processId()),
-                 QStringLiteral("--name"), QStringLiteral("Ombrel Vora and Rig Control")})
-            .split('\n')
-            .value(0));
+    const QString window =
+        QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(m_panel.processId()), QStringLiteral("--name"),
+                                     QStringLiteral("Ombrel Vora and Rig Control")})
+                                .split('\n')
+                                .value(0));
     QVERIFY2(!window.isEmpty(), "the panel's window did not appear");
     QTest::qWait(300); // first paint
     QMap<QByteArray, int> values;
@@ -134,8 +134,8 @@ void TestProgramSignals::startPanel(const QString &port,
             values.insert(pair.at(0), pair.at(1).toInt());
     }
     QVERIFY(values.contains("X") && values.contains("HEIGHT"));
-    m_clientOrigin = QPoint(values.value("X"),
-                            values.value("Y") + values.value("HEIGHT") - kClientHeight);
+    m_clientOrigin =
+        QPoint(values.value("X"), values.value("Y") + values.value("HEIGHT") - kClientHeight);
 }
 
 void TestProgramSignals::clickSelectPort()
@@ -224,10 +224,10 @@ void TestProgramSignals::errorWithStandardErrorGoneKeepsRunning()
     clickSelectPort();
 
     // The error box comes up and the program goes on.
-    const QByteArray box =
-        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--pid"), QString::number(m_panel.processId()),
-                 QStringLiteral("--name"), QStringLiteral("^Ombrelbeam$")});
+    const QByteArray box = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                    QString::number(m_panel.processId()), QStringLiteral("--name"),
+                                    QStringLiteral("^Ombrelbeam$")});
     QVERIFY(!box.trimmed().isEmpty());
     QTest::qWait(300);
     QCOMPARE(m_panel.state(), QProcess::Running);

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void devicePathVanishingEndsConnection();
     void portHeldElsewhereCannotBeOpened_data();
     void portHeldElsewhereCannotBeOpened();
+    void staleLockOfAnEndedProcessDoesNotBlock();
     void writeWhenClosedNamesThePort();
     void plainReadMode();
 
@@ -382,6 +384,42 @@ void TestSerialLink::portHeldElsewhereCannotBeOpened()
     // Once the holder lets go, the line opens.
     holder.close();
     QVERIFY(m_link->open(path, kControllerLine));
+}
+
+void TestSerialLink::staleLockOfAnEndedProcessDoesNotBlock()
+{
+    // A panel that was killed outright leaves its lock file behind.
+    SerialLink killed;
+    QVERIFY(killed.open(m_pty->slavePath(), kControllerLine));
+    QStringList locks;
+    QString name = m_pty->slavePath().mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"}) {
+        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        if (QFile::exists(path))
+            locks << path;
+    }
+    QVERIFY(!locks.isEmpty());
+    QFile lock(locks.first());
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QByteArray content = lock.readAll();
+    lock.close();
+    killed.close();
+    QVERIFY(!QFile::exists(locks.first()));
+
+    // The same lock, but of a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    content = QByteArray::number(deadPid) + content.mid(content.indexOf('\n'));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(content);
+    lock.close();
+
+    QVERIFY(m_link->open(m_pty->portPath(), kControllerLine));
+    QCOMPARE(m_errors->size(), 0);
 }
 
 void TestSerialLink::writeWhenClosedNamesThePort()
