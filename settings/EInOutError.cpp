@@ -45,10 +45,10 @@ EInOutError::EInOutError(int errorCode, const QString &path)
 {
 }
 
-EInOutError::EInOutError(int errorCode, const QString &path, const std::string &message)
+EInOutError::EInOutError(int errorCode, QString path, const std::string &message)
     : std::runtime_error(message)
     , m_errorCode(errorCode)
-    , m_path(path)
+    , m_path(std::move(path))
 {
 }
 

@@ -30,7 +30,7 @@ public:
     static QString messageFor(int errorCode);
 
 private:
-    EInOutError(int errorCode, const QString &path, const std::string &message);
+    EInOutError(int errorCode, QString path, const std::string &message);
 
     int m_errorCode;
     QString m_path;

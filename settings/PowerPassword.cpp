@@ -249,7 +249,7 @@ PasswordVerdict PowerPassword::check(const QString &typed) const
     HashText hash;
     if (std::optional<PasswordVerdict> problem = loadHash(m_folder, hash))
         return *problem;
-    const PasswordVerdict mismatch{PasswordCheck::Mismatch, QStringLiteral("Bad password")};
+    PasswordVerdict mismatch{PasswordCheck::Mismatch, QStringLiteral("Bad password")};
     if (typed.isEmpty())
         return mismatch;
 

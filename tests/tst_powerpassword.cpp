@@ -263,8 +263,8 @@ void TestPowerPassword::trustedHashCosts_data()
     QTest::addColumn<QByteArray>("hash");
     QTest::addColumn<int>("mode");
     const auto argon2id = crypto_pwhash_ALG_ARGON2ID13;
-    const auto ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const auto memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
     QTest::newRow("what --set-power-password writes") << goodHash() << 0600;
     QTest::newRow("four times the memory") << hashOf(kPassword, argon2id, ops, 4 * memory) << 0600;
     QTest::newRow("four times the time") << hashOf(kPassword, argon2id, 4 * ops, memory) << 0600;
