@@ -182,9 +182,7 @@ int runSetPowerPassword(const QString &folder)
         return refuse(error.what());
     }
 
-    if (first.size() == 0)
-        return refuse("the power password must not be empty; nothing was stored");
-    if (terminal && !(first == second))
+    if (terminal && first.size() > 0 && !(first == second))
         return refuse("the two entries differ; nothing was stored");
 
     // The panel compares Unicode text, so the bytes must be valid UTF-8.
@@ -198,6 +196,12 @@ int runSetPowerPassword(const QString &folder)
     if (badEncoding) {
         wipe();
         return refuse("the power password is not valid UTF-8 text; nothing was stored");
+    }
+    // Empty, or a control character (a NUL byte, a tab, an escape, DEL...) that
+    // could never be typed into the panel's entry.
+    if (const QString problem = PowerPassword::problemWith(password); !problem.isEmpty()) {
+        wipe();
+        return refuse(qPrintable(problem + QStringLiteral("; nothing was stored")));
     }
 
     const PowerPassword store(folder);

@@ -1,6 +1,7 @@
 // Vora.cfg with any contents, missing, or not a file at all: loading gives
 // the first four bytes as a little-endian index, -1 when there are fewer,
-// and an EInOutError (never a crash) when the path cannot be a file.
+// and an EInOutError (never a crash, never a hang) when something else stands
+// there; a symbolic link is never followed, so its target keeps its bytes.
 
 #include "FuzzCheck.h"
 #include "settings/PortChoiceFile.h"
@@ -15,11 +16,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
-enum class Shape { Contents, Missing, Directory, Symlink, kMaxValue = Symlink };
+enum class Shape { Contents, Missing, Directory, Symlink, Fifo, kMaxValue = Fifo };
 
 const QTemporaryDir &folder()
 {
@@ -39,6 +42,23 @@ bool writeFile(const QString &path, const std::string &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// The call throws an EInOutError with that errno.
+bool throwsError(const std::function<void()> &call, int errorCode)
+{
+    try {
+        call();
+    } catch (const EInOutError &error) {
+        return error.ErrorCode() == errorCode;
+    }
+    return false;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 qint32 expectedChoice(const std::string &bytes)
@@ -82,17 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(writeFile(target, bytes));
         FUZZ_CHECK(QFile::link(target, path));
         break;
+    case Shape::Fifo:
+        FUZZ_CHECK(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        break;
     }
 
-    if (shape == Shape::Directory) {
-        // A folder in the file's place: a clear error, nothing else.
-        bool threw = false;
-        try {
-            file.LoadPortChoice();
-        } catch (const EInOutError &error) {
-            threw = error.ErrorCode() == EISDIR;
-        }
-        FUZZ_CHECK(threw);
+    // Something other than a regular file: a clear error for both calls, nothing else.
+    const int refusal = shape == Shape::Directory ? EISDIR
+                        : shape == Shape::Symlink ? ELOOP
+                        : shape == Shape::Fifo    ? EINVAL
+                                                  : 0;
+    if (refusal != 0) {
+        FUZZ_CHECK(!file.exists());
+        FUZZ_CHECK(throwsError([&] { file.LoadPortChoice(); }, refusal));
+        FUZZ_CHECK(throwsError([&] { file.SavePortChoice(toSave); }, refusal));
+        if (shape == Shape::Symlink)
+            FUZZ_CHECK(contentsOf(target) == QByteArray::fromStdString(bytes));
         removeAll(path);
         return 0;
     }

@@ -1,24 +1,14 @@
 #pragma once
 
+#include "settings/EInOutError.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-// An input/output error of the settings file, carrying the errno that caused it.
-class EInOutError : public std::runtime_error {
-public:
-    explicit EInOutError(int errorCode);
-    int ErrorCode() const { return m_errorCode; }
-
-    // "File access denied" for EACCES, EPERM and EROFS, "I/O error %d" otherwise.
-    static QString messageFor(int errorCode);
-
-private:
-    int m_errorCode;
-};
-
 // Vora.cfg: the list index of the port chosen last, one signed 32-bit
-// little-endian integer and nothing else.
+// little-endian integer and nothing else. It is read and written only as a
+// regular file of the user's inside a safe settings folder (SettingsFolder);
+// a link, a pipe, a device or someone else's file in its place is reported
+// and left as it is.
 class PortChoiceFile {
 public:
     // The file lives in folder (the settings folder in the program).
@@ -27,16 +17,19 @@ public:
     static QString fileName() { return QStringLiteral("Vora.cfg"); }
     QString filePath() const { return m_path; }
 
-    // True when the file opens for reading and writing and closes cleanly.
+    // True when the file is a usable regular file that opens for reading and
+    // writing and closes cleanly. Never throws.
     bool exists() const;
 
-    // The stored index, or -1 when none is stored. A missing or unwritable
-    // file is created empty first. Throws EInOutError.
+    // The stored index, or -1 when none is stored. A missing file is created
+    // empty (mode 0600), an unreadable one of the user's made empty. Throws
+    // EInOutError.
     qint32 LoadPortChoice() const;
 
-    // Creates or truncates the file and writes the index. Throws EInOutError.
+    // Creates the file or empties it and writes the index. Throws EInOutError.
     void SavePortChoice(qint32 index) const;
 
 private:
+    QString m_folder;
     QString m_path;
 };

@@ -1,4 +1,6 @@
+#include "app/PasswordCommand.h"
 #include "settings/PowerPassword.h"
+#include "support/ChildProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sodium.h>
+
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -31,6 +36,47 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+bool writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0600)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// A libsodium hash of password with the given algorithm and costs.
+QByteArray hashOf(const QString &password, int algorithm, unsigned long long timeCost,
+                  size_t memoryBytes)
+{
+    char hash[crypto_pwhash_STRBYTES] = {};
+    const QByteArray utf8 = password.toUtf8();
+    if (crypto_pwhash_str_alg(hash, utf8.constData(), quint64(utf8.size()), timeCost, memoryBytes,
+                              algorithm) != 0) {
+        return QByteArray();
+    }
+    return QByteArray(hash);
+}
+
+// What --set-power-password writes for kPassword.
+const QByteArray &goodHash()
+{
+    static const QByteArray hash =
+        hashOf(kPassword, crypto_pwhash_ALG_ARGON2ID13, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+               crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    return hash;
+}
+
+// goodHash() with one of its fields changed, as someone editing the file would.
+QByteArray goodHashWith(const char *field, const char *replacement)
+{
+    QByteArray hash = goodHash();
+    return hash.replace(field, replacement);
+}
+
+// What stands in Vora.pwd's place besides plain contents.
+enum class Shape { Contents, SymlinkToGoodHash, Folder, Fifo, SomeoneElses };
 
 // A pseudo-terminal the panel reads its password from, as if typed.
 class Terminal {
@@ -105,18 +151,25 @@ class TestPowerPassword : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
 
     void verifyIsExact_data();
     void verifyIsExact();
     void unicodePassword();
     void nothingStored();
-    void unusableHashFile_data();
-    void unusableHashFile();
+    void trustedHashCosts_data();
+    void trustedHashCosts();
+    void fileNotUsed_data();
+    void fileNotUsed();
     void fileIsPrivateAndHoldsNoClearText();
     void storeReplacesOldPassword();
+    void storeReplacesWhatStoodThere_data();
+    void storeReplacesWhatStoodThere();
     void storeRefuses_data();
     void storeRefuses();
+    void commandRefusesControlCharacters_data();
+    void commandRefusesControlCharacters();
 
     void commandFromStandardInput_data();
     void commandFromStandardInput();
@@ -134,6 +187,12 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_config;
 };
+
+void TestPowerPassword::initTestCase()
+{
+    QVERIFY(sodium_init() >= 0);
+    QVERIFY(goodHash().startsWith("$argon2id$v=19$m=65536,t=2,p=1$"));
+}
 
 void TestPowerPassword::init()
 {
@@ -163,6 +222,9 @@ void TestPowerPassword::verifyIsExact()
     const PowerPassword password(m_config->path());
     password.store(kPassword);
     QVERIFY(password.isSet());
+    const PasswordVerdict verdict = password.check(typed);
+    QCOMPARE(verdict.check, accepted ? PasswordCheck::Match : PasswordCheck::Mismatch);
+    QCOMPARE(verdict.message, accepted ? QString() : QStringLiteral("Bad password"));
     QCOMPARE(password.verify(typed), accepted);
 }
 
@@ -172,9 +234,10 @@ void TestPowerPassword::unicodePassword()
     const QString composed = QStringLiteral("P\u00e4ss w\u00f6rd \u20ac");
     const PowerPassword password(m_config->path());
     password.store(composed);
-    QVERIFY(password.verify(composed));
-    QVERIFY(!password.verify(composed.normalized(QString::NormalizationForm_D)));
-    QVERIFY(!password.verify(QStringLiteral("Pass word \u20ac")));
+    QCOMPARE(password.check(composed).check, PasswordCheck::Match);
+    QCOMPARE(password.check(composed.normalized(QString::NormalizationForm_D)).check,
+             PasswordCheck::Mismatch);
+    QCOMPARE(password.check(QStringLiteral("Pass word \u20ac")).check, PasswordCheck::Mismatch);
 }
 
 void TestPowerPassword::nothingStored()
@@ -182,35 +245,236 @@ void TestPowerPassword::nothingStored()
     const PowerPassword password(m_config->path());
     QVERIFY(!QFile::exists(password.filePath()));
     QVERIFY(!password.isSet());
-    QVERIFY(!password.verify(kPassword));
-    QVERIFY(!password.verify(QString()));
+    for (const QString &typed : {kPassword, QString()}) {
+        const PasswordVerdict verdict = password.check(typed);
+        QCOMPARE(verdict.check, PasswordCheck::NotSet);
+        QCOMPARE(verdict.message,
+                 QStringLiteral("No power password is set (%1 does not exist). Set one with: "
+                                "ombrelbeam --set-power-password")
+                     .arg(password.filePath()));
+    }
+    // A settings folder not made yet holds no password either.
+    const PowerPassword inMissingFolder(m_config->filePath(QStringLiteral("missing")));
+    QCOMPARE(inMissingFolder.check(kPassword).check, PasswordCheck::NotSet);
 }
 
-void TestPowerPassword::unusableHashFile_data()
+void TestPowerPassword::trustedHashCosts_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("clear text password") << kPassword.toUtf8();
-    QTest::newRow("truncated hash") << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$ecOb");
-    QTest::newRow("hash followed by garbage")
-        << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$ecObWXMWgRoulDuxNYCN4A$"
-                      "R8CBsPlJ0O88uof2byKDA+dnLUIMipno9OyQzh+TTCM") +
-               QByteArray(200, 'x');
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\n", 4);
+    QTest::addColumn<QByteArray>("hash");
+    QTest::addColumn<int>("mode");
+    const auto argon2id = crypto_pwhash_ALG_ARGON2ID13;
+    const unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    QTest::newRow("what --set-power-password writes") << goodHash() << 0600;
+    QTest::newRow("four times the memory") << hashOf(kPassword, argon2id, ops, 4 * memory) << 0600;
+    QTest::newRow("four times the time") << hashOf(kPassword, argon2id, 4 * ops, memory) << 0600;
+    QTest::newRow("readable by others") << goodHash() << 0644;
+    QTest::newRow("read-only") << goodHash() << 0400;
 }
 
-void TestPowerPassword::unusableHashFile()
+void TestPowerPassword::trustedHashCosts()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, hash);
+    QFETCH(int, mode);
+    QVERIFY(!hash.isEmpty());
     const PowerPassword password(m_config->path());
-    QFile file(password.filePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeFile(password.filePath(), hash + '\n', mode_t(mode)));
+    QVERIFY(password.isSet());
+    QCOMPARE(password.check(kPassword).check, PasswordCheck::Match);
+    QCOMPARE(password.check(kPassword + QLatin1Char('!')).check, PasswordCheck::Mismatch);
+}
 
-    QVERIFY(!password.isSet());
-    QVERIFY(!password.verify(kPassword));
-    QVERIFY(!password.verify(QString::fromUtf8(content)));
+void TestPowerPassword::fileNotUsed_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<PasswordCheck>("check");
+    QTest::addColumn<QString>("reason");
+    const auto untrusted = PasswordCheck::Untrusted;
+    const auto damaged = PasswordCheck::Damaged;
+    const QByteArray argon2iSmall =
+        hashOf(kPassword, crypto_pwhash_ALG_ARGON2I13, 3, crypto_pwhash_MEMLIMIT_MIN);
+    const QByteArray argon2idSmall =
+        hashOf(kPassword, crypto_pwhash_ALG_ARGON2ID13, 2, crypto_pwhash_MEMLIMIT_MIN);
+    const QString costs = QStringLiteral(
+        "its costs (memory %1 KiB, time %2, lanes %3) are outside what ombrelbeam "
+        "--set-power-password writes (memory 65536 to 262144 KiB, time 2 to 8, 1 lane)");
+
+    QTest::newRow("argon2i of 8 KiB, writable by everybody")
+        << Shape::Contents << argon2iSmall << 0666 << untrusted
+        << "it can be written by group or others (mode 0666)";
+    QTest::newRow("argon2i of 8 KiB") << Shape::Contents << argon2iSmall << 0600 << untrusted
+                                      << "it holds an argon2i hash; only argon2id is used";
+    QTest::newRow("argon2id of 8 KiB")
+        << Shape::Contents << argon2idSmall << 0600 << untrusted << costs.arg(8).arg(2).arg(1);
+    QTest::newRow("time cost 150") << Shape::Contents << goodHashWith("t=2,", "t=150,") << 0600
+                                   << untrusted << costs.arg(65536).arg(150).arg(1);
+    QTest::newRow("time cost 9") << Shape::Contents << goodHashWith("t=2,", "t=9,") << 0600
+                                 << untrusted << costs.arg(65536).arg(9).arg(1);
+    QTest::newRow("time cost 1") << Shape::Contents << goodHashWith("t=2,", "t=1,") << 0600
+                                 << untrusted << costs.arg(65536).arg(1).arg(1);
+    QTest::newRow("five times the memory")
+        << Shape::Contents << goodHashWith("m=65536,", "m=327680,") << 0600 << untrusted
+        << costs.arg(327680).arg(2).arg(1);
+    QTest::newRow("memory beyond 32 bits")
+        << Shape::Contents << goodHashWith("m=65536,", "m=9999999999,") << 0600 << untrusted
+        << costs.arg(9999999999ULL).arg(2).arg(1);
+    QTest::newRow("two lanes") << Shape::Contents << goodHashWith(",p=1$", ",p=2$") << 0600
+                               << untrusted << costs.arg(65536).arg(2).arg(2);
+    QTest::newRow("version 16") << Shape::Contents << goodHashWith("$v=19$", "$v=16$") << 0600
+                                << untrusted
+                                << "it holds an argon2id hash of version 16; only version 19 is "
+                                   "used";
+    QTest::newRow("writable by the group") << Shape::Contents << goodHash() << 0620 << untrusted
+                                           << "it can be written by group or others (mode 0620)";
+    QTest::newRow("writable by others") << Shape::Contents << goodHash() << 0602 << untrusted
+                                        << "it can be written by group or others (mode 0602)";
+    QTest::newRow("symbolic link to a good hash")
+        << Shape::SymlinkToGoodHash << goodHash() << 0600 << untrusted << "it is a symbolic link";
+    QTest::newRow("folder") << Shape::Folder << QByteArray() << 0700 << untrusted
+                            << "it is a folder, not a regular file. Remove the folder, then set "
+                               "the password again";
+    QTest::newRow("named pipe") << Shape::Fifo << QByteArray() << 0600 << untrusted
+                                << "it is a named pipe (FIFO), not a regular file";
+    QTest::newRow("another user's file") << Shape::SomeoneElses << goodHash() << 0600 << untrusted
+                                         << "it belongs to user nobody (uid 65534), not to you";
+
+    QTest::newRow("empty file") << Shape::Contents << QByteArray() << 0600 << damaged
+                                << "it is empty";
+    QTest::newRow("only a line end")
+        << Shape::Contents << QByteArray("\n") << 0600 << damaged << "it is empty";
+    QTest::newRow("clear text password") << Shape::Contents << kPassword.toUtf8() << 0600 << damaged
+                                         << "it does not hold an argon2id password hash";
+    QTest::newRow("truncated hash") << Shape::Contents << goodHash().left(40) << 0600 << damaged
+                                    << "it does not hold an argon2id password hash";
+    QTest::newRow("hash followed by garbage")
+        << Shape::Contents << goodHash() + QByteArray(200, 'x') << 0600 << damaged
+        << "it is longer than a password hash";
+    QTest::newRow("hash with one character more")
+        << Shape::Contents << goodHash() + 'A' << 0600 << damaged
+        << "it does not hold an argon2id password hash";
+    QByteArray badSalt = goodHash();
+    badSalt[badSalt.indexOf("p=1$") + 4] = '*';
+    QTest::newRow("salt outside base64") << Shape::Contents << badSalt << 0600 << damaged
+                                         << "it does not hold an argon2id password hash";
+    QTest::newRow("cost with a sign") << Shape::Contents << goodHashWith("t=2,", "t=+2,") << 0600
+                                      << damaged << "it does not hold an argon2id password hash";
+    QTest::newRow("bcrypt hash")
+        << Shape::Contents
+        << QByteArray("$2y$10$abcdefghijklmnopqrstuuJbqYz2v7aRtWxQmIXqZ5gS1l3WnP1i6") << 0600
+        << damaged << "it does not hold an argon2id password hash";
+    QTest::newRow("binary") << Shape::Contents << QByteArray("\x00\x01\xff\n", 4) << 0600 << damaged
+                            << "it does not hold an argon2id password hash";
+}
+
+void TestPowerPassword::fileNotUsed()
+{
+    QFETCH(Shape, shape);
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    QFETCH(PasswordCheck, check);
+    QFETCH(QString, reason);
+    QVERIFY(content.size() < 1000);
+    const PowerPassword password(m_config->path());
+    const QByteArray path = QFile::encodeName(password.filePath());
+    QTemporaryDir outside;
+    switch (shape) {
+    case Shape::Contents:
+        QVERIFY(writeFile(password.filePath(), content, mode_t(mode)));
+        break;
+    case Shape::SymlinkToGoodHash:
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("hash")), content, mode_t(mode)));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("hash")), password.filePath()));
+        break;
+    case Shape::Folder:
+        QVERIFY(::mkdir(path.constData(), mode_t(mode)) == 0);
+        break;
+    case Shape::Fifo:
+        QVERIFY(::mkfifo(path.constData(), mode_t(mode)) == 0);
+        break;
+    case Shape::SomeoneElses:
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a file to another user");
+        QVERIFY(writeFile(password.filePath(), content, mode_t(mode)));
+        QVERIFY(::chown(path.constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
+        break;
+    }
+
+    // In a child with a deadline: a check that blocks on a pipe fails the test
+    // instead of hanging it. The verdict comes back as the exit code.
+    const ChildOutcome outcome = runInChild([&] {
+        const PasswordVerdict verdict = password.check(kPassword);
+        std::fputs(qPrintable(verdict.message), stderr);
+        if (password.isSet() || password.verify(kPassword) ||
+            password.verify(QString::fromUtf8(content))) {
+            return 99;
+        }
+        return int(verdict.check);
+    });
+    QVERIFY2(outcome.end == ChildOutcome::End::Exited, outcome.describe().constData());
+    QCOMPARE(PasswordCheck(outcome.exitCode), check);
+    const QString message = QString::fromUtf8(outcome.standardError);
+    const QString expected =
+        QStringLiteral("The power password file %1 is %2: %3")
+            .arg(password.filePath(),
+                 check == PasswordCheck::Damaged ? QStringLiteral("damaged")
+                                                 : QStringLiteral("not trusted"),
+                 reason);
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("the password again with: ombrelbeam "
+                                             "--set-power-password")),
+             qPrintable(message));
+}
+
+void TestPowerPassword::storeReplacesWhatStoodThere_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::newRow("symbolic link to a file outside") << Shape::SymlinkToGoodHash;
+    QTest::newRow("named pipe") << Shape::Fifo;
+    QTest::newRow("another user's file") << Shape::SomeoneElses;
+}
+
+void TestPowerPassword::storeReplacesWhatStoodThere()
+{
+    // Setting the password again is the way out of an untrusted file; it must
+    // never write through what stood there.
+    QFETCH(Shape, shape);
+    const PowerPassword password(m_config->path());
+    const QByteArray path = QFile::encodeName(password.filePath());
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("target"));
+    switch (shape) {
+    case Shape::SymlinkToGoodHash:
+        QVERIFY(writeFile(target, "outside"));
+        QVERIFY(QFile::link(target, password.filePath()));
+        break;
+    case Shape::Fifo:
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        break;
+    case Shape::SomeoneElses:
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a file to another user");
+        QVERIFY(writeFile(password.filePath(), "someone else's", 0666));
+        QVERIFY(::chown(path.constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
+        break;
+    default:
+        QFAIL("no such row");
+    }
+
+    const ChildOutcome outcome = runInChild([&] {
+        password.store(kPassword);
+        return 0;
+    });
+    QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
+    struct stat info {};
+    QVERIFY(::lstat(path.constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(password.check(kPassword).check, PasswordCheck::Match);
+    if (shape == Shape::SymlinkToGoodHash)
+        QCOMPARE(readAll(target), QByteArray("outside"));
 }
 
 void TestPowerPassword::fileIsPrivateAndHoldsNoClearText()
@@ -255,6 +519,14 @@ void TestPowerPassword::storeRefuses_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("messagePart");
     QTest::newRow("empty password") << QString() << QString() << "empty";
+    const QString control = QStringLiteral("must not contain control characters");
+    QTest::newRow("NUL") << QString() << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+                         << control;
+    QTest::newRow("tab") << QString() << QStringLiteral("a\tb") << control;
+    QTest::newRow("escape") << QString() << QStringLiteral("a\x1b[0m") << control;
+    QTest::newRow("DEL") << QString() << QStringLiteral("ab\x7f") << control;
+    QTest::newRow("line end inside") << QString() << QStringLiteral("ab\r") << control;
+    QTest::newRow("C1 control") << QString() << QStringLiteral("a\u0085b") << control;
     QTest::newRow("missing folder")
         << QStringLiteral("missing/deeper") << kPassword << "missing/deeper";
     QTest::newRow("folder is a file") << QStringLiteral("plainfile") << kPassword << "plainfile";
@@ -278,6 +550,48 @@ void TestPowerPassword::storeRefuses()
     }
     QVERIFY2(message.contains(messagePart), qPrintable(message));
     QVERIFY(!target.isSet());
+    QVERIFY(!QFile::exists(target.filePath()));
+}
+
+void TestPowerPassword::commandRefusesControlCharacters_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("NUL byte") << QByteArray("a\0b\n", 4) << 1;
+    QTest::newRow("tab") << QByteArray("Vora\t7x\n") << 1;
+    QTest::newRow("escape sequence") << QByteArray("\x1b[31mVora\n") << 1;
+    QTest::newRow("bell") << QByteArray("Vora\a\n") << 1;
+    QTest::newRow("DEL") << QByteArray("Vora\x7f\n") << 1;
+    QTest::newRow("carriage return before the line end") << QByteArray("Vora\r\r\n") << 1;
+    QTest::newRow("C1 control in UTF-8") << QByteArray("Vora\xc2\x85\n") << 1;
+    // The line end itself is not part of the password.
+    QTest::newRow("plain line") << QByteArray("Vora#7x\n") << 0;
+    QTest::newRow("line ended by CR LF") << QByteArray("Vora#7x\r\n") << 0;
+}
+
+void TestPowerPassword::commandRefusesControlCharacters()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    // The folder the program makes at start.
+    QVERIFY(QDir().mkdir(passwordFolder()));
+    const QString folder = passwordFolder();
+    const ChildOutcome outcome =
+        runInChild([&folder] { return runSetPowerPassword(folder); }, {.standardInput = input});
+    QVERIFY2(outcome.exitedWith(exitCode), outcome.describe().constData());
+
+    const PowerPassword stored(passwordFolder());
+    if (exitCode == 0) {
+        QCOMPARE(outcome.standardOutput,
+                 "Power password hash stored in " + QFile::encodeName(stored.filePath()) + '\n');
+        QCOMPARE(stored.check(kPassword).check, PasswordCheck::Match);
+        return;
+    }
+    QCOMPARE(outcome.standardError,
+             QByteArray("ombrelbeam: the power password must not contain control characters "
+                        "(such as NUL, tab, escape or DEL), which cannot be typed into the "
+                        "panel; nothing was stored\n"));
+    QVERIFY(!QFile::exists(stored.filePath()));
 }
 
 bool TestPowerPassword::startPanel(QProcess &panel) const

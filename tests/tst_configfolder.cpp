@@ -1,0 +1,409 @@
+#include "settings/ConfigFolder.h"
+#include "settings/PortChoiceFile.h"
+#include "settings/PowerPassword.h"
+#include "support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <pwd.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray local(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(local(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// How the messages name the user running the test.
+QString currentUser()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    if (!entry)
+        return QStringLiteral("uid %1").arg(::geteuid());
+    return QStringLiteral("%1, uid %2")
+        .arg(QString::fromLocal8Bit(entry->pw_name))
+        .arg(::geteuid());
+}
+
+// A user id the password database does not know.
+uid_t unknownUser()
+{
+    uid_t uid = 54321;
+    while (::getpwuid(uid))
+        ++uid;
+    return uid;
+}
+
+// What stands at $XDG_CONFIG_HOME/Tavrin in the folder cases that must be refused.
+enum class Unsafe {
+    Mode,             // a folder of the user's with the row's mode
+    SomeoneElses,     // a private folder of another user
+    File,             // a regular file
+    Fifo,             // a named pipe
+    SomeoneElsesLink, // another user's symbolic link to a private folder of ours
+};
+
+} // namespace
+
+class TestConfigFolder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void folderFromValues_data();
+    void folderFromValues();
+    void withoutHomeTheAccountDecides_data();
+    void withoutHomeTheAccountDecides();
+    void userWithoutAnyHome();
+
+    void missingFolderIsCreatedPrivate();
+    void folderThatCannotBeCreated();
+    void usableFolderKeepsItsMode_data();
+    void usableFolderKeepsItsMode();
+    void userSymlinkToOwnFolderIsUsed();
+    void unsafeFolderIsRefused_data();
+    void unsafeFolderIsRefused();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder; // $XDG_CONFIG_HOME/Tavrin
+};
+
+void TestConfigFolder::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", local(m_dir->path()));
+    m_folder = m_dir->filePath(QStringLiteral("Tavrin"));
+    QCOMPARE(settings::configFolder(), m_folder);
+}
+
+void TestConfigFolder::folderFromValues_data()
+{
+    QTest::addColumn<QString>("xdgConfigHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("accountHome");
+    QTest::addColumn<QString>("folder");
+    const QString ann = QStringLiteral("/home/ann");
+    const QString fromDatabase = QStringLiteral("/home/db");
+    QTest::newRow("XDG_CONFIG_HOME first") << "/x/cfg" << ann << fromDatabase << "/x/cfg/Tavrin";
+    QTest::newRow("trailing slash") << "/x/cfg/" << ann << fromDatabase << "/x/cfg/Tavrin";
+    QTest::newRow("relative XDG_CONFIG_HOME: HOME")
+        << "cfg" << ann << fromDatabase << "/home/ann/.config/Tavrin";
+    QTest::newRow("XDG_CONFIG_HOME is /: HOME")
+        << "/" << ann << fromDatabase << "/home/ann/.config/Tavrin";
+    QTest::newRow("no XDG_CONFIG_HOME: HOME")
+        << "" << ann << fromDatabase << "/home/ann/.config/Tavrin";
+    QTest::newRow("HOME with trailing slash")
+        << ""
+        << "/home/ann/" << fromDatabase << "/home/ann/.config/Tavrin";
+    QTest::newRow("no HOME: the account's home") << ""
+                                                 << "" << fromDatabase << "/home/db/.config/Tavrin";
+    QTest::newRow("relative HOME: the account's home")
+        << ""
+        << "ann" << fromDatabase << "/home/db/.config/Tavrin";
+    QTest::newRow("HOME is /: the account's home")
+        << ""
+        << "/" << fromDatabase << "/home/db/.config/Tavrin";
+    QTest::newRow("root's account") << ""
+                                    << ""
+                                    << "/root"
+                                    << "/root/.config/Tavrin";
+    QTest::newRow("no home anywhere") << ""
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("the account's home is /") << ""
+                                             << ""
+                                             << "/"
+                                             << "";
+    QTest::newRow("the account's home is //") << ""
+                                              << "//"
+                                              << "//"
+                                              << "";
+    QTest::newRow("the account's home is relative") << ""
+                                                    << ""
+                                                    << "home"
+                                                    << "";
+}
+
+void TestConfigFolder::folderFromValues()
+{
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(QString, accountHome);
+    QFETCH(QString, folder);
+    QCOMPARE(settings::configFolderFor(xdgConfigHome, home, accountHome), folder);
+}
+
+void TestConfigFolder::withoutHomeTheAccountDecides_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("unset") << false << QByteArray();
+    QTest::newRow("empty") << true << QByteArray();
+    QTest::newRow("relative") << true << QByteArray("relative/path");
+}
+
+void TestConfigFolder::withoutHomeTheAccountDecides()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    const passwd *entry = ::getpwuid(::geteuid());
+    if (!entry || entry->pw_dir[0] != '/' || std::string(entry->pw_dir) == "/")
+        QSKIP("the test's own user has no home folder in the password database");
+    const QString expected =
+        QDir::cleanPath(QFile::decodeName(entry->pw_dir)) + QStringLiteral("/.config/Tavrin");
+
+    // In a child, so the test's own environment stays as it is.
+    const ChildOutcome outcome = runInChild([&] {
+        for (const char *name : {"XDG_CONFIG_HOME", "HOME"}) {
+            if (set)
+                ::setenv(name, value.constData(), 1);
+            else
+                ::unsetenv(name);
+        }
+        std::fputs(qPrintable(settings::configFolder()), stdout);
+        return 0;
+    });
+    QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
+    QCOMPARE(QFile::decodeName(outcome.standardOutput), expected);
+}
+
+void TestConfigFolder::userWithoutAnyHome()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to become a user the password database does not know");
+    const uid_t stranger = unknownUser();
+    const ChildOutcome outcome = runInChild(
+        [] {
+            ::unsetenv("XDG_CONFIG_HOME");
+            ::unsetenv("HOME");
+            const QString expected = settings::noConfigFolderMessage();
+            int failures = 0;
+            if (!settings::configFolder().isEmpty()) {
+                std::fprintf(stderr, "folder: %s\n", qPrintable(settings::configFolder()));
+                failures |= 1;
+            }
+            QString error;
+            if (settings::ensureConfigFolder(&error) || error != expected) {
+                std::fprintf(stderr, "start: %s\n", qPrintable(error));
+                failures |= 2;
+            }
+            try {
+                PortChoiceFile(settings::configFolder()).LoadPortChoice();
+                failures |= 4;
+            } catch (const EInOutError &e) {
+                if (QString::fromUtf8(e.what()) != expected)
+                    failures |= 8;
+            }
+            const PasswordVerdict verdict = PowerPassword(settings::configFolder()).check("x");
+            if (verdict.check != PasswordCheck::NotSet || verdict.message != expected)
+                failures |= 16;
+            std::fputs(qPrintable(expected), stdout);
+            return failures;
+        },
+        {.asUser = stranger});
+    QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
+    QCOMPARE(QString::fromUtf8(outcome.standardOutput),
+             QStringLiteral("No settings folder: neither XDG_CONFIG_HOME nor HOME names an "
+                            "absolute folder, and the password database has no usable home "
+                            "folder for uid %1. Set HOME or XDG_CONFIG_HOME and try again.")
+                 .arg(stranger));
+}
+
+void TestConfigFolder::missingFolderIsCreatedPrivate()
+{
+    // The parent (~/.config) may be missing on a fresh account as well.
+    qputenv("XDG_CONFIG_HOME", local(m_dir->filePath(QStringLiteral("new/config"))));
+    const QString folder = m_dir->filePath(QStringLiteral("new/config/Tavrin"));
+    QCOMPARE(settings::configFolder(), folder);
+    QString error;
+    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QVERIFY(settings::ensureConfigFolder(&error)); // already there: fine
+    QCOMPARE(modeOf(folder), mode_t(0700));
+}
+
+void TestConfigFolder::folderThatCannotBeCreated()
+{
+    const QString blocker = m_dir->filePath(QStringLiteral("not-a-folder"));
+    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    qputenv("XDG_CONFIG_HOME", local(blocker));
+    const QString folder = blocker + QStringLiteral("/Tavrin");
+    QString error;
+    QVERIFY(!settings::ensureConfigFolder(&error));
+    QCOMPARE(error, QStringLiteral("I/O error 20: Not a directory (%1)").arg(folder));
+    QVERIFY_THROWS_EXCEPTION(EInOutError,
+                             PortChoiceFile(settings::configFolder()).LoadPortChoice());
+}
+
+void TestConfigFolder::usableFolderKeepsItsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private") << 0700;
+    QTest::newRow("readable by everybody") << 0755;
+    QTest::newRow("readable by the group") << 0750;
+    QTest::newRow("only searchable by others") << 0711;
+}
+
+void TestConfigFolder::usableFolderKeepsItsMode()
+{
+    QFETCH(int, mode);
+    QVERIFY(QDir().mkdir(m_folder));
+    QVERIFY(::chmod(local(m_folder).constData(), mode_t(mode)) == 0);
+    QString error;
+    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    QCOMPARE(modeOf(m_folder), mode_t(mode));
+
+    const PortChoiceFile choice(m_folder);
+    QCOMPARE(choice.LoadPortChoice(), -1);
+    choice.SavePortChoice(5);
+    QCOMPARE(choice.LoadPortChoice(), 5);
+    const PowerPassword password(m_folder);
+    password.store(QStringLiteral("Vora#7x"));
+    QCOMPARE(password.check(QStringLiteral("Vora#7x")).check, PasswordCheck::Match);
+    QCOMPARE(modeOf(m_folder), mode_t(mode));
+}
+
+void TestConfigFolder::userSymlinkToOwnFolderIsUsed()
+{
+    // A link the user made (say, to keep settings with other dotfiles) is the user's choice.
+    const QString real = m_dir->filePath(QStringLiteral("dotfiles/tavrin"));
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(QFile::link(real, m_folder));
+    QString error;
+    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    PortChoiceFile(m_folder).SavePortChoice(2);
+    QCOMPARE(PortChoiceFile(m_folder).LoadPortChoice(), 2);
+    QVERIFY(QFileInfo(real + QStringLiteral("/Vora.cfg")).isFile());
+}
+
+void TestConfigFolder::unsafeFolderIsRefused_data()
+{
+    QTest::addColumn<Unsafe>("unsafe");
+    QTest::addColumn<int>("mode");
+    // {folder} is the folder's path, {you} the user running the test.
+    QTest::addColumn<QString>("message");
+    const QString writable = QStringLiteral(
+        "The settings folder {folder} can be written by group or others (mode %1), so the "
+        "settings in it are not used. Make it private with \"chmod go-w {folder}\" and try "
+        "again.");
+    QTest::newRow("writable by the group") << Unsafe::Mode << 0770 << writable.arg("0770");
+    QTest::newRow("writable by others") << Unsafe::Mode << 0703 << writable.arg("0703");
+    QTest::newRow("writable by everybody") << Unsafe::Mode << 0777 << writable.arg("0777");
+    QTest::newRow("writable by everybody, sticky") << Unsafe::Mode << 01777 << writable.arg("1777");
+    QTest::newRow("another user's folder")
+        << Unsafe::SomeoneElses << 0700
+        << "The settings folder {folder} belongs to user nobody (uid 65534), not to you ({you}), "
+           "so the settings in it are not used. Run the panel as that user, or set "
+           "XDG_CONFIG_HOME to a folder of your own.";
+    QTest::newRow("a file") << Unsafe::File << 0600
+                            << "The settings folder {folder} is a file, not a folder. Move it "
+                               "away and start the panel again, which makes a new folder.";
+    QTest::newRow("a named pipe")
+        << Unsafe::Fifo << 0600
+        << "The settings folder {folder} is a named pipe (FIFO), not a folder. Move it away and "
+           "start the panel again, which makes a new folder.";
+    QTest::newRow("another user's link")
+        << Unsafe::SomeoneElsesLink << 0700
+        << "The settings folder {folder} is a symbolic link that belongs to user nobody (uid "
+           "65534), not to you ({you}), so the settings behind it are not used. Remove the link "
+           "and try again.";
+}
+
+void TestConfigFolder::unsafeFolderIsRefused()
+{
+    QFETCH(Unsafe, unsafe);
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    const QByteArray folder = local(m_folder);
+    const QString linkTarget = m_dir->filePath(QStringLiteral("elsewhere"));
+    switch (unsafe) {
+    case Unsafe::Mode:
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        break;
+    case Unsafe::SomeoneElses:
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a folder to another user");
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        QVERIFY(::chown(folder.constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
+        break;
+    case Unsafe::File:
+        QVERIFY(QFile(m_folder).open(QIODevice::WriteOnly));
+        break;
+    case Unsafe::Fifo:
+        QVERIFY(::mkfifo(folder.constData(), 0600) == 0);
+        break;
+    case Unsafe::SomeoneElsesLink:
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a link to another user");
+        QVERIFY(QDir().mkdir(linkTarget));
+        QVERIFY(QFile::link(linkTarget, m_folder));
+        QVERIFY(::lchown(folder.constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
+        break;
+    }
+    if (unsafe != Unsafe::SomeoneElsesLink)
+        QVERIFY(::chmod(folder.constData(), mode_t(mode)) == 0);
+    const mode_t before = modeOf(m_folder);
+    message.replace(QLatin1String("{folder}"), m_folder);
+    message.replace(QLatin1String("{you}"), currentUser());
+
+    // At start, and on every read and write of either file.
+    QString error;
+    QVERIFY(!settings::ensureConfigFolder(&error));
+    QCOMPARE(error, message);
+    const PortChoiceFile choice(m_folder);
+    QVERIFY(!choice.exists());
+    for (const auto &call : {std::function<void()>([&] { choice.LoadPortChoice(); }),
+                             std::function<void()>([&] { choice.SavePortChoice(1); })}) {
+        try {
+            call();
+            QFAIL("the port choice file was used");
+        } catch (const EInOutError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+    const PowerPassword password(m_folder);
+    const PasswordVerdict verdict = password.check(QStringLiteral("anything"));
+    QCOMPARE(verdict.check, PasswordCheck::Untrusted);
+    QCOMPARE(verdict.message, message);
+    QVERIFY(!password.isSet());
+    try {
+        password.store(QStringLiteral("Vora#7x"));
+        QFAIL("a password was stored");
+    } catch (const std::runtime_error &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+
+    // Nothing was written, and the folder was left as the user set it.
+    QCOMPARE(modeOf(m_folder), before);
+    const QString inside = unsafe == Unsafe::SomeoneElsesLink ? linkTarget : m_folder;
+    QVERIFY(!QFileInfo::exists(inside + QStringLiteral("/Vora.cfg")));
+    QVERIFY(!QFileInfo::exists(inside + QStringLiteral("/Vora.pwd")));
+    if (unsafe == Unsafe::SomeoneElsesLink || unsafe == Unsafe::Mode ||
+        unsafe == Unsafe::SomeoneElses) {
+        QCOMPARE(QDir(inside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+}
+
+QTEST_APPLESS_MAIN(TestConfigFolder)
+#include "tst_configfolder.moc"

@@ -1,0 +1,190 @@
+#include "settings/ConfigFolder.h"
+#include "settings/PortChoiceFile.h"
+#include "settings/PowerPassword.h"
+#include "support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Every message the settings give, each from the situation that brings it.
+namespace {
+
+enum class Situation {
+    ErrorNumber,           // EInOutError::messageFor(code) alone
+    PortFileIsAFolder,     // loading Vora.cfg
+    FolderIsAFile,         // loading Vora.cfg
+    FolderParentIsAFile,   // making the folder at start
+    FolderCannotBeCreated, // making the folder at start, in a folder of root's, as nobody
+    PortFileTooLarge,      // saving Vora.cfg with no room allowed for it
+    PasswordFileMissing,   // checking a typed password
+    PasswordFileEmpty,     // checking a typed password
+    PasswordFileNotAHash,  // checking a typed password
+};
+
+QString messageOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no error>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestSettingsMessages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messages_data();
+    void messages();
+};
+
+void TestSettingsMessages::messages_data()
+{
+    QTest::addColumn<Situation>("situation");
+    QTest::addColumn<int>("code");
+    // {folder} stands for the settings folder's path.
+    QTest::addColumn<QString>("message");
+    const QString setAgain = QStringLiteral("Set the password again with: "
+                                            "ombrelbeam --set-power-password");
+
+    QTest::newRow("EACCES") << Situation::ErrorNumber << EACCES << "File access denied";
+    QTest::newRow("EPERM") << Situation::ErrorNumber << EPERM << "File access denied";
+    QTest::newRow("EROFS") << Situation::ErrorNumber << EROFS << "File access denied";
+    QTest::newRow("ENOSPC") << Situation::ErrorNumber << ENOSPC
+                            << "I/O error 28: No space left on device";
+    QTest::newRow("EISDIR") << Situation::ErrorNumber << EISDIR << "I/O error 21: Is a directory";
+    QTest::newRow("ENOTDIR") << Situation::ErrorNumber << ENOTDIR
+                             << "I/O error 20: Not a directory";
+    QTest::newRow("ENOENT") << Situation::ErrorNumber << ENOENT
+                            << "I/O error 2: No such file or directory";
+    QTest::newRow("EIO") << Situation::ErrorNumber << EIO << "I/O error 5: Input/output error";
+
+    QTest::newRow("Vora.cfg is a folder")
+        << Situation::PortFileIsAFolder << 0 << "I/O error 21: Is a directory ({folder}/Vora.cfg)";
+    QTest::newRow("Tavrin is a file")
+        << Situation::FolderIsAFile << 0
+        << "The settings folder {folder} is a file, not a folder. Move it away and start the "
+           "panel again, which makes a new folder.";
+    QTest::newRow("the folder above Tavrin is a file")
+        << Situation::FolderParentIsAFile << 0 << "I/O error 20: Not a directory ({folder})";
+    QTest::newRow("Tavrin cannot be created")
+        << Situation::FolderCannotBeCreated << 0
+        << "Cannot create the settings folder {folder}: File access denied";
+    QTest::newRow("Vora.cfg would grow too large")
+        << Situation::PortFileTooLarge << 0 << "I/O error 27: File too large ({folder}/Vora.cfg)";
+    QTest::newRow("no Vora.pwd")
+        << Situation::PasswordFileMissing << 0
+        << "No power password is set ({folder}/Vora.pwd does not exist). Set one with: "
+           "ombrelbeam --set-power-password";
+    QTest::newRow("empty Vora.pwd")
+        << Situation::PasswordFileEmpty << 0
+        << "The power password file {folder}/Vora.pwd is damaged: it is empty. " + setAgain;
+    QTest::newRow("Vora.pwd without a hash")
+        << Situation::PasswordFileNotAHash << 0
+        << "The power password file {folder}/Vora.pwd is damaged: it does not hold an argon2id "
+           "password hash. " +
+               setAgain;
+}
+
+void TestSettingsMessages::messages()
+{
+    QFETCH(Situation, situation);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString folder = dir.filePath(QStringLiteral("Tavrin"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const PortChoiceFile choice(folder);
+    const PowerPassword password(folder);
+    auto startError = [] {
+        QString error;
+        return settings::ensureConfigFolder(&error) ? QStringLiteral("<no error>") : error;
+    };
+
+    QString got;
+    switch (situation) {
+    case Situation::ErrorNumber:
+        got = EInOutError::messageFor(code);
+        break;
+    case Situation::PortFileIsAFolder:
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Vora.cfg")));
+        got = messageOf([&] { choice.LoadPortChoice(); });
+        break;
+    case Situation::FolderIsAFile:
+        QVERIFY(writeFile(folder, "x"));
+        got = messageOf([&] { choice.LoadPortChoice(); });
+        break;
+    case Situation::FolderParentIsAFile: {
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("config")), "x"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        folder = settings::configFolder();
+        got = startError();
+        break;
+    }
+    case Situation::FolderCannotBeCreated: {
+        if (::geteuid() != 0)
+            QSKIP("needs root to become another user");
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const ChildOutcome outcome = runInChild(
+            [&] {
+                std::fputs(qPrintable(startError()), stdout);
+                return 0;
+            },
+            {.asUser = kUnprivilegedUser});
+        QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
+        got = QString::fromUtf8(outcome.standardOutput);
+        break;
+    }
+    case Situation::PortFileTooLarge: {
+        QVERIFY(QDir().mkdir(folder));
+        // No file may grow at all: the write fails as on a full disk, but here.
+        const ChildOutcome outcome = runInChild([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+            std::fputs(qPrintable(messageOf([&] { choice.SavePortChoice(1); })), stdout);
+            return 0;
+        });
+        QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
+        got = QString::fromUtf8(outcome.standardOutput);
+        break;
+    }
+    case Situation::PasswordFileMissing:
+        QVERIFY(QDir().mkdir(folder));
+        got = password.check(QStringLiteral("x")).message;
+        break;
+    case Situation::PasswordFileEmpty:
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(password.filePath(), ""));
+        got = password.check(QStringLiteral("x")).message;
+        break;
+    case Situation::PasswordFileNotAHash:
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(password.filePath(), "Vora#7x\n"));
+        got = password.check(QStringLiteral("Vora#7x")).message;
+        break;
+    }
+    QCOMPARE(got, message.replace(QLatin1String("{folder}"), folder));
+}
+
+QTEST_APPLESS_MAIN(TestSettingsMessages)
+#include "tst_settingsmessages.moc"
