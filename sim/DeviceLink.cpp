@@ -1,5 +1,7 @@
 #include "sim/DeviceLink.h"
 
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace sim {
@@ -8,7 +10,9 @@ DeviceLink::DeviceLink(const QString &devicePath, QObject *parent)
     : SimLink(parent)
     , m_path(devicePath)
 {
-    m_port.setPortName(devicePath);
+    // Locked under the device's own name, as the panel locks it.
+    const QString device = QFileInfo(devicePath).canonicalFilePath();
+    m_port.setPortName(device.isEmpty() ? devicePath : device);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);

@@ -220,7 +220,7 @@ void TestConfigFolder::userWithoutAnyHome()
             std::fputs(qPrintable(expected), stdout);
             return failures;
         },
-        {.asUser = stranger});
+        ChildOptions::runningAs(stranger));
     QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
     QCOMPARE(QString::fromUtf8(outcome.standardOutput),
              QStringLiteral("No settings folder: neither XDG_CONFIG_HOME nor HOME names an "

@@ -269,6 +269,9 @@ void TestFaults::settingsFolderReadOnly()
     // with a settings folder it may read but not write.
     QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(settingsFolder()).constData(), 0555) == 0);
+    // The folder is that user's own: one of another user's is refused before any write.
+    if (::geteuid() == 0)
+        QVERIFY(::chown(QFile::encodeName(settingsFolder()).constData(), 65534, 65534) == 0);
     QTemporaryDir runtime;
     QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
     if (::geteuid() == 0)
@@ -294,10 +297,12 @@ void TestFaults::settingsFolderReadOnly()
     QByteArray errors;
     QVERIFY(waitUntil([&] {
         errors += panel.readAllStandardError();
-        return errors.contains("File access denied.") || panel.state() == QProcess::NotRunning;
+        return errors.contains("File access denied (") || panel.state() == QProcess::NotRunning;
     }));
     // The error is shown and the panel goes on running.
-    QVERIFY2(errors.contains("File access denied."), errors.constData());
+    const QByteArray denied =
+        "File access denied (" + QFile::encodeName(settingsFolder()) + "/Vora.cfg)";
+    QVERIFY2(errors.contains(denied), errors.constData());
     QTest::qWait(300);
     QCOMPARE(panel.state(), QProcess::Running);
     panel.terminate();
@@ -323,7 +328,8 @@ void TestFaults::settingsFolderMissingAndUncreatable()
         QTRY_VERIFY(m_panel->window.hasActivated());
     });
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().text, QStringLiteral("I/O error %1.").arg(ENOTDIR));
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("I/O error 20: Not a directory (%1/Tavrin)").arg(blocker));
     QVERIFY(!m_panel->portList->findItems(pty.portPath(), Qt::MatchExactly).isEmpty());
     QCOMPARE(m_panel->portList->currentRow(), -1);
 
@@ -332,7 +338,8 @@ void TestFaults::settingsFolderMissingAndUncreatable()
         m_panel->portList->findItems(pty.portPath(), Qt::MatchExactly).value(0));
     boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().text, QStringLiteral("I/O error %1.").arg(ENOTDIR));
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("I/O error 20: Not a directory (%1/Tavrin)").arg(blocker));
     QVERIFY(m_panel->session.isConnected());
     QVERIFY(m_panel->session.isPolling());
     QVERIFY(!m_panel->selectPortButton->isEnabled());

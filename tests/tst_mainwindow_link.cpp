@@ -170,7 +170,8 @@ void TestMainWindowLink::portHeldElsewhereChangesNothing()
 {
     startWindow();
     PortChoiceFile(m_settingsFolder).SavePortChoice(7);
-    QSerialPort holder(m_pty->portPath());
+    // Another program holds the device (under its own name, as programs lock it).
+    QSerialPort holder(m_pty->slavePath());
     QVERIFY(holder.open(QIODevice::ReadWrite));
 
     m_panel->portList->setCurrentRow(rowOf(m_pty->portPath()));

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void badPasswordSendsNothing_data();
     void badPasswordSendsNothing();
     void noPasswordSetSendsNothing();
+    void untrustedPasswordFileSendsNothing_data();
+    void untrustedPasswordFileSendsNothing();
     void okWithPortClosedKeepsTheEntryOpen();
     void commandWhileEntryOpenRestartsPollingAndKeepsEntry();
 
@@ -90,7 +92,12 @@ QList<SeenBox> TestMainWindowPower::confirm(ColorButton *button, QMessageBox::St
 QList<SeenBox> TestMainWindowPower::typeAndOk(const QString &typed)
 {
     QTest::keyClicks(m_panel->passwordEntry, typed);
-    return answeringBoxes([&] { QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton); });
+    return answeringBoxes([&] {
+        QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton);
+        // The hash is checked off the GUI thread: OK waits, greyed, for the verdict.
+        QVERIFY(!m_panel->passwordOkButton->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->passwordOkButton->isEnabled(), 10000);
+    });
 }
 
 void TestMainWindowPower::verifyEntryClosed()
@@ -203,6 +210,47 @@ void TestMainWindowPower::noPasswordSetSendsNothing()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().text.contains(QStringLiteral("ombrelbeam --set-power-password")),
              qPrintable(boxes.first().text));
+    verifyEntryClosed();
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+}
+
+void TestMainWindowPower::untrustedPasswordFileSendsNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("writable by others") << "chmod 0666"
+                                        << "is not trusted";
+    QTest::newRow("not a hash") << "garbage"
+                                << "is damaged";
+    QTest::newRow("empty") << "empty"
+                           << "is damaged";
+}
+
+void TestMainWindowPower::untrustedPasswordFileSendsNothing()
+{
+    // The right password, but a file that cannot be trusted: nothing goes out,
+    // and the box says what is wrong with which file.
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    const QString path = m_dir->filePath(QStringLiteral("Tavrin/Vora.pwd"));
+    if (damage == u"chmod 0666") {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (damage == u"garbage")
+            file.write("not a hash at all\n");
+    }
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
+    m_pty->readAvailable();
+    const QList<SeenBox> boxes = typeAndOk(kPassword);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().text.contains(said), qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
+    QVERIFY(boxes.first().text.contains(QStringLiteral("ombrelbeam --set-power-password")));
     verifyEntryClosed();
     QTest::qWait(50);
     QCOMPARE(m_pty->readAvailable(), QByteArray());

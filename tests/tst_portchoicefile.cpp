@@ -156,7 +156,7 @@ void TestPortChoiceFile::readOnlyFileIsAccessDenied()
                 return isError(e, EACCES, denied) ? 0 : 5;
             }
         },
-        {.asUser = kUnprivilegedUser});
+        ChildOptions::runningAs(kUnprivilegedUser));
     QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
     QCOMPARE(contentsOf(file.filePath()), QByteArray("\x01\x00\x00\x00", 4));
 }

@@ -577,7 +577,7 @@ void TestPowerPassword::commandRefusesControlCharacters()
     QVERIFY(QDir().mkdir(passwordFolder()));
     const QString folder = passwordFolder();
     const ChildOutcome outcome =
-        runInChild([&folder] { return runSetPowerPassword(folder); }, {.standardInput = input});
+        runInChild([&folder] { return runSetPowerPassword(folder); }, ChildOptions::feeding(input));
     QVERIFY2(outcome.exitedWith(exitCode), outcome.describe().constData());
 
     const PowerPassword stored(passwordFolder());

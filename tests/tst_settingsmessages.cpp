@@ -149,7 +149,7 @@ void TestSettingsMessages::messages()
                 std::fputs(qPrintable(startError()), stdout);
                 return 0;
             },
-            {.asUser = kUnprivilegedUser});
+            ChildOptions::runningAs(kUnprivilegedUser));
         QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
         got = QString::fromUtf8(outcome.standardOutput);
         break;

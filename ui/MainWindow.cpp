@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -40,9 +42,6 @@ constexpr int kHeadingEntryFontPx = 19;
 
 const QString kSelectPortFirst = QStringLiteral("Select a COM port first");
 const QString kNotConnectedMessage = QStringLiteral("Not connected, choose port and select");
-const QString kBadPassword = QStringLiteral("Bad password");
-const QString kNoPasswordSet =
-    QStringLiteral("No power password is set. Set one with: ombrelbeam --set-power-password");
 const QString kConfirmPowerOn = QStringLiteral("Are you sure you want to turn ON Dorrick's modem?");
 const QString kConfirmPowerOff =
     QStringLiteral("Are you sure you want to turn OFF Dorrick's modem?");
@@ -61,10 +60,10 @@ QFont arialPx(int pixelSize)
     return font;
 }
 
-void showMessage(QWidget *parent, const QString &text)
+void showMessage(QWidget *parent, const QString &text,
+                 QMessageBox::Icon icon = QMessageBox::Information)
 {
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -116,6 +115,10 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ombrel Vora and Rig Control"));
     setFont(arialPx(kWindowFontPx));
+
+    m_passwordCheck = new QFutureWatcher<PasswordVerdict>(this);
+    connect(m_passwordCheck, &QFutureWatcher<PasswordVerdict>::finished, this,
+            [this] { runGuarded(this, [this] { takePasswordVerdict(); }); });
 
     createControls();
     createMenu();
@@ -407,18 +410,38 @@ void MainWindow::askForPowerOff()
 
 void MainWindow::confirmPassword()
 {
+    if (m_passwordCheck->isRunning())
+        return;
     // The typed text leaves the entry on every OK, whatever happens next.
     const QString typed = m_passwordEntry->text();
     m_passwordEntry->clear();
+    // The hash takes up to about a second: the window stays alive meanwhile,
+    // the entry waiting for the verdict.
+    m_passwordEntry->setEnabled(false);
+    m_passwordOkButton->setEnabled(false);
+    m_passwordCheck->setFuture(QtConcurrent::run(
+        [folder = settings::configFolder(), typed] { return PowerPassword(folder).check(typed); }));
+}
 
-    const PowerPassword password(settings::configFolder());
-    if (!password.isSet()) {
-        showMessage(this, kNoPasswordSet);
-    } else if (!password.verify(typed)) {
-        showMessage(this, kBadPassword);
-    } else if (!m_session->switchModemPower(m_pendingPowerOn)) {
+void MainWindow::takePasswordVerdict()
+{
+    m_passwordEntry->setEnabled(true);
+    m_passwordOkButton->setEnabled(true);
+    const PasswordVerdict verdict = m_passwordCheck->result();
+    switch (verdict.check) {
+    case PasswordCheck::Match:
         // Not sent (the error box has said why): the entry stays open.
-        return;
+        if (!m_session->switchModemPower(m_pendingPowerOn))
+            return;
+        break;
+    case PasswordCheck::Mismatch:
+    case PasswordCheck::NotSet:
+        showMessage(this, verdict.message);
+        break;
+    case PasswordCheck::Untrusted:
+    case PasswordCheck::Damaged:
+        showMessage(this, verdict.message, QMessageBox::Warning);
+        break;
     }
     closePasswordEntry();
 }

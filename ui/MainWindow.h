@@ -12,6 +12,8 @@ class LabeledEdit;
 class LinkLabel;
 class Panel;
 class QAction;
+struct PasswordVerdict;
+template <typename T> class QFutureWatcher;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -58,6 +60,7 @@ private:
     void askForPowerOn();
     void askForPowerOff();
     void confirmPassword();
+    void takePasswordVerdict();
     void showHelp();
     void showAbout();
     void openMakerPage();
@@ -75,6 +78,8 @@ private:
     CommPortTable m_portTable;
     bool m_activated = false;
     bool m_pendingPowerOn = false;
+    // The hash check runs off the GUI thread; this hands its verdict back.
+    QFutureWatcher<PasswordVerdict> *m_passwordCheck = nullptr;
 
     LinkLabel *m_makerLink = nullptr;
     Panel *m_mainPanel = nullptr;

@@ -26,6 +26,19 @@ struct ChildOptions {
     std::optional<uid_t> asUser;
     // Fed to the child's standard input through a pipe, then end of input.
     std::optional<QByteArray> standardInput;
+
+    static ChildOptions runningAs(uid_t user)
+    {
+        ChildOptions options;
+        options.asUser = user;
+        return options;
+    }
+    static ChildOptions feeding(const QByteArray &input)
+    {
+        ChildOptions options;
+        options.standardInput = input;
+        return options;
+    }
 };
 
 // Runs body in a forked child and returns its exit code as body's result.
