@@ -1,5 +1,6 @@
 #include "app/FirstPaintReport.h"
 #include "app/PasswordCommand.h"
+#include "app/StartupChecks.h"
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
 #include "ui/AboutDialog.h"
@@ -31,8 +32,14 @@ bool needsNoWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    const bool noWindow = needsNoWindow(argc, argv);
+    // Qt would abort (status 134) without a display; say so and stop instead.
+    if (!noWindow && !startup::hasGraphicalDisplay(argc, argv)) {
+        std::fputs(startup::kNoDisplayMessage, stderr);
+        return 1;
+    }
     std::unique_ptr<QCoreApplication> app;
-    if (needsNoWindow(argc, argv))
+    if (noWindow)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
@@ -62,6 +69,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(settings::configFolder());
 
+    startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
     MainWindow window(&session, parser.values(portOption));
     // One About box made at start and never shown; "About" makes its own each time.
