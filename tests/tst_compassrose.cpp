@@ -1,5 +1,6 @@
 #include "compass/CompassGeometry.h"
 #include "compass/CompassRose.h"
+#include "support/RosePixels.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,32 +17,9 @@ const QColor Gray(128, 128, 128);
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
-const QColor Yellow(255, 255, 0);
-
-// The colours met walking the marker's middle line from its inner end out,
-// one pixel at a time.
-QList<QColor> alongMarker(const QImage &image, const CompassGeometry &geometry, int bearing)
-{
-    const CompassGeometry::Marker marker = geometry.targetMarker(bearing);
-    const QPointF from = marker.inner;
-    const QPointF to = marker.outer;
-    const int steps = int(std::hypot(to.x() - from.x(), to.y() - from.y()));
-    QList<QColor> colours;
-    for (int i = 1; i < steps; ++i) {
-        const QPointF p = from + (to - from) * (double(i) / steps);
-        colours.append(image.pixelColor(p.toPoint()));
-    }
-    return colours;
-}
-
-int yellowPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == Yellow;
-    return count;
-}
+const QColor Yellow = rosepixels::kMarkerYellow;
+using rosepixels::alongMarker;
+using rosepixels::yellowPixels;
 
 // The pixel holding the point at distance r from the centre toward a compass
 // bearing in degrees (pixel x covers x up to x + 1).
