@@ -1,5 +1,6 @@
 #include "app/FirstPaintReport.h"
 #include "app/PasswordCommand.h"
+#include "app/StartupChecks.h"
 #include "app/TerminationSignals.h"
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
@@ -38,8 +39,14 @@ int main(int argc, char *argv[])
     // line; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 
+    const bool noWindow = needsNoWindow(argc, argv);
+    // Qt would abort (status 134) without a display; say so and stop instead.
+    if (!noWindow && !startup::hasGraphicalDisplay(argc, argv)) {
+        std::fputs(startup::kNoDisplayMessage, stderr);
+        return 1;
+    }
     std::unique_ptr<QCoreApplication> app;
-    if (needsNoWindow(argc, argv))
+    if (noWindow)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
@@ -69,6 +76,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(settings::configFolder());
 
+    startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
     MainWindow window(&session, parser.values(portOption));
     TerminationSignals termination;

@@ -113,4 +113,29 @@ CompassGeometry::Needle CompassGeometry::needle(quint16 heading) const
             QPoint(truncated(c - dx), truncated(c - dy))};
 }
 
+CompassGeometry::Marker CompassGeometry::targetMarker(int bearing) const
+{
+    // Rounded, not cut: the marker is new and has no pixels to match.
+    const double b = bearing * std::numbers::pi / 180.0;
+    const double c = centre();
+    const auto at = [&](double radius) {
+        return QPoint(rounded(c + radius * std::sin(b)), rounded(c - radius * std::cos(b)));
+    };
+    return {at(longTickRadius()), at(ringRadius() + MarkerOverhang)};
+}
+
+std::optional<int> CompassGeometry::bearingAt(QPointF point) const
+{
+    const double dx = point.x() - centre();
+    const double dy = point.y() - centre();
+    if (std::hypot(dx, dy) < AimDeadZone)
+        return std::nullopt;
+    // Screen y grows downward, so north is -dy.
+    double degrees = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+    if (degrees < 0)
+        degrees += 360.0;
+    const int whole = int(std::lround(degrees));
+    return whole == 360 ? 0 : whole;
+}
+
 } // namespace compass

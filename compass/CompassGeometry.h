@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace compass {
 
@@ -37,6 +39,13 @@ public:
         QPoint base2;
     };
 
+    // A short radial stroke across the ring, from the long ticks' inner end
+    // to a little outside the ring.
+    struct Marker {
+        QPoint inner;
+        QPoint outer;
+    };
+
     static constexpr int Margin = 30;
     static constexpr int LongTickCount = 36;
     static constexpr int ShortTickCount = 36;
@@ -44,6 +53,10 @@ public:
     // Ten degrees, written out so that every build steps by the same amount.
     static constexpr double TickStep = 0.17453292519943295;
     static constexpr int NeedleHalfBase = 10;
+    // How far the target marker reaches beyond the ring, into the margin.
+    static constexpr int MarkerOverhang = 16;
+    // Closer to the centre than this a click names no bearing.
+    static constexpr double AimDeadZone = 4.0;
 
     explicit CompassGeometry(int side);
 
@@ -71,6 +84,14 @@ public:
 
     static double needleAngle(quint16 heading);
     Needle needle(quint16 heading) const;
+
+    // The marker at a bearing in whole degrees clockwise from north (any
+    // value; it is taken modulo 360).
+    Marker targetMarker(int bearing) const;
+
+    // The whole-degree bearing (0..359) from the centre to a point in the
+    // box, as the operator aims with a click; none at the centre itself.
+    std::optional<int> bearingAt(QPointF point) const;
 
 private:
     QPoint roseToPoint(double radius, double angle) const;

@@ -3,6 +3,7 @@
 #include "compass/CompassGeometry.h"
 #include "widgets/TColor.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -12,6 +13,11 @@ using compass::CompassGeometry;
 constexpr int FramePenWidth = 4;
 constexpr int RingPenWidth = 2;
 constexpr int LabelPixelSize = 16; // 12 pt
+constexpr int MarkerPenWidth = 3;
+// Dash and gap, in pen widths, of the marker's preview.
+const QList<qreal> PreviewDashes = {2.0, 2.0};
+// Stands out from the white ring, the gray rose and the red needle.
+constexpr TColor MarkerColor = clYellow;
 const QString LabelFamily = QStringLiteral("Arial");
 
 // Named colours carry no system index, so an empty palette resolves them.
@@ -53,11 +59,25 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
     canvas.restore();
 }
 
+void drawMarker(QPainter &canvas, const CompassGeometry &geometry, int bearing, bool dashed)
+{
+    const CompassGeometry::Marker marker = geometry.targetMarker(bearing);
+    QPen pen(colorOf(MarkerColor), MarkerPenWidth, Qt::SolidLine, Qt::FlatCap);
+    if (dashed)
+        pen.setDashPattern(PreviewDashes);
+    canvas.save();
+    canvas.setPen(pen);
+    canvas.drawLine(marker.inner, marker.outer);
+    canvas.restore();
+}
+
 } // namespace
 
 CompassRose::CompassRose(QWidget *parent)
     : QWidget(parent)
 {
+    // Aiming is done with the pointer.
+    setCursor(Qt::CrossCursor);
 }
 
 void CompassRose::setHeading(quint16 heading)
@@ -66,6 +86,42 @@ void CompassRose::setHeading(quint16 heading)
         return;
     m_heading = heading;
     update();
+}
+
+void CompassRose::setTarget(std::optional<int> bearing)
+{
+    if (bearing == m_target)
+        return;
+    m_target = bearing;
+    update();
+}
+
+void CompassRose::setPreview(std::optional<int> bearing)
+{
+    if (bearing == m_preview)
+        return;
+    m_preview = bearing;
+    update();
+}
+
+void CompassRose::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void CompassRose::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click: pressed and released on the rose, with the left button.
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (!click)
+        return;
+    const CompassGeometry geometry(CompassGeometry::squareSize(size()).width());
+    if (const std::optional<int> bearing = geometry.bearingAt(event->position()))
+        Q_EMIT bearingClicked(*bearing);
 }
 
 void CompassRose::paintEvent(QPaintEvent * /*event*/)
@@ -99,7 +155,12 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
     for (const CompassGeometry::Label &label : CompassGeometry::labels())
         drawRotatedLabel(canvas, geometry, label);
 
-    // Last, so that it lies over ticks and labels.
+    if (m_target)
+        drawMarker(canvas, geometry, *m_target, false);
+    if (m_preview)
+        drawMarker(canvas, geometry, *m_preview, true);
+
+    // Last, so that it lies over ticks, labels and markers.
     drawNeedle(canvas, geometry, m_heading);
     canvas.restore();
 }

@@ -2,11 +2,16 @@
 
 #include <QWidget>
 
+#include <optional>
+
 // The compass rose: a gray square with a white ring of 72 ticks, the letters
 // N, E, S, W and the 30-degree bearings written inside the ring, and a red
 // needle at the heading (degrees clockwise from north; 0 and 360 both point
-// up). Every coordinate comes from CompassGeometry; the widget keeps itself
-// square, the shorter side winning, and draws everything anew at each paint.
+// up). Where the antenna was sent, a yellow marker crosses the ring; a click
+// on the rose names a bearing, which its owner may show as a dashed preview
+// of the marker. Every coordinate comes from CompassGeometry; the widget
+// keeps itself square, the shorter side winning, and draws everything anew
+// at each paint.
 class CompassRose : public QWidget {
     Q_OBJECT
 
@@ -16,9 +21,26 @@ public:
     quint16 heading() const { return m_heading; }
     void setHeading(quint16 heading);
 
+    // Where a go-to sends the antenna (0..359), drawn solid; none hides it.
+    std::optional<int> target() const { return m_target; }
+    void setTarget(std::optional<int> bearing);
+    // A bearing aimed at but not sent yet, drawn dashed.
+    std::optional<int> preview() const { return m_preview; }
+    void setPreview(std::optional<int> bearing);
+
+Q_SIGNALS:
+    // A left click on the rose, with the whole-degree bearing (0..359) from
+    // the centre to the pointer.
+    void bearingClicked(int bearing);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     quint16 m_heading = 0;
+    std::optional<int> m_target;
+    std::optional<int> m_preview;
+    bool m_pressed = false;
 };

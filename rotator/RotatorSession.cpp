@@ -3,24 +3,52 @@
 #include "rotator/ControlChars.h"
 #include "rotator/RotatorProtocol.h"
 
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcSession, "ombrel.session", QtWarningMsg)
+
+namespace {
+
+// Degrees between two bearings, the short way round (360 is north, as 0).
+int bearingDistance(int a, int b)
+{
+    const int d = std::abs(a - b) % 360;
+    return qMin(d, 360 - d);
+}
+
+} // namespace
+
 RotatorSession::RotatorSession(QObject *parent)
     : QObject(parent)
     , m_link(this)
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &RotatorSession::poll);
+    m_reopenTimer.setSingleShot(true);
+    connect(&m_reopenTimer, &QTimer::timeout, this, &RotatorSession::reopen);
     connect(&m_link, &SerialLink::received, this, &RotatorSession::takeChunk);
-    connect(&m_link, &SerialLink::connected, this, [this] { setLinkState(LinkState::Connected); });
+    connect(&m_link, &SerialLink::connected, this, &RotatorSession::onConnected);
     connect(&m_link, &SerialLink::closed, this, [this] { setLinkState(LinkState::Closed); });
-    // A lost line leaves the poll period running; its ticks send nothing.
-    connect(&m_link, &SerialLink::lost, this, [this] { setLinkState(LinkState::Lost); });
-    connect(&m_link, &SerialLink::errorOccurred, this, &RotatorSession::errorOccurred);
+    connect(&m_link, &SerialLink::lost, this, &RotatorSession::onLost);
+    connect(&m_link, &SerialLink::deviceReturned, this, &RotatorSession::onDeviceReturned);
+    connect(&m_link, &SerialLink::errorOccurred, this, [this](const QString &message) {
+        // A reopen nobody asked for fails quietly; the label says it waits.
+        if (m_reopening) {
+            qCInfo(lcSession).noquote() << "reopen failed:" << message;
+            return;
+        }
+        Q_EMIT errorOccurred(message);
+    });
 }
 
 bool RotatorSession::openPort(const QString &path)
 {
     if (!m_link.open(path, kControllerLine))
         return false;
+    m_pollingHeld = false;
     if (!m_pollTimer.isActive())
         m_pollTimer.start();
     return true;
@@ -29,7 +57,10 @@ bool RotatorSession::openPort(const QString &path)
 void RotatorSession::closePort()
 {
     m_pollTimer.stop();
+    m_reopenTimer.stop();
+    m_recoverPath.clear();
     m_link.close();
+    setTarget(std::nullopt);
     // A lost line has nothing left to close, but it is closed from now on.
     setLinkState(LinkState::Closed);
 }
@@ -38,22 +69,34 @@ bool RotatorSession::goTo(int heading)
 {
     const int clamped = qBound(rotator::kMinGoToHeading, heading, rotator::kMaxGoToHeading);
     // A newer target replaces one still waiting for the line.
-    return sendCommand(rotator::GoToCheckDigit(clamped), SerialLink::QueueRule::ReplaceSameKind);
+    if (!sendCommand(rotator::GoToCheckDigit(clamped), SerialLink::QueueRule::ReplaceSameKind))
+        return false;
+    setTarget(clamped);
+    return true;
 }
 
 bool RotatorSession::turnAnticlockwise()
 {
-    return sendCommand(rotator::buildCommand(rotator::Command::Anticlockwise));
+    if (!sendCommand(rotator::buildCommand(rotator::Command::Anticlockwise)))
+        return false;
+    setTarget(std::nullopt);
+    return true;
 }
 
 bool RotatorSession::turnClockwise()
 {
-    return sendCommand(rotator::buildCommand(rotator::Command::Clockwise));
+    if (!sendCommand(rotator::buildCommand(rotator::Command::Clockwise)))
+        return false;
+    setTarget(std::nullopt);
+    return true;
 }
 
 bool RotatorSession::stop()
 {
-    return sendCommand(rotator::buildCommand(rotator::Command::Stop));
+    if (!sendCommand(rotator::buildCommand(rotator::Command::Stop)))
+        return false;
+    setTarget(std::nullopt);
+    return true;
 }
 
 bool RotatorSession::switchModemPower(bool on)
@@ -64,6 +107,7 @@ bool RotatorSession::switchModemPower(bool on)
 
 void RotatorSession::holdPolling(bool held)
 {
+    m_pollingHeld = held;
     if (held)
         m_pollTimer.stop();
     else if (!m_pollTimer.isActive())
@@ -76,30 +120,117 @@ bool RotatorSession::sendCommand(const QByteArray &command, SerialLink::QueueRul
     const bool queued = m_link.write(command, rule);
     // A refused command leaves polling as it was stopped; the next command or
     // port selection starts it again.
-    if (queued)
+    if (queued) {
+        m_pollingHeld = false;
         m_pollTimer.start();
+    }
     return queued;
 }
 
 void RotatorSession::poll()
 {
+    if (!m_link.isOpen())
+        return;
+    // The poll before this one had its whole period to be answered.
+    if (m_awaitingReply) {
+        ++m_missedPolls;
+        if (m_missedPolls >= kMissedPollsForNoReply && m_linkState == LinkState::Connected)
+            setLinkState(LinkState::NoReply);
+    }
     // A poll never waits behind another write: on a line that does not drain
     // it would only pile up.
-    if (m_link.isOpen() && !m_link.isWritePending())
+    if (!m_link.isWritePending()) {
         m_link.write(rotator::buildCommand(rotator::Command::Poll));
+        m_awaitingReply = true;
+    }
 }
 
 void RotatorSession::takeChunk(const QByteArray &chunk)
 {
     const QString text = rotator::replyTextOf(chunk);
     const RotatorState::Update update = m_state.takeReply(text);
+    if (update.replyFound) {
+        m_awaitingReply = false;
+        m_missedPolls = 0;
+        if (m_linkState == LinkState::NoReply)
+            setLinkState(LinkState::Connected);
+    }
     if (update.modemChanged)
         Q_EMIT modemPowerChanged(m_state.modemOn);
-    if (update.headingGiven)
+    if (update.headingGiven) {
+        if (m_target &&
+            bearingDistance(*m_target, m_state.currentHeading) <= kArrivalToleranceDegrees)
+            setTarget(std::nullopt);
         Q_EMIT headingChanged(m_state.currentHeading);
+    }
     if (update.headingTextGiven)
         Q_EMIT headingTextChanged(m_state.replyText);
     Q_EMIT replyReceived(text);
+}
+
+void RotatorSession::onConnected()
+{
+    m_awaitingReply = false;
+    m_missedPolls = 0;
+    m_reopenTimer.stop();
+    m_recoverPath.clear();
+    m_reopenRetryMs = kReopenRetryMs;
+    setLinkState(LinkState::Connected);
+}
+
+void RotatorSession::onLost()
+{
+    // The poll period goes on, its ticks sending nothing; the target stays,
+    // as the controller carries on turning to it.
+    m_recoverPath = m_link.portPath();
+    setLinkState(LinkState::Lost);
+    m_link.awaitReturn(m_recoverPath);
+    // A path still there (a line that dropped, not a device that went) gets
+    // no folder change to wake the wait: try it again after a pause.
+    if (QFileInfo::exists(m_recoverPath))
+        retryReopenLater();
+}
+
+void RotatorSession::onDeviceReturned()
+{
+    // A retry already due keeps its time, so a busy folder cannot hurry it.
+    if (m_linkState != LinkState::Lost || m_reopenTimer.isActive())
+        return;
+    setLinkState(LinkState::Reopening);
+    m_reopenTimer.start(kReopenSettleMs);
+}
+
+void RotatorSession::reopen()
+{
+    if (m_recoverPath.isEmpty() ||
+        (m_linkState != LinkState::Lost && m_linkState != LinkState::Reopening))
+        return;
+    if (!QFileInfo::exists(m_recoverPath)) {
+        // Gone again: wait for the folder to say it is back.
+        m_reopenRetryMs = kReopenRetryMs;
+        setLinkState(LinkState::Lost);
+        return;
+    }
+    setLinkState(LinkState::Reopening);
+    const QString path = m_recoverPath;
+    m_reopening = true;
+    const bool opened = m_link.open(path, kControllerLine);
+    m_reopening = false;
+    if (opened) {
+        qCInfo(lcSession).noquote() << "reopened" << path;
+        if (!m_pollingHeld && !m_pollTimer.isActive())
+            m_pollTimer.start();
+        return;
+    }
+    setLinkState(LinkState::Lost);
+    m_link.awaitReturn(path);
+    retryReopenLater();
+}
+
+void RotatorSession::retryReopenLater()
+{
+    m_reopenTimer.start(m_reopenRetryMs);
+    m_reopenRetryMs = qMin(m_reopenRetryMs * 2, kReopenRetryLongestMs);
 }
 
 void RotatorSession::setLinkState(LinkState state)
@@ -108,4 +239,12 @@ void RotatorSession::setLinkState(LinkState state)
         return;
     m_linkState = state;
     Q_EMIT linkStateChanged(state);
+}
+
+void RotatorSession::setTarget(std::optional<int> target)
+{
+    if (target == m_target)
+        return;
+    m_target = target;
+    Q_EMIT targetChanged(target);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 // One rotator behind one serial line, and everything the panel knows of it.
 //
 // Data flows port -> SerialLink -> RotatorSession -> its clients: the link
@@ -17,25 +19,51 @@
 // port is open; each command restarts that period, so the next poll comes a
 // full period after it. Nothing leaves it as an exception or a message box:
 // failures come out of errorOccurred() and the caller decides how to show them.
+//
+// The session also judges the link's health, so every client shows the same:
+// three polls in a row without a reply make it NoReply, the next reply makes
+// it Connected again; a line that goes away by itself is Lost, and when its
+// device path comes back the session reopens it (Reopening), with the same
+// line settings, and polls again. A port closed through closePort() is never
+// reopened by itself.
 class RotatorSession : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kPollIntervalMs = 2000;
+    // Polls in a row that went unanswered before the link counts as NoReply.
+    static constexpr int kMissedPollsForNoReply = 3;
+    // From the device path coming back to opening it: udev sets the node's
+    // owner and mode a moment after it appears.
+    static constexpr int kReopenSettleMs = 500;
+    // A reopen that failed while the path exists is tried again after this,
+    // doubling up to the longest.
+    static constexpr int kReopenRetryMs = 2000;
+    static constexpr int kReopenRetryLongestMs = 16000;
+    // A heading this close to the target (either way round) is arrival.
+    static constexpr int kArrivalToleranceDegrees = 1;
 
     enum class LinkState {
         Closed,    // no port, or closed by the operator
-        Connected, // open, polling
-        Lost,      // the line went away by itself; nothing is sent until it is opened again
+        Connected, // open, polling, the controller answers
+        NoReply,   // open and polling, but the last polls went unanswered
+        Lost,      // the line went away by itself; waiting for its device to come back
+        Reopening, // its device is back; opening it again
     };
     Q_ENUM(LinkState)
 
     explicit RotatorSession(QObject *parent = nullptr);
 
     LinkState linkState() const { return m_linkState; }
-    bool isConnected() const { return m_linkState == LinkState::Connected; }
+    // The port is open (whether or not the controller answers).
+    bool isConnected() const
+    {
+        return m_linkState == LinkState::Connected || m_linkState == LinkState::NoReply;
+    }
     // The path last opened or tried; empty before any.
     QString portPath() const { return m_link.portPath(); }
+    // The lost port being waited for; empty unless Lost or Reopening.
+    QString recoveringPath() const { return m_recoverPath; }
 
     // Degrees clockwise from north: 0 until a reply has given a heading,
     // then 1..360 (360 is north).
@@ -45,10 +73,16 @@ public:
     // empty when the last chunk held no reply.
     QString replyText() const { return m_state.replyText; }
 
+    // Where the last go-to sent the antenna (0..359), until it arrives within
+    // a degree, a stop or turn command is given, or the port is closed.
+    std::optional<int> target() const { return m_target; }
+
     bool isPolling() const { return m_pollTimer.isActive(); }
     int pollInterval() const { return m_pollTimer.interval(); }
     // -1 while not polling.
     int msUntilNextPoll() const { return m_pollTimer.remainingTime(); }
+    // Polls in a row that got no reply so far.
+    int missedPolls() const { return m_missedPolls; }
 
     // For the benchmarks and tests that look at the line itself.
     SerialLink &link() { return m_link; }
@@ -57,7 +91,7 @@ public Q_SLOTS:
     // Opens path with the controller's line settings and starts polling.
     // False when it cannot be opened (errorOccurred() says why).
     bool openPort(const QString &path);
-    // Stops polling and closes the port.
+    // Stops polling and closes the port; ends the wait for a lost one.
     void closePort();
 
     // The antenna commands. Each goes out as soon as the line takes it (after
@@ -71,7 +105,7 @@ public Q_SLOTS:
     bool switchModemPower(bool on);
 
     // Held: no polls (while the operator types the power password). Released:
-    // polling runs again; a command releases it as well.
+    // polling runs again; a command or selecting a port releases it as well.
     void holdPolling(bool held);
 
 Q_SIGNALS:
@@ -84,6 +118,8 @@ Q_SIGNALS:
     void modemPowerChanged(bool on);
     // Every received chunk, as reply text, after the state above was updated.
     void replyReceived(const QString &replyText);
+    // A go-to set a new target, or the target was reached or dropped (none).
+    void targetChanged(std::optional<int> target);
     void errorOccurred(const QString &message);
 
 private:
@@ -92,9 +128,23 @@ private:
     bool sendCommand(const QByteArray &command,
                      SerialLink::QueueRule rule = SerialLink::QueueRule::Append);
     void setLinkState(LinkState state);
+    void setTarget(std::optional<int> target);
+    void onConnected();
+    void onLost();
+    void onDeviceReturned();
+    void reopen();
+    void retryReopenLater();
 
     SerialLink m_link;
     QTimer m_pollTimer;
+    QTimer m_reopenTimer;
     LinkState m_linkState = LinkState::Closed;
     RotatorState m_state;
+    std::optional<int> m_target;
+    bool m_pollingHeld = false;
+    bool m_awaitingReply = false;
+    int m_missedPolls = 0;
+    QString m_recoverPath;
+    bool m_reopening = false;
+    int m_reopenRetryMs = kReopenRetryMs;
 };

@@ -9,6 +9,7 @@ RotatorState::Update RotatorState::takeReply(const QString &text)
     if (!reply.found) {
         replyText.clear();
     } else {
+        update.replyFound = true;
         replyText = reply.headingText;
         update.modemChanged = reply.modemOn != modemOn;
         modemOn = reply.modemOn;

@@ -11,6 +11,7 @@ struct RotatorState {
     quint16 currentHeading = 0; // 0 until a reply gives one, then 1..360
 
     struct Update {
+        bool replyFound = false;       // the text held a status reply (a "+")
         bool headingGiven = false;     // currentHeading was set (perhaps to the same value)
         bool modemChanged = false;     // modemOn changed
         bool headingTextGiven = false; // replyText has exactly three characters

@@ -1,7 +1,13 @@
 #include "rotator/SerialLink.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSerial, "ombrel.serial", QtWarningMsg)
 
@@ -12,6 +18,15 @@ QString withoutTrailingFullStop(QString text)
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
+}
+
+// The texts QSerialPort gives when another program holds the port: its lock
+// file taken, or the device opened for exclusive use.
+const QString kLockHeldText = QStringLiteral("Permission error while locking the device");
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -60,6 +75,32 @@ QString SerialLink::notOpenMessage(const QString &path)
     return QStringLiteral("%1 is not open. Serial port is not connected.").arg(path);
 }
 
+SerialLink::PortAccess SerialLink::accessTo(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::access(name.constData(), R_OK | W_OK) == 0)
+        return PortAccess::Granted;
+    return errno == EACCES || errno == EPERM || errno == EROFS ? PortAccess::Denied
+                                                               : PortAccess::Missing;
+}
+
+QString SerialLink::openFailureReason(QSerialPort::SerialPortError error, const QString &systemText,
+                                      PortAccess access)
+{
+    const QString reason = withoutTrailingFullStop(systemText);
+    if (access == PortAccess::Denied) {
+        return QStringLiteral("%1. Add your account to the dialout group: sudo adduser $USER "
+                              "dialout, then log in again")
+            .arg(errnoText(EACCES));
+    }
+    // Another program's lock file, or the device opened for exclusive use
+    // (EBUSY, which QSerialPort counts as a permission error too).
+    if (reason == kLockHeldText || reason == errnoText(EBUSY) ||
+        (error == QSerialPort::PermissionError && access == PortAccess::Granted))
+        return QStringLiteral("The port is in use by another program");
+    return reason;
+}
+
 bool SerialLink::open(const QString &path, const LineSettings &settings)
 {
     if (m_open)
@@ -77,8 +118,10 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_port->setFlowControl(settings.flowControl);
 
     if (path.isEmpty() || !m_port->open(QIODevice::ReadWrite)) {
-        const QString reason = path.isEmpty() ? QStringLiteral("No such port")
-                                              : withoutTrailingFullStop(m_port->errorString());
+        const QString reason =
+            path.isEmpty()
+                ? QStringLiteral("No such port")
+                : openFailureReason(m_port->error(), m_port->errorString(), accessTo(path));
         if (m_port->isOpen())
             m_port->close();
         m_port->clearError();
@@ -96,6 +139,7 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_pending.clear();
     m_waiting.clear();
     m_inFlight = 0;
+    stopAwaitingReturn();
     watchDevice(path);
     if (m_quietMs == 0)
         m_plainReadTimer.start(m_capMs);
@@ -105,6 +149,7 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
 
 void SerialLink::close()
 {
+    stopAwaitingReturn();
     if (!m_open) {
         if (m_port->isOpen())
             m_port->close();
@@ -250,10 +295,41 @@ void SerialLink::onPortError(QSerialPort::SerialPortError error)
 void SerialLink::watchDevice(const QString &path)
 {
     // The folder, not the device: a device node reports every read and write,
-    // while its folder speaks only when entries come and go.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!m_deviceWatch.directories().contains(folder))
-        m_deviceWatch.addPath(folder);
+    // while its folder speaks only when entries come and go (or change owner
+    // and mode, as udev does just after a device appears).
+    watchFolderOf(path);
+}
+
+void SerialLink::watchFolderOf(const QString &path)
+{
+    // A folder that is gone (/dev/serial/by-id with the last adapter out) is
+    // waited for from the nearest one above it.
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).absolutePath();
+    const QStringList watched = m_deviceWatch.directories();
+    if (watched == QStringList{folder})
+        return;
+    if (!watched.isEmpty())
+        m_deviceWatch.removePaths(watched);
+    m_deviceWatch.addPath(folder);
+}
+
+void SerialLink::awaitReturn(const QString &path)
+{
+    if (m_open || path.isEmpty())
+        return;
+    m_awaitedPath = path;
+    watchFolderOf(path);
+}
+
+void SerialLink::stopAwaitingReturn()
+{
+    if (m_awaitedPath.isEmpty())
+        return;
+    m_awaitedPath.clear();
+    if (!m_open)
+        unwatchDevice();
 }
 
 void SerialLink::unwatchDevice()
@@ -265,8 +341,17 @@ void SerialLink::unwatchDevice()
 
 void SerialLink::checkDevicePresent()
 {
-    if (m_open && !QFileInfo::exists(m_path))
-        endConnection(true);
+    if (m_open) {
+        if (!QFileInfo::exists(m_path))
+            endConnection(true);
+        return;
+    }
+    if (m_awaitedPath.isEmpty())
+        return;
+    // The watch may need to move to a folder that came back, or up from one that went.
+    watchFolderOf(m_awaitedPath);
+    if (QFileInfo::exists(m_awaitedPath))
+        Q_EMIT deviceReturned(m_awaitedPath);
 }
 
 void SerialLink::endConnection(bool lostByItself)

@@ -41,6 +41,11 @@ inline constexpr LineSettings kControllerLine{};
 // itself (the other end of a pseudo-terminal closing, a USB adapter pulled
 // out, the device path disappearing) is closed once and emits lost(), with no
 // error and no busy loop.
+//
+// Coming back: after awaitReturn(path) the link watches the path's folder
+// (the same watch that notices a device vanishing; no timer) and emits
+// deviceReturned() whenever that folder changes while the path exists. Whether
+// to open it again is the caller's business.
 class SerialLink : public QObject {
     Q_OBJECT
 
@@ -88,15 +93,33 @@ public:
     // (the benchmarks compare the two).
     void setChunkTiming(int quietMs, int capMs);
 
+    // Watches for path to exist again, until open() succeeds, close() or
+    // stopAwaitingReturn(). A folder that is itself gone is waited for
+    // through the nearest folder above it that exists.
+    void awaitReturn(const QString &path);
+    void stopAwaitingReturn();
+    QString awaitedPath() const { return m_awaitedPath; }
+
     // The texts of the two failures the caller may show.
     static QString cannotConnectMessage(const QString &path, const QString &reason);
     static QString notOpenMessage(const QString &path);
+
+    // What the account may do with a device path, as far as the file system says.
+    enum class PortAccess { Granted, Denied, Missing };
+    static PortAccess accessTo(const QString &path);
+    // Why an open failed, in words that say what to do about it: the port in
+    // use by another program, or not open to this account; otherwise the
+    // system's own text. No trailing full stop.
+    static QString openFailureReason(QSerialPort::SerialPortError error, const QString &systemText,
+                                     PortAccess access);
 
 Q_SIGNALS:
     void connected();
     void received(const QByteArray &chunk);
     void closed();
     void lost();
+    // The awaited path exists (again).
+    void deviceReturned(const QString &path);
     void errorOccurred(const QString &message);
 
 private:
@@ -109,6 +132,7 @@ private:
     void startNextWrite();
     void checkDevicePresent();
     void watchDevice(const QString &path);
+    void watchFolderOf(const QString &path);
     void unwatchDevice();
     void endConnection(bool lostByItself);
 
@@ -129,4 +153,5 @@ private:
     QTimer m_writeTimer;
 
     QFileSystemWatcher m_deviceWatch;
+    QString m_awaitedPath;
 };

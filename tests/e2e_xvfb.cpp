@@ -43,12 +43,15 @@ class TestEndToEndXvfb : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void operatorTurnsTheAntenna();
+    void operatorAimsWithAClick();
     void cleanupTestCase();
 
 private:
     void click(QPoint clientPoint);
     // The heading the drawn needle points at, from the red pixels on screen.
     std::optional<double> needleHeading();
+    // Pixels of the target marker (yellow) on screen, near the ring at a bearing.
+    int markerPixelsNear(double bearing);
 
     QTemporaryDir m_dir;
     SimProcess m_sim;
@@ -138,6 +141,23 @@ std::optional<double> TestEndToEndXvfb::needleHeading()
     return heading < 0 ? heading + 360.0 : heading;
 }
 
+int TestEndToEndXvfb::markerPixelsNear(double bearing)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QPoint centre = m_clientOrigin + kCompassCentre;
+    const double a = bearing * M_PI / 180.0;
+    const QPoint onRing(centre.x() + int(std::lround(kRingRadius * std::sin(a))),
+                        centre.y() - int(std::lround(kRingRadius * std::cos(a))));
+    int count = 0;
+    for (int y = onRing.y() - 20; y <= onRing.y() + 20; ++y) {
+        for (int x = onRing.x() - 20; x <= onRing.x() + 20; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            count += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+        }
+    }
+    return count;
+}
+
 void TestEndToEndXvfb::operatorTurnsTheAntenna()
 {
     // "Select port": the simulator is polled.
@@ -186,6 +206,30 @@ void TestEndToEndXvfb::operatorTurnsTheAntenna()
     QTest::qWait(300);
     const auto still = needleHeading();
     QVERIFY(still && std::abs(*still - stopHeading) < 3);
+}
+
+void TestEndToEndXvfb::operatorAimsWithAClick()
+{
+    // A click on the rose east of the centre aims there; Enter sends it.
+    QVERIFY(m_sim.waitForEvent(QStringLiteral("stop at \\d+")));
+    QCOMPARE(markerPixelsNear(90), 0);
+    const qsizetype goTos = m_sim.events().filter(QStringLiteral("rx M")).size();
+    click(kCompassCentre + QPoint(kRingRadius - 40, 0));
+    QVERIFY(waitUntil([&] { return markerPixelsNear(90) > 10; }, 3000)); // the dashed preview
+    QTest::qWait(300);
+    QCOMPARE(m_sim.events().filter(QStringLiteral("rx M")).size(), goTos); // nothing sent yet
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx M090\\d")), m_sim.rawLog().constData());
+    QVERIFY(m_sim.waitForEvent(QStringLiteral("goto 90 from \\d+")));
+
+    // The antenna turns to about 90; the marker shows where until it is there.
+    QVERIFY(markerPixelsNear(90) > 10);
+    QVERIFY(m_sim.waitForEvent(QStringLiteral("arrived at 90"), 30000));
+    QVERIFY(waitUntil([&] {
+        const auto heading = needleHeading();
+        return heading && std::abs(*heading - 90) < 3;
+    }));
+    QVERIFY(waitUntil([&] { return markerPixelsNear(90) == 0; }, 3000));
 }
 
 QTEST_MAIN(TestEndToEndXvfb)

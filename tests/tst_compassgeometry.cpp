@@ -29,6 +29,11 @@ private Q_SLOTS:
     void needleDirection_data();
     void needleDirection();
     void tinyBoxStillComputes();
+    void targetMarker_data();
+    void targetMarker();
+    void bearingAt_data();
+    void bearingAt();
+    void everyBearingComesBackFromItsPixel();
 };
 
 void TestCompassGeometry::squareSize_data()
@@ -229,6 +234,81 @@ void TestCompassGeometry::tinyBoxStillComputes()
         QVERIFY(std::abs(ticks[0].to.y()) <= side + CompassGeometry::Margin);
         QVERIFY(std::abs(needle.tip.x()) <= side + CompassGeometry::Margin);
         QVERIFY(std::abs(label.y()) <= side + CompassGeometry::Margin);
+    }
+}
+
+void TestCompassGeometry::targetMarker_data()
+{
+    // From the long ticks' inner end (0.9R = 143.1) to 16 pixels beyond the
+    // ring (175), rounded to the nearest pixel.
+    QTest::addColumn<int>("bearing");
+    QTest::addColumn<QPoint>("inner");
+    QTest::addColumn<QPoint>("outer");
+    QTest::newRow("north") << 0 << QPoint(189, 46) << QPoint(189, 14);
+    QTest::newRow("45") << 45 << QPoint(290, 88) << QPoint(313, 65);
+    QTest::newRow("east") << 90 << QPoint(332, 189) << QPoint(364, 189);
+    QTest::newRow("south") << 180 << QPoint(189, 332) << QPoint(189, 364);
+    QTest::newRow("west") << 270 << QPoint(46, 189) << QPoint(14, 189);
+    QTest::newRow("360 is north") << 360 << QPoint(189, 46) << QPoint(189, 14);
+    QTest::newRow("-90 is west") << -90 << QPoint(46, 189) << QPoint(14, 189);
+}
+
+void TestCompassGeometry::targetMarker()
+{
+    QFETCH(int, bearing);
+    QFETCH(QPoint, inner);
+    QFETCH(QPoint, outer);
+    const CompassGeometry::Marker marker = CompassGeometry(LaidOutSide).targetMarker(bearing);
+    QCOMPARE(marker.inner, inner);
+    QCOMPARE(marker.outer, outer);
+    // It stays inside the box, in the margin outside the ring.
+    QVERIFY(QRect(0, 0, LaidOutSide, LaidOutSide).contains(marker.outer));
+}
+
+void TestCompassGeometry::bearingAt_data()
+{
+    // Points in a 379-pixel box, whose centre is (189, 189).
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("bearing"); // -1: none
+    QTest::newRow("north on the ring") << QPointF(189, 30) << 0;
+    QTest::newRow("east on the ring") << QPointF(348, 189) << 90;
+    QTest::newRow("south on the ring") << QPointF(189, 348) << 180;
+    QTest::newRow("west on the ring") << QPointF(30, 189) << 270;
+    QTest::newRow("45 on the ring") << QPointF(301, 77) << 45;
+    QTest::newRow("135 on the ring") << QPointF(301, 301) << 135;
+    QTest::newRow("225 on the ring") << QPointF(77, 301) << 225;
+    QTest::newRow("315 on the ring") << QPointF(77, 77) << 315;
+    QTest::newRow("1 degree east of north") << QPointF(192, 30) << 1;
+    QTest::newRow("359 degrees") << QPointF(186, 30) << 359;
+    QTest::newRow("just west of north rounds to 0, not 360") << QPointF(188, 30) << 0;
+    QTest::newRow("between the labels and the centre") << QPointF(239, 189) << 90;
+    QTest::newRow("in the margin beyond the ring") << QPointF(189, 5) << 0;
+    QTest::newRow("top-left corner of the box") << QPointF(0, 0) << 315;
+    QTest::newRow("half a pixel off north") << QPointF(189.5, 100) << 0;
+    QTest::newRow("30 by its label") << QPointF(252.6, 78.8) << 30;
+    QTest::newRow("the centre names nothing") << QPointF(189, 189) << -1;
+    QTest::newRow("3 pixels off the centre names nothing") << QPointF(192, 189) << -1;
+    QTest::newRow("4 pixels off the centre names a bearing") << QPointF(193, 189) << 90;
+}
+
+void TestCompassGeometry::bearingAt()
+{
+    QFETCH(QPointF, point);
+    QFETCH(int, bearing);
+    const std::optional<int> aimed = CompassGeometry(LaidOutSide).bearingAt(point);
+    QCOMPARE(aimed.value_or(-1), bearing);
+}
+
+void TestCompassGeometry::everyBearingComesBackFromItsPixel()
+{
+    // A click lands on a whole pixel; near the ring one pixel is under half a
+    // degree, so each bearing comes back from the pixel that holds it.
+    const CompassGeometry geometry(LaidOutSide);
+    for (int bearing = 0; bearing < 360; ++bearing) {
+        const double a = bearing * std::numbers::pi / 180.0;
+        const QPoint pixel(int(std::lround(189 + 150 * std::sin(a))),
+                           int(std::lround(189 - 150 * std::cos(a))));
+        QCOMPARE(geometry.bearingAt(pixel).value_or(-1), bearing);
     }
 }
 

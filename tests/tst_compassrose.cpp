@@ -1,7 +1,9 @@
 #include "compass/CompassGeometry.h"
 #include "compass/CompassRose.h"
+#include "support/RosePixels.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -15,6 +17,9 @@ const QColor Gray(128, 128, 128);
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
+const QColor Yellow = rosepixels::kMarkerYellow;
+using rosepixels::alongMarker;
+using rosepixels::yellowPixels;
 
 // The pixel holding the point at distance r from the centre toward a compass
 // bearing in degrees (pixel x covers x up to x + 1).
@@ -52,6 +57,13 @@ private Q_SLOTS:
     void needleFollowsHeading();
     void labelsAtTheirBearingsOnly();
     void tinyBoxPaintsWithoutHarm();
+    void targetIsASolidMarkerOnTheRing_data();
+    void targetIsASolidMarkerOnTheRing();
+    void previewIsDashed();
+    void noMarkerWithoutTargetOrPreview();
+    void clickNamesTheBearing_data();
+    void clickNamesTheBearing();
+    void clicksThatNameNothing();
 };
 
 void TestCompassRose::boxBecomesSquare_data()
@@ -191,6 +203,111 @@ void TestCompassRose::tinyBoxPaintsWithoutHarm()
         box.grab();
         QCOMPARE(box.size(), CompassGeometry::squareSize(size));
     }
+}
+
+void TestCompassRose::targetIsASolidMarkerOnTheRing_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::newRow("north") << 0;
+    QTest::newRow("60") << 60;
+    QTest::newRow("east") << 90;
+    QTest::newRow("200") << 200;
+    QTest::newRow("359") << 359;
+}
+
+void TestCompassRose::targetIsASolidMarkerOnTheRing()
+{
+    QFETCH(int, target);
+    RoseBox box(QSize(379, 400));
+    box.setHeading(target < 180 ? 270 : 90); // the needle well away
+    box.setTarget(target);
+    QCOMPARE(box.target(), std::optional<int>(target));
+    const QImage image = box.grab().toImage();
+    const CompassGeometry geometry(379);
+    const QList<QColor> line = alongMarker(image, geometry, target);
+    QVERIFY(line.size() >= 28);
+    QCOMPARE(line.count(Yellow), line.size());
+    // Across the ring, where the white circle is, the marker lies on top.
+    QCOMPARE(image.pixelColor(towardBearing(geometry, target, geometry.ringRadius())), Yellow);
+    // Nowhere else: the same distance a quarter turn away is untouched.
+    const QList<QColor> aside = alongMarker(image, geometry, target + 90);
+    QCOMPARE(aside.count(Yellow), 0);
+}
+
+void TestCompassRose::previewIsDashed()
+{
+    RoseBox box(QSize(379, 400));
+    box.setPreview(135);
+    const QImage image = box.grab().toImage();
+    const QList<QColor> line = alongMarker(image, CompassGeometry(379), 135);
+    // Dashes and gaps of about six pixels each along the 32-pixel stroke.
+    const qsizetype dashes = line.count(Yellow);
+    QVERIFY2(dashes >= 10 && dashes <= line.size() - 10, qPrintable(QString::number(dashes)));
+    int runs = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        runs += line.at(i) == Yellow && (i == 0 || line.at(i - 1) != Yellow);
+    QVERIFY2(runs >= 2, qPrintable(QString::number(runs)));
+
+    // Both at once: the target solid, the preview dashed.
+    box.setTarget(45);
+    const QImage both = box.grab().toImage();
+    const QList<QColor> target = alongMarker(both, CompassGeometry(379), 45);
+    QCOMPARE(target.count(Yellow), target.size());
+    QCOMPARE(alongMarker(both, CompassGeometry(379), 135).count(Yellow), dashes);
+}
+
+void TestCompassRose::noMarkerWithoutTargetOrPreview()
+{
+    RoseBox box(QSize(379, 400));
+    box.setTarget(100);
+    box.setPreview(250);
+    QVERIFY(yellowPixels(box.grab().toImage()) > 40);
+    box.setTarget(std::nullopt);
+    box.setPreview(std::nullopt);
+    QCOMPARE(yellowPixels(box.grab().toImage()), 0);
+}
+
+void TestCompassRose::clickNamesTheBearing_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("bearing");
+    QTest::newRow("north") << QPoint(189, 40) << 0;
+    QTest::newRow("east") << QPoint(340, 189) << 90;
+    QTest::newRow("south") << QPoint(189, 340) << 180;
+    QTest::newRow("west") << QPoint(40, 189) << 270;
+    QTest::newRow("north-east") << QPoint(289, 89) << 45;
+    QTest::newRow("just east of north") << QPoint(192, 30) << 1;
+    QTest::newRow("on the N label") << QPoint(189, 62) << 0;
+}
+
+void TestCompassRose::clickNamesTheBearing()
+{
+    QFETCH(QPoint, point);
+    QFETCH(int, bearing);
+    RoseBox box(QSize(379, 400));
+    box.grab(); // squared, as on screen
+    QSignalSpy clicked(&box, &CompassRose::bearingClicked);
+    QVERIFY(clicked.isValid());
+    QTest::mouseClick(&box, Qt::LeftButton, {}, point);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.first().first().toInt(), bearing);
+    // Aiming shows nothing by itself: the owner decides on the preview.
+    QCOMPARE(box.preview(), std::nullopt);
+}
+
+void TestCompassRose::clicksThatNameNothing()
+{
+    RoseBox box(QSize(379, 400));
+    box.grab();
+    QSignalSpy clicked(&box, &CompassRose::bearingClicked);
+    QVERIFY(clicked.isValid());
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(189, 189)); // the centre
+    QTest::mouseClick(&box, Qt::RightButton, {}, QPoint(340, 189));
+    QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(340, 189));
+    // Pressed on the rose, released off it: no click.
+    QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(340, 189));
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(500, 189));
+    QCOMPARE(clicked.size(), 0);
 }
 
 QTEST_MAIN(TestCompassRose)

@@ -46,7 +46,8 @@ private Q_SLOTS:
     void splitReplies();
     void megabyteOfNoiseWhilePolling();
     void silentControllerKeepsLastHeading();
-    void lineClosingThenComingBack();
+    void lineClosingThenComingBackIsReopenedByItself();
+    void closedPortStaysClosedWhenTheLineComesBack();
     void portHeldByAnotherProgram();
     void settingsFolderReadOnly();
     void settingsFolderMissingAndUncreatable();
@@ -205,16 +206,29 @@ void TestFaults::silentControllerKeepsLastHeading()
     startWindow(link);
     selectPort(link);
     QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 77, 5000);
+    QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("ignored silent C")));
-    const QList<SeenBox> boxes = watchForBoxes(2500);
+    // Three unanswered polls later the panel says so, and dims the figure it keeps.
+    QList<SeenBox> boxes = answeringBoxes([&] {
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("No reply"),
+                                  9000);
+    });
     QVERIFY(boxes.isEmpty());
-    QVERIFY(m_sim->events().count(QStringLiteral("rx C")) >= 3); // polling goes on
+    QVERIFY(m_sim->events().count(QStringLiteral("ignored silent C")) >= 3);
     QCOMPARE(int(m_panel->session.currentHeading()), 77);
+    QCOMPARE(int(m_panel->compass->heading()), 77);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("077 deg       "));
+    QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+    // Still open, and still polling.
     QVERIFY(m_panel->session.isConnected());
+    const qsizetype polls = m_sim->events().count(QStringLiteral("rx C"));
+    boxes = watchForBoxes(2500);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(m_sim->events().count(QStringLiteral("rx C")) > polls);
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("No reply"));
 }
 
-void TestFaults::lineClosingThenComingBack()
+void TestFaults::lineClosingThenComingBackIsReopenedByItself()
 {
     const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
     m_sim = std::make_unique<SimProcess>();
@@ -222,23 +236,65 @@ void TestFaults::lineClosingThenComingBack()
         {QStringLiteral("--link"), link, QStringLiteral("--close-after"), QStringLiteral("2500")}));
     startWindow(link);
     selectPort(link);
+    QStringList labels;
+    connect(&m_panel->session, &RotatorSession::linkStateChanged, this,
+            [&] { labels.append(m_panel->connectionLabel->text()); });
     QList<SeenBox> boxes;
     boxes = answeringBoxes([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"),
-                                  8000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
+                                  QStringLiteral("Port lost, waiting"), 8000);
     });
     QVERIFY(boxes.isEmpty());
     QVERIFY(!m_panel->session.isConnected());
     QVERIFY(m_sim->finish());
 
-    boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton); });
-    QVERIFY(boxes.isEmpty());
-    QVERIFY(m_panel->selectPortButton->isEnabled());
-
-    // The device comes back under the same name.
+    // The device comes back under the same name: no click needed.
     m_sim = std::make_unique<SimProcess>();
     QVERIFY(m_sim->start(
         {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
+    boxes = answeringBoxes([&] {
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"),
+                                  5000);
+        QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C"), 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 250, 5000);
+    });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(labels, (QStringList{"Port lost, waiting", "Reopening", "Connected"}));
+    QVERIFY(!m_panel->selectPortButton->isEnabled());
+    QVERIFY(m_panel->closePortButton->isEnabled());
+    // The simulator saw the same line settings: it logs no garbled command.
+    QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
+}
+
+void TestFaults::closedPortStaysClosedWhenTheLineComesBack()
+{
+    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start(
+        {QStringLiteral("--link"), link, QStringLiteral("--close-after"), QStringLiteral("2500")}));
+    startWindow(link);
+    selectPort(link);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
+                              QStringLiteral("Port lost, waiting"), 8000);
+    QVERIFY(m_sim->finish());
+    // The operator gives up on it.
+    QList<SeenBox> boxes =
+        answeringBoxes([&] { QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
+
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start(
+        {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
+    boxes = watchForBoxes(RotatorSession::kReopenSettleMs + RotatorSession::kPollIntervalMs + 1500);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(!m_sim->hasEvent(QStringLiteral("rx .*")));
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
+    QVERIFY(!m_panel->session.isConnected());
+    QVERIFY(m_panel->selectPortButton->isEnabled());
+    QVERIFY(!m_panel->closePortButton->isEnabled());
+
+    // "Select port" still opens it.
     selectPort(link);
     QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 250, 5000);
 }

@@ -1,3 +1,5 @@
+#include "support/ModalBoxes.h"
+#include "support/PanelUnderTest.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
 
@@ -7,6 +9,18 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("Ombrelrotate.chm");
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("ITSF") == 4;
+}
+
+} // namespace
 
 // Stands in for the desktop's opener so no viewer or browser starts.
 class UrlRecorder : public QObject {
@@ -25,36 +39,61 @@ class TestHelp : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
     void helpFileFollowsWorkingDirectory_data();
     void helpFileFollowsWorkingDirectory();
     void helpFileAtRootIsNoNetworkPath();
-    void helpCommandOpensFileInWorkingDirectory();
+    void installedFilesFollowTheInstallPrefix();
+    void helpCommandPrefersTheWorkingDirectory();
+    void fromAnotherFolderOpensTheInstalledOne();
     void helpCommandAsksAgainAfterDirectoryChange();
+    void noHelpFileAnywhereSaysSoAndNamesIt();
+    void nothingToOpenItSaysSoAndNamesIt();
+    void helpMenuFromAFolderWithoutTheFile();
     void linkOpensMakerPage();
 
 private:
+    void recordFileUrls(bool on);
+
     QString startDirectory;
     UrlRecorder recorder;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestHelp::initTestCase()
 {
     startDirectory = QDir::currentPath();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    recordFileUrls(true);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
 }
 
 void TestHelp::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    recordFileUrls(false);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TestHelp::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
 }
 
 void TestHelp::cleanup()
 {
     QDir::setCurrent(startDirectory);
     recorder.urls.clear();
+    recordFileUrls(true);
+    m_dir.reset();
+}
+
+void TestHelp::recordFileUrls(bool on)
+{
+    if (on)
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    else
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void TestHelp::helpFileFollowsWorkingDirectory_data()
@@ -68,9 +107,7 @@ void TestHelp::helpFileFollowsWorkingDirectory_data()
 void TestHelp::helpFileFollowsWorkingDirectory()
 {
     QFETCH(QString, subfolder);
-    QTemporaryDir temp;
-    QVERIFY(temp.isValid());
-    const QString folder = temp.filePath(subfolder);
+    const QString folder = m_dir->filePath(subfolder);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QDir::setCurrent(folder));
 
@@ -79,6 +116,10 @@ void TestHelp::helpFileFollowsWorkingDirectory()
     QCOMPARE(url.toLocalFile(), QDir::currentPath() + QStringLiteral("/Ombrelrotate.chm"));
     QVERIFY(url.toLocalFile() !=
             QCoreApplication::applicationDirPath() + QStringLiteral("/Ombrelrotate.chm"));
+
+    // A file there is the one opened, whatever is installed.
+    QVERIFY(touch(url.toLocalFile()));
+    QCOMPARE(help::locateHelpFile({m_dir->filePath(kHelpFile)}), url.toLocalFile());
 }
 
 void TestHelp::helpFileAtRootIsNoNetworkPath()
@@ -89,23 +130,53 @@ void TestHelp::helpFileAtRootIsNoNetworkPath()
     QCOMPARE(url.toLocalFile(), QStringLiteral("/Ombrelrotate.chm"));
 }
 
-void TestHelp::helpCommandOpensFileInWorkingDirectory()
+void TestHelp::installedFilesFollowTheInstallPrefix()
 {
-    // The help file sits beside the program, but the program was started elsewhere.
-    QTemporaryDir programFolder;
-    QTemporaryDir workingFolder;
-    QVERIFY(programFolder.isValid() && workingFolder.isValid());
-    QFile beside(programFolder.filePath(QStringLiteral("Ombrelrotate.chm")));
-    QVERIFY(beside.open(QIODevice::WriteOnly));
-    beside.close();
-    QVERIFY(QDir::setCurrent(workingFolder.path()));
+    // Beside the running program's prefix first (a package installs under
+    // /usr whatever the build was configured for), then the configured one.
+    const QStringList files = help::installedHelpFiles();
+    QVERIFY(!files.isEmpty());
+    const QString besideProgram =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                        QStringLiteral(OMBREL_HELP_DIR_FROM_PROGRAM "/Ombrelrotate.chm"));
+    QCOMPARE(files.first(), besideProgram);
+    QVERIFY(besideProgram.endsWith(QStringLiteral("/share/ombrelbeam/Ombrelrotate.chm")));
+    QVERIFY(files.contains(QStringLiteral(OMBREL_INSTALLED_HELP_DIR "/Ombrelrotate.chm")));
+    QVERIFY(files.size() <= 2);
+}
 
-    help::openHelpFile();
+void TestHelp::helpCommandPrefersTheWorkingDirectory()
+{
+    const QString installed = m_dir->filePath(QStringLiteral("share/ombrelbeam"));
+    const QString working = m_dir->filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(working));
+    QVERIFY(touch(installed + QLatin1Char('/') + kHelpFile));
+    QVERIFY(touch(working + QLatin1Char('/') + kHelpFile));
+    QVERIFY(QDir::setCurrent(working));
 
+    QList<SeenBox> boxes = answeringBoxes(
+        [&] { QVERIFY(help::openHelpFile(nullptr, {installed + QLatin1Char('/') + kHelpFile})); });
+    QVERIFY(boxes.isEmpty());
     QCOMPARE(recorder.urls.size(), 1);
-    QCOMPARE(recorder.urls.first(),
-             QUrl::fromLocalFile(
-                 QDir(workingFolder.path()).filePath(QStringLiteral("Ombrelrotate.chm"))));
+    QCOMPARE(recorder.urls.first(), QUrl::fromLocalFile(working + QLatin1Char('/') + kHelpFile));
+}
+
+void TestHelp::fromAnotherFolderOpensTheInstalledOne()
+{
+    // Started from the home folder, say: no help file there.
+    const QString installed = m_dir->filePath(QStringLiteral("usr/share/ombrelbeam"));
+    const QString elsewhere = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(elsewhere));
+    QVERIFY(touch(installed + QLatin1Char('/') + kHelpFile));
+    QVERIFY(QDir::setCurrent(elsewhere));
+
+    const QStringList candidates = {m_dir->filePath(QStringLiteral("missing/Ombrelrotate.chm")),
+                                    installed + QLatin1Char('/') + kHelpFile};
+    QList<SeenBox> boxes =
+        answeringBoxes([&] { QVERIFY(help::openHelpFile(nullptr, candidates)); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(recorder.urls.size(), 1);
+    QCOMPARE(recorder.urls.first(), QUrl::fromLocalFile(installed + QLatin1Char('/') + kHelpFile));
 }
 
 void TestHelp::helpCommandAsksAgainAfterDirectoryChange()
@@ -113,18 +184,72 @@ void TestHelp::helpCommandAsksAgainAfterDirectoryChange()
     QTemporaryDir first;
     QTemporaryDir second;
     QVERIFY(first.isValid() && second.isValid());
+    QVERIFY(touch(first.filePath(kHelpFile)) && touch(second.filePath(kHelpFile)));
     QVERIFY(QDir::setCurrent(first.path()));
-    help::openHelpFile();
-    help::openHelpFile();
+    help::openHelpFile(nullptr, {});
+    help::openHelpFile(nullptr, {});
     QVERIFY(QDir::setCurrent(second.path()));
-    help::openHelpFile();
+    help::openHelpFile(nullptr, {});
 
     QCOMPARE(recorder.urls.size(), 3);
-    QCOMPARE(recorder.urls.at(0).toLocalFile(),
-             QDir(first.path()).filePath(QStringLiteral("Ombrelrotate.chm")));
+    QCOMPARE(recorder.urls.at(0).toLocalFile(), QDir(first.path()).filePath(kHelpFile));
     QCOMPARE(recorder.urls.at(1), recorder.urls.at(0));
-    QCOMPARE(recorder.urls.at(2).toLocalFile(),
-             QDir(second.path()).filePath(QStringLiteral("Ombrelrotate.chm")));
+    QCOMPARE(recorder.urls.at(2).toLocalFile(), QDir(second.path()).filePath(kHelpFile));
+}
+
+void TestHelp::noHelpFileAnywhereSaysSoAndNamesIt()
+{
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QString installed = m_dir->filePath(QStringLiteral("share/ombrelbeam/Ombrelrotate.chm"));
+    bool opened = true;
+    const QList<SeenBox> boxes =
+        answeringBoxes([&] { opened = help::openHelpFile(nullptr, {installed}); });
+    QVERIFY(!opened);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("The help file Ombrelrotate.chm was not found. It was looked for in: "
+                            "%1, %2.")
+                 .arg(m_dir->path(), m_dir->filePath(QStringLiteral("share/ombrelbeam"))));
+    QVERIFY(recorder.urls.isEmpty());
+}
+
+void TestHelp::nothingToOpenItSaysSoAndNamesIt()
+{
+    // No opener: the offscreen platform has no desktop services of its own.
+    recordFileUrls(false);
+    QVERIFY(touch(m_dir->filePath(kHelpFile)));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    bool opened = true;
+    const QList<SeenBox> boxes = answeringBoxes([&] { opened = help::openHelpFile(nullptr, {}); });
+    QVERIFY(!opened);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("No program could open the help file %1. Install a viewer for it, "
+                            "such as xchm (sudo apt-get install xchm).")
+                 .arg(m_dir->filePath(kHelpFile)));
+}
+
+void TestHelp::helpMenuFromAFolderWithoutTheFile()
+{
+    for (const QString &installed : help::installedHelpFiles()) {
+        if (QFile::exists(installed))
+            QSKIP("a help file is installed on this machine; the window would open it");
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    PanelUnderTest panel;
+    panel.window.show();
+    QTRY_VERIFY(panel.window.hasActivated());
+    const QList<SeenBox> boxes = answeringBoxes([&] { panel.helpAction->trigger(); });
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().text.startsWith(
+                 QStringLiteral("The help file Ombrelrotate.chm was not found. It was looked for "
+                                "in: %1, ")
+                     .arg(m_dir->path())),
+             qPrintable(boxes.first().text));
+    QVERIFY(boxes.first().text.contains(QStringLiteral(OMBREL_INSTALLED_HELP_DIR)));
+    QVERIFY(recorder.urls.isEmpty());
 }
 
 void TestHelp::linkOpensMakerPage()

@@ -146,14 +146,15 @@ void TestMainWindowLink::otherEndClosingGivesLostState()
     startWindow();
     selectPort(m_pty->portPath());
     m_pty->closeMaster();
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"),
-                              3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
+                              QStringLiteral("Port lost, waiting"), 3000);
     QVERIFY(!m_panel->session.isConnected());
-    // The Lost state: no error, the buttons as they were, the timer ticking idly.
+    // Lost: no error; waiting for the port, which "Close port" ends and
+    // "Select port" may replace; the timer ticking idly.
     const QList<SeenBox> boxes = watchForBoxes(500);
     QVERIFY(boxes.isEmpty());
     QVERIFY(!m_panel->session.link().isOpen());
-    QVERIFY(!m_panel->selectPortButton->isEnabled());
+    QVERIFY(m_panel->selectPortButton->isEnabled());
     QVERIFY(m_panel->closePortButton->isEnabled());
     QVERIFY(m_panel->session.isPolling());
 
@@ -179,9 +180,9 @@ void TestMainWindowLink::portHeldElsewhereChangesNothing()
         answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
-    const QString prefix = QStringLiteral("Cannot connect to %1 . ").arg(m_pty->portPath());
-    QVERIFY2(boxes.first().text.startsWith(prefix), qPrintable(boxes.first().text));
-    QVERIFY(boxes.first().text.endsWith(QLatin1Char('.')));
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("Cannot connect to %1 . The port is in use by another program.")
+                 .arg(m_pty->portPath()));
 
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not connected"));
     QVERIFY(m_panel->selectPortButton->isEnabled());

@@ -39,7 +39,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void aboutTwiceGivesTwoBoxesInTurn();
-    void helpAsksForTheFileInTheWorkingDirectory();
+    void helpOpensTheFileInTheWorkingDirectory();
     void linkOpensTheMakersPage();
 
 private:
@@ -100,10 +100,13 @@ void TestMainWindowMenu::aboutTwiceGivesTwoBoxesInTurn()
     delete m_panel->portList->takeItem(m_panel->portList->count() - 1);
 }
 
-void TestMainWindowMenu::helpAsksForTheFileInTheWorkingDirectory()
+void TestMainWindowMenu::helpOpensTheFileInTheWorkingDirectory()
 {
     const QString before = QDir::currentPath();
     QTemporaryDir elsewhere;
+    QFile helpFile(elsewhere.filePath(QStringLiteral("Ombrelrotate.chm")));
+    QVERIFY(helpFile.open(QIODevice::WriteOnly));
+    helpFile.close();
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     m_urls.opened.clear();
     m_panel->helpAction->trigger();

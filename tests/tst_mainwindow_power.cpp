@@ -5,6 +5,7 @@
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,7 +37,13 @@ private Q_SLOTS:
     void noPasswordSetSendsNothing();
     void untrustedPasswordFileSendsNothing_data();
     void untrustedPasswordFileSendsNothing();
-    void okWithPortClosedKeepsTheEntryOpen();
+    void powerButtonsCheckTheConnectionFirst_data();
+    void powerButtonsCheckTheConnectionFirst();
+    void okWithPortLostKeepsTheEntryOpen();
+    void enterInThePasswordEntryIsOk();
+    void escapeInThePasswordEntryClosesItAndSendsNothing();
+    void focusGoesToTheHeadingEntryWhenTheEntryCloses_data();
+    void focusGoesToTheHeadingEntryWhenTheEntryCloses();
     void commandWhileEntryOpenRestartsPollingAndKeepsEntry();
 
 private:
@@ -44,6 +51,7 @@ private:
     QList<SeenBox> confirm(ColorButton *button, QMessageBox::StandardButton answer);
     QList<SeenBox> typeAndOk(const QString &typed);
     void verifyEntryClosed();
+    bool focusIsInHeadingEntry() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
@@ -94,9 +102,10 @@ QList<SeenBox> TestMainWindowPower::typeAndOk(const QString &typed)
     QTest::keyClicks(m_panel->passwordEntry, typed);
     return answeringBoxes([&] {
         QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton);
-        // The hash is checked off the GUI thread: OK waits, greyed, for the verdict.
-        QVERIFY(!m_panel->passwordOkButton->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->passwordOkButton->isEnabled(), 10000);
+        // The hash is checked off the GUI thread: the entry waits, read-only,
+        // for the verdict, and the window goes on meanwhile.
+        QVERIFY(m_panel->passwordEntry->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isReadOnly(), 10000);
     });
 }
 
@@ -256,11 +265,54 @@ void TestMainWindowPower::untrustedPasswordFileSendsNothing()
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
 
-void TestMainWindowPower::okWithPortClosedKeepsTheEntryOpen()
+bool TestMainWindowPower::focusIsInHeadingEntry() const
 {
-    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
-    QVERIFY(!m_panel->session.isConnected());
+    const QWidget *focused = m_panel->window.focusWidget();
+    return focused &&
+           (focused == m_panel->headingEntry || focused->parentWidget() == m_panel->headingEntry);
+}
+
+void TestMainWindowPower::powerButtonsCheckTheConnectionFirst_data()
+{
+    QTest::addColumn<bool>("powerOn");
+    QTest::addColumn<bool>("lost"); // else closed by the operator
+    QTest::newRow("Power ON, port closed") << true << false;
+    QTest::newRow("Power OFF, port closed") << false << false;
+    QTest::newRow("Power ON, port lost") << true << true;
+}
+
+void TestMainWindowPower::powerButtonsCheckTheConnectionFirst()
+{
+    // As the antenna buttons do: the same message, before any question.
+    QFETCH(bool, powerOn);
+    QFETCH(bool, lost);
+    if (lost) {
+        QVERIFY(QFile::remove(m_pty->portPath()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost,
+                                  3000);
+    } else {
+        QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    }
+    m_pty->readAvailable();
+    const QList<SeenBox> boxes =
+        confirm(powerOn ? m_panel->powerOnButton : m_panel->powerOffButton, QMessageBox::Yes);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("Not connected, choose port and select"));
+    QCOMPARE(boxes.first().icon, QMessageBox::Information);
+    QVERIFY(!m_panel->passwordEntry->isVisible());
+    QVERIFY(!m_panel->passwordOkButton->isVisible());
+    QVERIFY(m_panel->modemLabel->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+}
+
+void TestMainWindowPower::okWithPortLostKeepsTheEntryOpen()
+{
     confirm(m_panel->powerOffButton, QMessageBox::Yes);
+    QVERIFY(m_panel->passwordEntry->isVisible());
+    // The adapter goes while the password is typed.
+    QVERIFY(QFile::remove(m_pty->portPath()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost, 3000);
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
@@ -273,12 +325,80 @@ void TestMainWindowPower::okWithPortClosedKeepsTheEntryOpen()
     QVERIFY(!m_panel->session.isPolling());
     QCOMPARE(m_panel->passwordEntry->text(), QString()); // the typed text never lingers
 
-    // Once the port is open again, OK sends and closes the entry.
-    openPort();
+    // It comes back and is reopened; polling stays held while the entry is open.
+    QVERIFY(QFile::link(m_pty->slavePath(), m_pty->portPath()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Connected,
+                              3000);
+    QVERIFY(!m_panel->session.isPolling());
     m_pty->readAvailable();
     QVERIFY(typeAndOk(kPassword).isEmpty());
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("O\r"));
     verifyEntryClosed();
+}
+
+void TestMainWindowPower::enterInThePasswordEntryIsOk()
+{
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
+    m_pty->readAvailable();
+    QTest::keyClicks(m_panel->passwordEntry, kPassword);
+    const QList<SeenBox> boxes = answeringBoxes([&] {
+        QTest::keyClick(m_panel->passwordEntry, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isVisible(), 10000);
+    });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("P\r"));
+    verifyEntryClosed();
+}
+
+void TestMainWindowPower::escapeInThePasswordEntryClosesItAndSendsNothing()
+{
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
+    // Back from the question box, as a desktop hands it back.
+    m_panel->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_panel->passwordEntry));
+    QVERIFY(!m_panel->session.isPolling());
+    m_pty->readAvailable();
+    QTest::keyClicks(m_panel->passwordEntry, kPassword);
+    const QList<SeenBox> boxes =
+        answeringBoxes([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    QVERIFY(boxes.isEmpty());
+    // Closed, emptied, polling again; and not even the Stop of Esc elsewhere.
+    verifyEntryClosed();
+    QVERIFY(focusIsInHeadingEntry());
+    QCOMPARE(m_pty->readAtLeast(2, m_panel->session.pollInterval() + 500), QByteArray("C\r"));
+}
+
+void TestMainWindowPower::focusGoesToTheHeadingEntryWhenTheEntryCloses_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("OK with the password") << "ok";
+    QTest::newRow("OK with a bad password") << "bad";
+    QTest::newRow("Esc") << "escape";
+}
+
+void TestMainWindowPower::focusGoesToTheHeadingEntryWhenTheEntryCloses()
+{
+    QFETCH(QString, closing);
+    confirm(m_panel->powerOffButton, QMessageBox::Yes);
+    m_panel->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
+    if (closing == u"escape") {
+        QTest::keyClick(m_panel->passwordEntry, Qt::Key_Escape);
+    } else {
+        // OK from the keyboard: the button had the focus when it went.
+        QTest::keyClicks(m_panel->passwordEntry,
+                         closing == u"ok" ? kPassword : QStringLiteral("x"));
+        m_panel->passwordOkButton->setFocus(Qt::TabFocusReason);
+        answeringBoxes([&] {
+            QTest::keyClick(m_panel->passwordOkButton, Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isReadOnly(), 10000);
+        });
+    }
+    verifyEntryClosed();
+    QVERIFY(m_panel->window.focusWidget() != m_panel->closePortButton);
+    QVERIFY(m_panel->window.focusWidget() != m_panel->selectPortButton);
+    QVERIFY(focusIsInHeadingEntry());
 }
 
 void TestMainWindowPower::commandWhileEntryOpenRestartsPollingAndKeepsEntry()

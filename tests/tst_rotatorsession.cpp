@@ -47,6 +47,12 @@ private Q_SLOTS:
     void commandsWithoutAPortFailWithTheLinksMessage();
     void otherEndClosingIsOneLossWithoutBusyLoop();
     void stuckLineHoldsAtMostOnePoll();
+    void threeUnansweredPollsMeanNoReplyUntilTheNextReply();
+    void targetFollowsGoToUntilDone_data();
+    void targetFollowsGoToUntilDone();
+    void lostPortIsReopenedWhenItsPathComesBack();
+    void closedPortIsNeverReopened();
+    void failedReopenIsQuietAndTriedAgain();
 
 private:
     void openSession();
@@ -70,6 +76,18 @@ void TestRotatorSession::cleanup()
     m_pty.reset();
     m_dir.reset();
 }
+
+namespace {
+
+QList<RotatorSession::LinkState> statesIn(const QSignalSpy &spy)
+{
+    QList<RotatorSession::LinkState> states;
+    for (const QList<QVariant> &call : spy)
+        states.append(call.first().value<RotatorSession::LinkState>());
+    return states;
+}
+
+} // namespace
 
 void TestRotatorSession::openSession()
 {
@@ -336,6 +354,182 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     QTest::qWait(300);
     QVERIFY(m_pty->readAvailable().count("C\r") <= 1);
     QVERIFY(m_session->isConnected());
+}
+
+void TestRotatorSession::threeUnansweredPollsMeanNoReplyUntilTheNextReply()
+{
+    using State = RotatorSession::LinkState;
+    openSession();
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QVERIFY(states.isValid());
+    // The first poll is answered, then the controller falls silent.
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    QVERIFY(m_pty->write("+0100\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 2000);
+
+    // Each poll has its whole period to be answered: two misses are not enough.
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->missedPolls(), 2, 7000);
+    QCOMPARE(m_session->linkState(), State::Connected);
+    QVERIFY(states.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->missedPolls(), 3, 3000);
+    QCOMPARE(m_session->linkState(), State::NoReply);
+    QCOMPARE(statesIn(states), QList<State>{State::NoReply});
+    // Still open: commands go out, and polling goes on.
+    QVERIFY(m_session->isConnected());
+    QVERIFY(m_session->isPolling());
+    QCOMPARE(int(m_session->currentHeading()), 100);
+
+    // Noise is no reply; the first reply is.
+    QVERIFY(m_pty->write("xyz\r"));
+    QTest::qWait(200);
+    QCOMPARE(m_session->linkState(), State::NoReply);
+    QVERIFY(m_pty->write("+0101\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    QCOMPARE(m_session->missedPolls(), 0);
+    QCOMPARE(statesIn(states), (QList<State>{State::NoReply, State::Connected}));
+}
+
+void TestRotatorSession::targetFollowsGoToUntilDone_data()
+{
+    // After go to 100, what happens next, and the target after it.
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("target"); // -1: none
+    QTest::newRow("heading on the way keeps it") << "reply 050" << 100;
+    QTest::newRow("two degrees short keeps it") << "reply 098" << 100;
+    QTest::newRow("one degree short is arrival") << "reply 099" << -1;
+    QTest::newRow("exactly there is arrival") << "reply 100" << -1;
+    QTest::newRow("one degree beyond is arrival") << "reply 101" << -1;
+    QTest::newRow("stop drops it") << "stop" << -1;
+    QTest::newRow("anticlockwise drops it") << "anticlockwise" << -1;
+    QTest::newRow("clockwise drops it") << "clockwise" << -1;
+    QTest::newRow("closing the port drops it") << "close" << -1;
+    QTest::newRow("a newer go-to replaces it") << "go to 250" << 250;
+    QTest::newRow("a power command keeps it") << "power on" << 100;
+    QTest::newRow("a lost line keeps it: the controller carries on") << "lose" << 100;
+}
+
+void TestRotatorSession::targetFollowsGoToUntilDone()
+{
+    QFETCH(QString, next);
+    QFETCH(int, target);
+    openSession();
+    QSignalSpy changes(m_session.get(), &RotatorSession::targetChanged);
+    QVERIFY(changes.isValid());
+    QCOMPARE(m_session->target(), std::nullopt);
+    QVERIFY(m_session->goTo(100));
+    QCOMPARE(m_session->target(), std::optional<int>(100));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().value<std::optional<int>>(), std::optional<int>(100));
+
+    if (next.startsWith(QLatin1String("reply "))) {
+        QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
+        QVERIFY(m_pty->write("+0" + next.mid(6).toLatin1() + "\r"));
+        QTRY_COMPARE_WITH_TIMEOUT(headings.size(), 1, 2000);
+    } else if (next == u"stop") {
+        QVERIFY(m_session->stop());
+    } else if (next == u"anticlockwise") {
+        QVERIFY(m_session->turnAnticlockwise());
+    } else if (next == u"clockwise") {
+        QVERIFY(m_session->turnClockwise());
+    } else if (next == u"close") {
+        m_session->closePort();
+    } else if (next == u"go to 250") {
+        QVERIFY(m_session->goTo(250));
+    } else if (next == u"power on") {
+        QVERIFY(m_session->switchModemPower(true));
+    } else if (next == u"lose") {
+        m_pty->closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+    }
+    QCOMPARE(m_session->target().value_or(-1), target);
+    const std::optional<int> last = changes.last().first().value<std::optional<int>>();
+    QCOMPARE(last.value_or(-1), target);
+}
+
+void TestRotatorSession::lostPortIsReopenedWhenItsPathComesBack()
+{
+    using State = RotatorSession::LinkState;
+    openSession();
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(states.isValid() && errors.isValid());
+    const QString path = m_pty->portPath();
+
+    // The adapter is pulled: its device path goes.
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    QCOMPARE(m_session->recoveringPath(), path);
+    QTest::qWait(m_session->pollInterval() + 200);
+    QCOMPARE(m_session->linkState(), State::Lost); // nothing to open yet
+    m_pty->readAvailable();
+
+    // It comes back under the same name: reopened with no one asking.
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
+    QCOMPARE(statesIn(states), (QList<State>{State::Lost, State::Reopening, State::Connected}));
+    QCOMPARE(m_session->recoveringPath(), QString());
+    QVERIFY(errors.isEmpty());
+    QVERIFY(m_session->isPolling());
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    // The same line settings as at the first open.
+    termios settings{};
+    QVERIFY(m_pty->slaveSettings(&settings));
+    QCOMPARE(cfgetospeed(&settings), speed_t(B9600));
+    QCOMPARE(settings.c_cflag & CSIZE, tcflag_t(CS8));
+    QVERIFY(!(settings.c_cflag & PARENB));
+    QVERIFY(settings.c_cflag & CSTOPB);
+}
+
+void TestRotatorSession::closedPortIsNeverReopened()
+{
+    using State = RotatorSession::LinkState;
+    openSession();
+    const QString path = m_pty->portPath();
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    // "Close port" while waiting ends the wait.
+    m_session->closePort();
+    QCOMPARE(m_session->linkState(), State::Closed);
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTest::qWait(RotatorSession::kReopenSettleMs + RotatorSession::kReopenRetryMs + 500);
+    QCOMPARE(m_session->linkState(), State::Closed);
+    QVERIFY(!m_session->link().isOpen());
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+
+    // Nor a port closed while open, when its path goes and comes back.
+    QVERIFY(m_session->openPort(path));
+    m_session->closePort();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTest::qWait(RotatorSession::kReopenSettleMs + 500);
+    QCOMPARE(m_session->linkState(), State::Closed);
+    QVERIFY(!m_session->link().isOpen());
+}
+
+void TestRotatorSession::failedReopenIsQuietAndTriedAgain()
+{
+    using State = RotatorSession::LinkState;
+    openSession();
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(errors.isValid());
+    const QString path = m_pty->portPath();
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+
+    // Back, but another program takes it first.
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    auto holder = std::make_unique<QSerialPort>(m_pty->slavePath());
+    QVERIFY(holder->open(QIODevice::ReadWrite));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Reopening, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 2000);
+    QVERIFY(errors.isEmpty()); // no box for an attempt nobody asked for
+    QVERIFY(!m_session->link().isOpen());
+
+    // Once it is free, a later attempt opens it.
+    holder.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected,
+                              RotatorSession::kReopenRetryMs + 2000);
+    QVERIFY(errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRotatorSession)

@@ -12,8 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -60,6 +66,12 @@ private Q_SLOTS:
     void portHeldElsewhereCannotBeOpened_data();
     void portHeldElsewhereCannotBeOpened();
     void staleLockOfAnEndedProcessDoesNotBlock();
+    void openFailureReasons_data();
+    void openFailureReasons();
+    void portNotOpenToTheAccountNamesTheDialoutGroup();
+    void lostDeviceComingBackIsSignalled();
+    void returnOfAFolderThatWentIsNoticed();
+    void closedOrOpenedLinkAwaitsNothing();
     void writeWhenClosedNamesThePort();
     void plainReadMode();
 
@@ -375,9 +387,9 @@ void TestSerialLink::portHeldElsewhereCannotBeOpened()
     QVERIFY(!m_link->open(path, kControllerLine));
     QCOMPARE(m_errors->size(), 1);
     const QString message = m_errors->first().first().toString();
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot connect to %1 . ").arg(path)),
-             qPrintable(message));
-    QVERIFY(!message.endsWith(QLatin1Char('.')));
+    QCOMPARE(
+        message,
+        QStringLiteral("Cannot connect to %1 . The port is in use by another program").arg(path));
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_connects->size(), 0);
 
@@ -422,6 +434,150 @@ void TestSerialLink::staleLockOfAnEndedProcessDoesNotBlock()
     QCOMPARE(m_errors->size(), 0);
 }
 
+void TestSerialLink::openFailureReasons_data()
+{
+    using Access = SerialLink::PortAccess;
+    const QString busy = QString::fromLocal8Bit(std::strerror(EBUSY));
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QString dialout =
+        denied + QStringLiteral(". Add your account to the dialout group: sudo adduser $USER "
+                                "dialout, then log in again");
+    const QString inUse = QStringLiteral("The port is in use by another program");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<int>("access");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another program's lock file")
+        << int(QSerialPort::PermissionError) << "Permission error while locking the device"
+        << int(Access::Granted) << inUse;
+    QTest::newRow("opened for exclusive use")
+        << int(QSerialPort::PermissionError) << busy << int(Access::Granted) << inUse;
+    QTest::newRow("busy under another error code")
+        << int(QSerialPort::ResourceError) << busy << int(Access::Granted) << inUse;
+    QTest::newRow("a permission error on a port open to the account")
+        << int(QSerialPort::PermissionError) << "Operation not permitted" << int(Access::Granted)
+        << inUse;
+    QTest::newRow("not open to the account")
+        << int(QSerialPort::PermissionError) << denied << int(Access::Denied) << dialout;
+    QTest::newRow("locked and not open to the account: access first")
+        << int(QSerialPort::PermissionError) << "Permission error while locking the device"
+        << int(Access::Denied) << dialout;
+    QTest::newRow("missing device keeps the system's words")
+        << int(QSerialPort::DeviceNotFoundError) << "No such file or directory"
+        << int(Access::Missing) << "No such file or directory";
+    QTest::newRow("any other failure, without its full stop")
+        << int(QSerialPort::OpenError) << "Device already open." << int(Access::Granted)
+        << "Device already open";
+}
+
+void TestSerialLink::openFailureReasons()
+{
+    QFETCH(int, error);
+    QFETCH(QString, systemText);
+    QFETCH(int, access);
+    QFETCH(QString, reason);
+    QCOMPARE(SerialLink::openFailureReason(QSerialPort::SerialPortError(error), systemText,
+                                           SerialLink::PortAccess(access)),
+             reason);
+}
+
+void TestSerialLink::portNotOpenToTheAccountNamesTheDialoutGroup()
+{
+    // A pseudo-terminal that only root may open, tried by an ordinary
+    // account: this test program again, run as nobody (root ignores modes).
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the attempt as another account");
+    QVERIFY(::chmod(QFile::encodeName(m_pty->slavePath()).constData(), 0600) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    // The build folder may not be open to that account; a copy of the program is.
+    QTemporaryDir programDir;
+    QVERIFY(::chmod(QFile::encodeName(programDir.path()).constData(), 0755) == 0);
+    const QString program = programDir.filePath(QStringLiteral("tst_seriallink"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+
+    QProcess attempt;
+    attempt.setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(90);
+    });
+    attempt.start(program, {QStringLiteral("--try-open"), m_pty->portPath()});
+    QVERIFY(attempt.waitForFinished(10000));
+    QCOMPARE(attempt.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(attempt.readAllStandardOutput()).trimmed();
+    QCOMPARE(said, QStringLiteral("Cannot connect to %1 . %2. Add your account to the dialout "
+                                  "group: sudo adduser $USER dialout, then log in again")
+                       .arg(m_pty->portPath(), QString::fromLocal8Bit(std::strerror(EACCES))));
+}
+
+void TestSerialLink::lostDeviceComingBackIsSignalled()
+{
+    openLink();
+    const QString path = m_pty->portPath();
+    QSignalSpy returned(m_link.get(), &SerialLink::deviceReturned);
+    QVERIFY(returned.isValid());
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    m_link->awaitReturn(path);
+    QCOMPARE(m_link->awaitedPath(), path);
+    // Other entries coming and going in the folder say nothing.
+    QFile other(m_dir->filePath(QStringLiteral("unrelated")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QTest::qWait(300);
+    QCOMPARE(returned.size(), 0);
+
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTRY_VERIFY_WITH_TIMEOUT(returned.size() >= 1, 3000);
+    QCOMPARE(returned.first().first().toString(), path);
+    // Opening it ends the wait.
+    QVERIFY(m_link->open(path, kControllerLine));
+    QCOMPARE(m_link->awaitedPath(), QString());
+}
+
+void TestSerialLink::returnOfAFolderThatWentIsNoticed()
+{
+    // /dev/serial/by-id goes with the last adapter: the wait moves up a
+    // folder and back down when it returns.
+    const QString folder = m_dir->filePath(QStringLiteral("serial/by-id"));
+    const QString path = folder + QStringLiteral("/usb-Vora-if00");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QVERIFY(m_link->open(path, kControllerLine));
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("serial"))).removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+
+    QSignalSpy returned(m_link.get(), &SerialLink::deviceReturned);
+    QVERIFY(returned.isValid());
+    m_link->awaitReturn(path);
+    QVERIFY(QDir().mkpath(folder));
+    QTest::qWait(200); // the watch steps down as each folder appears
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTRY_VERIFY_WITH_TIMEOUT(returned.size() >= 1, 3000);
+    QCOMPARE(returned.first().first().toString(), path);
+}
+
+void TestSerialLink::closedOrOpenedLinkAwaitsNothing()
+{
+    openLink();
+    const QString path = m_pty->portPath();
+    QSignalSpy returned(m_link.get(), &SerialLink::deviceReturned);
+    QVERIFY(returned.isValid());
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    m_link->awaitReturn(path);
+    m_link->close(); // the operator's close ends the wait
+    QCOMPARE(m_link->awaitedPath(), QString());
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTest::qWait(300);
+    QCOMPARE(returned.size(), 0);
+
+    // An open link awaits nothing either.
+    QVERIFY(m_link->open(path, kControllerLine));
+    m_link->awaitReturn(path);
+    QCOMPARE(m_link->awaitedPath(), QString());
+}
+
 void TestSerialLink::writeWhenClosedNamesThePort()
 {
     openLink();
@@ -445,5 +601,24 @@ void TestSerialLink::plainReadMode()
     QTRY_COMPARE_WITH_TIMEOUT(m_chunks.join(), QByteArray("+1123\r"), 2000);
 }
 
-QTEST_GUILESS_MAIN(TestSerialLink)
+// "--try-open PATH": opens PATH once and prints what came of it (the test of
+// an account without access runs this program again as that account).
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--try-open") == 0) {
+        QCoreApplication app(argc, argv);
+        SerialLink link;
+        QString message = QStringLiteral("opened");
+        QObject::connect(&link, &SerialLink::errorOccurred, &link,
+                         [&](const QString &error) { message = error; });
+        link.open(QString::fromLocal8Bit(argv[2]), kControllerLine);
+        std::printf("%s\n", qPrintable(message));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestSerialLink test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_seriallink.moc"

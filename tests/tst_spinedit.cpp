@@ -31,6 +31,9 @@ private Q_SLOTS:
     void startsAtZero();
     void operatorSteps_data();
     void operatorSteps();
+    void enterAsksForTheValue_data();
+    void enterAsksForTheValue();
+    void textChangesAreSignalled();
     void valueFromText_data();
     void valueFromText();
     void decimalSeparatorFollowsLocale_data();
@@ -121,10 +124,20 @@ void TestSpinEdit::operatorSteps_data()
     QTest::newRow("lowest 32-bit number becomes 0 on leaving")
         << ""
         << "-2147483648" << none << true << "0" << 0 << 0;
-    QTest::newRow("Enter refused") << "12"
-                                   << "" << int(Qt::Key_Return) << false << "12" << 12 << 1;
-    QTest::newRow("keypad Enter refused") << "12"
-                                          << "" << int(Qt::Key_Enter) << false << "12" << 12 << 1;
+    QTest::newRow("Enter is no typing and no beep")
+        << "12"
+        << "" << int(Qt::Key_Return) << false << "12" << 12 << 0;
+    QTest::newRow("keypad Enter is no typing and no beep")
+        << "12"
+        << "" << int(Qt::Key_Enter) << false << "12" << 12 << 0;
+    QTest::newRow("Enter on 400 writes 359")
+        << ""
+        << "400" << int(Qt::Key_Return) << false << "359" << 359 << 0;
+    QTest::newRow("Enter on -5 writes 0") << ""
+                                          << "-5" << int(Qt::Key_Enter) << false << "0" << 0 << 0;
+    QTest::newRow("Enter leaves +7 as typed")
+        << ""
+        << "+7" << int(Qt::Key_Return) << false << "+7" << 7 << 0;
     QTest::newRow("Up from 10 gives 11") << "10"
                                          << "" << int(Qt::Key_Up) << false << "11" << 11 << 0;
     QTest::newRow("Down from 10 gives 9") << "10"
@@ -174,6 +187,51 @@ void TestSpinEdit::operatorSteps()
     QCOMPARE(entry->text(), text);
     QCOMPARE(entry->value(), value);
     QCOMPARE(refused.count(), refusals);
+}
+
+void TestSpinEdit::enterAsksForTheValue_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("valueSeen"); // the value when returnPressed() arrives
+    QTest::newRow("Return") << int(Qt::Key_Return) << "45" << 45;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "45" << 45;
+    QTest::newRow("Return on a value beyond the range") << int(Qt::Key_Return) << "720" << 359;
+}
+
+void TestSpinEdit::enterAsksForTheValue()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(int, valueSeen);
+    SpinEdit *entry = window->entry;
+    QList<int> seen;
+    connect(entry, &SpinEdit::returnPressed, this, [&] { seen.append(entry->value()); });
+    entry->setText(QString());
+    QTest::keyClicks(entry, typed);
+    QVERIFY(seen.isEmpty());
+    QTest::keyClick(entry, Qt::Key(key));
+    QCOMPARE(seen, QList<int>{valueSeen});
+    QVERIFY(entry->hasFocus()); // Enter does not leave the entry
+    // Other keys ask for nothing.
+    QTest::keyClick(entry, Qt::Key_Up);
+    QTest::keyClick(entry, Qt::Key_Tab);
+    QCOMPARE(seen.size(), 1);
+}
+
+void TestSpinEdit::textChangesAreSignalled()
+{
+    SpinEdit *entry = window->entry;
+    QSignalSpy changes(entry, &SpinEdit::textChanged);
+    QVERIFY(changes.isValid());
+    QTest::keyClicks(entry, QStringLiteral("7"));
+    entry->setValue(90);
+    entry->setValue(90); // unchanged: no signal
+    QTest::keyClick(entry, Qt::Key_Up);
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes.at(0).first().toString(), QStringLiteral("07"));
+    QCOMPARE(changes.at(1).first().toString(), QStringLiteral("90"));
+    QCOMPARE(changes.at(2).first().toString(), QStringLiteral("91"));
 }
 
 void TestSpinEdit::valueFromText_data()

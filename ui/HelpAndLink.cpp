@@ -3,11 +3,25 @@
 #include "ui/AboutDialog.h"
 #include "ui/MakerInfo.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace help {
+
+namespace {
+
+void tellOperator(QWidget *owner, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace
 
 QUrl helpFileUrl()
 {
@@ -22,6 +36,32 @@ QUrl makerPageUrl()
     return QUrl(QString::fromUtf8(maker::kWebAddress));
 }
 
+QStringList installedHelpFiles()
+{
+    const QString name = QString::fromLatin1(kHelpFileName);
+    const QString besideProgram =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                        QStringLiteral(OMBREL_HELP_DIR_FROM_PROGRAM) + QLatin1Char('/') + name);
+    const QString configured =
+        QDir::cleanPath(QStringLiteral(OMBREL_INSTALLED_HELP_DIR) + QLatin1Char('/') + name);
+    QStringList files{besideProgram};
+    if (configured != besideProgram)
+        files.append(configured);
+    return files;
+}
+
+QString locateHelpFile(const QStringList &installedFiles)
+{
+    const QString inWorkingDirectory = helpFileUrl().toLocalFile();
+    if (QFileInfo(inWorkingDirectory).isFile())
+        return inWorkingDirectory;
+    for (const QString &file : installedFiles) {
+        if (QFileInfo(file).isFile())
+            return file;
+    }
+    return QString();
+}
+
 void showAboutBox(QWidget *owner)
 {
     // The owner may be torn down while the box is open (the program ending);
@@ -31,9 +71,28 @@ void showAboutBox(QWidget *owner)
     delete box;
 }
 
-void openHelpFile()
+bool openHelpFile(QWidget *owner, const QStringList &installedFiles)
 {
-    QDesktopServices::openUrl(helpFileUrl());
+    const QString file = locateHelpFile(installedFiles);
+    if (file.isEmpty()) {
+        QStringList folders{QDir::toNativeSeparators(QDir::currentPath())};
+        for (const QString &installed : installedFiles)
+            folders.append(QDir::toNativeSeparators(QFileInfo(installed).absolutePath()));
+        folders.removeDuplicates();
+        tellOperator(owner, QStringLiteral("The help file %1 was not found. It was looked for in: "
+                                           "%2.")
+                                .arg(QString::fromLatin1(kHelpFileName),
+                                     folders.join(QStringLiteral(", "))));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+        tellOperator(owner, QStringLiteral("No program could open the help file %1. Install a "
+                                           "viewer for it, such as xchm "
+                                           "(sudo apt-get install xchm).")
+                                .arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    return true;
 }
 
 void openMakerPage()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 
 class QWidget;
 
 // The three commands that lead out of the panel: the About box, the help file
-// and the maker's web page. None reports a failure; the desktop may.
+// and the maker's web page.
 namespace help {
 
 inline constexpr char kHelpFileName[] = "Ombrelrotate.chm";
@@ -15,9 +16,22 @@ inline constexpr char kHelpFileName[] = "Ombrelrotate.chm";
 QUrl helpFileUrl();
 QUrl makerPageUrl();
 
+// Where an installed help file may be, in order: under the prefix the
+// program runs from (<prefix>/bin/.. + share/ombrelbeam, so a package
+// installed under another prefix than the build's is found), then under the
+// prefix the build was configured for.
+QStringList installedHelpFiles();
+// The help file to open: the working directory's when it has one, else the
+// first of installedFiles that exists; empty when there is none.
+QString locateHelpFile(const QStringList &installedFiles);
+
 // Creates an About box owned by owner, shows it modally and frees it.
 void showAboutBox(QWidget *owner);
-void openHelpFile();
+// Opens the help file found by locateHelpFile() with the desktop's viewer.
+// When there is none, or nothing can open it, a box over owner says so and
+// names the file. Returns whether the viewer was asked.
+bool openHelpFile(QWidget *owner, const QStringList &installedFiles = installedHelpFiles());
+// The shell's outcome is not examined: a browser reports its own failures.
 void openMakerPage();
 
 } // namespace help

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -48,6 +49,10 @@ const QString kConfirmPowerOff =
 const QString kLabelConnected = QStringLiteral("Connected");
 const QString kLabelDisconnected = QStringLiteral("Not Connected");
 const QString kLabelAtStart = QStringLiteral("Not connected");
+// The label has the width of "Not Connected" to itself: short words only.
+const QString kLabelNoReply = QStringLiteral("No reply");
+const QString kLabelLost = QStringLiteral("Port lost, waiting");
+const QString kLabelReopening = QStringLiteral("Reopening");
 const QString kWifiOn = QStringLiteral("Remote WIFI is ON");
 const QString kWifiOff = QStringLiteral("Remote WIFI is OFF");
 // A blank, "deg", then seven blanks, as the heading label has always shown it.
@@ -225,6 +230,8 @@ void MainWindow::createControls()
     m_headingLabel->move(280, 371);
     m_headingLabel->resize(4, 18);
     m_headingLabel->raise();
+    // A click on the digits aims at the rose beneath them.
+    m_headingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (QWidget *panel :
          {static_cast<QWidget *>(m_mainPanel), static_cast<QWidget *>(m_powerPanel),
@@ -265,6 +272,17 @@ void MainWindow::connectControls()
     connect(m_helpAction, &QAction::triggered, this, guarded(&MainWindow::showHelp));
     connect(m_aboutAction, &QAction::triggered, this, guarded(&MainWindow::showAbout));
     connect(m_makerLink, &LinkLabel::clicked, this, guarded(&MainWindow::openMakerPage));
+
+    connect(m_headingEntry, &SpinEdit::returnPressed, this, guarded(&MainWindow::goToHeading));
+    connect(m_headingEntry, &SpinEdit::textChanged, this, &MainWindow::dropStalePreview);
+    connect(m_passwordEntry, &QLineEdit::returnPressed, this,
+            guarded(&MainWindow::confirmPassword));
+    connect(m_compass, &CompassRose::bearingClicked, this, &MainWindow::aimAt);
+    m_escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escapeShortcut->setContext(Qt::WindowShortcut);
+    // Held down, Esc stops once.
+    m_escapeShortcut->setAutoRepeat(false);
+    connect(m_escapeShortcut, &QShortcut::activated, this, guarded(&MainWindow::escapePressed));
 }
 
 void MainWindow::connectSession()
@@ -272,6 +290,7 @@ void MainWindow::connectSession()
     connect(m_session, &RotatorSession::linkStateChanged, this, &MainWindow::showLinkState);
     connect(m_session, &RotatorSession::headingChanged, m_compass, &CompassRose::setHeading);
     connect(m_session, &RotatorSession::headingTextChanged, this, &MainWindow::showHeadingText);
+    connect(m_session, &RotatorSession::targetChanged, m_compass, &CompassRose::setTarget);
     // The indicator is rewritten from every chunk, reply or not.
     connect(m_session, &RotatorSession::replyReceived, this, &MainWindow::showModemState);
     connect(m_session, &RotatorSession::errorOccurred, this,
@@ -339,19 +358,18 @@ void MainWindow::selectPort()
         return;
     }
     const int port = m_portTable.StringToCommPort(m_portList->currentItem()->text());
-    // A failure is shown through the session's error signal; nothing else changes.
+    // A failure is shown through the session's error signal; nothing else
+    // changes. On success the buttons follow the link's state.
     if (!m_session->openPort(m_portTable.CommPortToString(port)))
         return;
-    m_closePortButton->setEnabled(true);
-    m_selectPortButton->setEnabled(false);
+    // The keys go where the operator works next, never to "Close port".
+    m_headingEntry->setFocus(Qt::OtherFocusReason);
     PortChoiceFile(settings::configFolder()).SavePortChoice(m_portList->currentRow());
 }
 
 void MainWindow::closePort()
 {
     m_session->closePort();
-    m_closePortButton->setEnabled(false);
-    m_selectPortButton->setEnabled(true);
 }
 
 bool MainWindow::checkConnected()
@@ -364,8 +382,8 @@ bool MainWindow::checkConnected()
 
 void MainWindow::goToHeading()
 {
-    if (checkConnected())
-        m_session->goTo(m_headingEntry->value());
+    if (checkConnected() && m_session->goTo(m_headingEntry->value()))
+        m_compass->setPreview(std::nullopt); // the target marker takes over
 }
 
 void MainWindow::turnAnticlockwise()
@@ -386,8 +404,39 @@ void MainWindow::stopRotating()
         m_session->stop();
 }
 
+void MainWindow::escapePressed()
+{
+    QWidget *focused = focusWidget();
+    if (m_passwordEntry->isVisible() &&
+        (focused == m_passwordEntry || focused == m_passwordOkButton)) {
+        cancelPasswordEntry();
+        return;
+    }
+    // Without an open port Esc does nothing: no box for a reflex key.
+    if (m_session->isConnected())
+        m_session->stop();
+}
+
+void MainWindow::aimAt(int bearing)
+{
+    m_headingEntry->setValue(bearing);
+    m_compass->setPreview(bearing);
+    // Enter now sends it.
+    m_headingEntry->setFocus(Qt::MouseFocusReason);
+}
+
+void MainWindow::dropStalePreview()
+{
+    // A preview shows what "Go to heading" would send; edited away, it goes.
+    if (m_compass->preview() && m_headingEntry->value() != *m_compass->preview())
+        m_compass->setPreview(std::nullopt);
+}
+
 void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
 {
+    // As for the antenna: nothing to ask while nothing can be sent.
+    if (!checkConnected())
+        return;
     if (!confirm(this, question))
         return;
     m_pendingPowerOn = powerOn;
@@ -416,22 +465,23 @@ void MainWindow::confirmPassword()
     const QString typed = m_passwordEntry->text();
     m_passwordEntry->clear();
     // The hash takes up to about a second: the window stays alive meanwhile,
-    // the entry waiting for the verdict.
-    m_passwordEntry->setEnabled(false);
-    m_passwordOkButton->setEnabled(false);
+    // the entry waiting, read-only, for the verdict. (Disabled, it would pass
+    // the focus on down the tab order, to the port buttons.)
+    m_passwordEntry->setReadOnly(true);
+    // The command the password was typed for, whatever is confirmed meanwhile.
+    m_checkedPowerOn = m_pendingPowerOn;
     m_passwordCheck->setFuture(QtConcurrent::run(
         [folder = settings::configFolder(), typed] { return PowerPassword(folder).check(typed); }));
 }
 
 void MainWindow::takePasswordVerdict()
 {
-    m_passwordEntry->setEnabled(true);
-    m_passwordOkButton->setEnabled(true);
+    m_passwordEntry->setReadOnly(false);
     const PasswordVerdict verdict = m_passwordCheck->result();
     switch (verdict.check) {
     case PasswordCheck::Match:
         // Not sent (the error box has said why): the entry stays open.
-        if (!m_session->switchModemPower(m_pendingPowerOn))
+        if (!m_session->switchModemPower(m_checkedPowerOn))
             return;
         break;
     case PasswordCheck::Mismatch:
@@ -446,8 +496,20 @@ void MainWindow::takePasswordVerdict()
     closePasswordEntry();
 }
 
+void MainWindow::cancelPasswordEntry()
+{
+    // The verdict on a typed password decides; it is a moment away.
+    if (m_passwordCheck->isRunning())
+        return;
+    m_passwordEntry->clear();
+    closePasswordEntry();
+}
+
 void MainWindow::closePasswordEntry()
 {
+    // Moved first, so hiding the entry does not pass the focus down the tab
+    // order to the port buttons.
+    m_headingEntry->setFocus(Qt::OtherFocusReason);
     m_passwordOkButton->setVisible(false);
     m_passwordEntry->setVisible(false);
     m_modemLabel->setVisible(true);
@@ -456,7 +518,7 @@ void MainWindow::closePasswordEntry()
 
 void MainWindow::showHelp()
 {
-    help::openHelpFile();
+    help::openHelpFile(this);
 }
 
 void MainWindow::showAbout()
@@ -471,9 +533,51 @@ void MainWindow::openMakerPage()
 
 void MainWindow::showLinkState(RotatorSession::LinkState state)
 {
-    m_connectionLabel->setText(state == RotatorSession::LinkState::Connected ? kLabelConnected
-                                                                             : kLabelDisconnected);
+    using State = RotatorSession::LinkState;
+    QString text = kLabelDisconnected;
+    bool canSelect = true;
+    bool canClose = true;
+    switch (state) {
+    case State::Closed:
+        canClose = false;
+        break;
+    case State::Connected:
+        text = kLabelConnected;
+        canSelect = false;
+        break;
+    case State::NoReply:
+        text = kLabelNoReply;
+        canSelect = false;
+        break;
+    case State::Lost:
+        // Waiting for the device to come back; "Close port" ends the wait,
+        // "Select port" opens another (or the same) port now.
+        text = kLabelLost;
+        break;
+    case State::Reopening:
+        text = kLabelReopening;
+        break;
+    }
+    m_connectionLabel->setText(text);
     m_connectionLabel->adjustSize();
+    enableKeepingFocus(m_selectPortButton, canSelect);
+    enableKeepingFocus(m_closePortButton, canClose);
+
+    // Unanswered polls make the figure stale: the digits dim until a reply.
+    // Silver, as gray would vanish into the rose's gray.
+    QPalette palette = m_headingLabel->palette();
+    palette.setColor(QPalette::WindowText,
+                     (state == State::NoReply ? clSilver : clWhite).resolve(palette));
+    m_headingLabel->setPalette(palette);
+}
+
+void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
+{
+    // A disabled control hands the focus down the tab order, which from
+    // "Select port" is "Close port": a Space pressed next would close the link.
+    if (!enabled && focusWidget() == control)
+        m_headingEntry->setFocus(Qt::OtherFocusReason);
+    control->setEnabled(enabled);
 }
 
 void MainWindow::showModemState()

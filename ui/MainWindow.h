@@ -18,12 +18,19 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class SpinEdit;
 
 // The main window, a view over one RotatorSession: it builds the controls,
 // connects them to the session's slots and the session's signals to the
 // display, and shows the boxes. Controls are found by their object names
 // (ColorButton10, ListBox1, Label4, Heading, ...; docs/object-names.md).
+//
+// What the session decides (the link's state, the go-to target) is only shown
+// here. The window's own state is the aim preview (a click on the rose, not
+// sent yet) and the password entry. Keys: Enter in the heading entry is "Go to
+// heading", Enter in the password entry is OK, Esc there closes the entry, and
+// Esc anywhere else in the window is "Stop rotate" while a port is open.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -61,6 +68,10 @@ private:
     void askForPowerOff();
     void confirmPassword();
     void takePasswordVerdict();
+    void cancelPasswordEntry();
+    void escapePressed();
+    void aimAt(int bearing);
+    void dropStalePreview();
     void showHelp();
     void showAbout();
     void openMakerPage();
@@ -70,6 +81,7 @@ private:
     void closePasswordEntry();
 
     void showLinkState(RotatorSession::LinkState state);
+    void enableKeepingFocus(QWidget *control, bool enabled);
     void showModemState();
     void showHeadingText(const QString &text);
 
@@ -78,6 +90,7 @@ private:
     CommPortTable m_portTable;
     bool m_activated = false;
     bool m_pendingPowerOn = false;
+    bool m_checkedPowerOn = false;
     // The hash check runs off the GUI thread; this hands its verdict back.
     QFutureWatcher<PasswordVerdict> *m_passwordCheck = nullptr;
 
@@ -109,4 +122,5 @@ private:
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
+    QShortcut *m_escapeShortcut = nullptr;
 };

@@ -50,6 +50,7 @@ SpinEdit::SpinEdit(QWidget *parent)
     m_repeatStyle->setParent(this);
     setStyle(m_repeatStyle);
     setAccelerated(false);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textChanged);
     setValue(0);
 }
 
@@ -182,8 +183,10 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        refuse();
+        // The value is used as it would be after leaving the entry.
+        clampText();
         event->accept();
+        Q_EMIT returnPressed();
         return;
     default:
         break;
@@ -210,6 +213,11 @@ void SpinEdit::focusOutEvent(QFocusEvent *event)
     // inside its own window: that is no leaving.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
+    clampText();
+}
+
+void SpinEdit::clampText()
+{
     const int current = value();
     if (current < m_minValue || current > m_maxValue)
         setValue(current);

@@ -6,8 +6,9 @@ class QProxyStyle;
 
 // The heading entry: free text that is read as a whole integer, with up and
 // down stepping clamped to a range. The text is never rewritten while the
-// operator types; only stepping, setValue() and leaving the entry with an
-// out-of-range value replace it.
+// operator types; only stepping, setValue(), and leaving the entry or pressing
+// Enter with an out-of-range value replace it. Enter asks for the value to be
+// used (returnPressed()).
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
@@ -39,6 +40,10 @@ public:
 Q_SIGNALS:
     // A typed character was refused (after the beep).
     void refused();
+    // Enter (or the keypad's Enter), after an out-of-range value was clamped.
+    void returnPressed();
+    // The text changed, typed or written.
+    void textChanged(const QString &text);
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -51,6 +56,7 @@ private:
     bool isAcceptedText(const QString &text) const;
     void refuse();
     int clamped(qint64 value) const;
+    void clampText();
 
     int m_minValue = 0;
     int m_maxValue = 359;

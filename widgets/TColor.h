@@ -39,6 +39,7 @@ inline constexpr TColor clRed{0x0000FFu};
 inline constexpr TColor clBlue{0xFF0000u};
 inline constexpr TColor clCream{0xF0FBFFu};
 inline constexpr TColor clMoneyGreen{0xC0DCC0u};
+inline constexpr TColor clYellow{0x00FFFFu};
 
 inline constexpr TColor clWindowFrame{0xFF000006u};
 inline constexpr TColor clWindowText{0xFF000008u};
