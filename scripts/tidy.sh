@@ -31,7 +31,7 @@ mapfile -t autogen < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. 
 cmake --build "$build" -j "$jobs" --target "${autogen[@]}" >/dev/null
 
 if [ ${#files[@]} -eq 0 ]; then
-    mapfile -t files < <(find "$top"/{app,rotator,settings,compass,widgets,sim,tests,fuzz,bench} \
+    mapfile -t files < <(find "$top"/{app,rotator,net,settings,compass,widgets,sim,tests,fuzz,bench} \
         -name '*.cpp' -not -path '*/build*' 2>/dev/null | sort)
 fi
 echo "clang-tidy: ${#files[@]} files, $(clang-tidy --version | sed -n 's/.*version \([0-9.]*\).*/\1/p' | head -1)"
