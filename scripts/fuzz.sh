@@ -40,7 +40,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     exit 2
 fi
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_reply_decoder fuzz_reply_text fuzz_comm_port_table fuzz_port_choice_file)
+    targets=(fuzz_reply_decoder fuzz_reply_text fuzz_comm_port_table fuzz_port_choice_file
+        fuzz_rotctld_request)
 fi
 
 [ "$setup" -eq 1 ] && bash scripts/setup.sh

@@ -13,6 +13,7 @@ packages=(
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev llvm clang-tidy
     python3
+    libhamlib-utils
 )
 
 missing=()

@@ -1,0 +1,221 @@
+// Bytes from a network client through the rotctld protocol: split into lines,
+// parsed, mapped to what the rotator is asked, answered. Nothing but a
+// documented command with valid arguments may reach the session, and every
+// reply keeps to the documented grammar.
+
+#include "FuzzCheck.h"
+#include "net/RotctldProtocol.h"
+
+#include <QByteArrayList>
+#include <QRegularExpression>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using namespace net::rotctld;
+
+namespace {
+
+// The line read another way: QByteArray's own blank splitting, regular
+// expressions for the numbers, strtod for their values (the C locale here).
+struct ExpectedLine {
+    bool blank = false;
+    bool quit = false;
+    bool extended = false;
+    char separator = '\n';
+    RotatorAction action;
+};
+
+bool matchesWhole(const QRegularExpression &pattern, const QByteArray &token)
+{
+    return pattern.match(QString::fromLatin1(token)).hasMatch();
+}
+
+std::optional<double> referenceNumber(const QByteArray &token)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral(R"(\A[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
+    if (!matchesWhole(decimal, token))
+        return std::nullopt;
+    errno = 0;
+    const double value = std::strtod(token.constData(), nullptr);
+    if (!std::isfinite(value) || (errno == ERANGE && value == 0.0))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> referenceWhole(const QByteArray &token)
+{
+    static const QRegularExpression whole(QStringLiteral(R"(\A[+-]?[0-9]+\z)"));
+    if (!matchesWhole(whole, token))
+        return std::nullopt;
+    errno = 0;
+    const long long value = std::strtoll(token.constData(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return value;
+}
+
+ExpectedLine expectedFor(const QByteArray &line)
+{
+    ExpectedLine expected;
+    const QByteArray simplified = line.simplified();
+    if (simplified.isEmpty()) {
+        expected.blank = true;
+        return expected;
+    }
+    QByteArrayList tokens = simplified.split(' ');
+    QByteArray name = tokens.takeFirst();
+    if (QByteArrayView("+;|,").contains(name.front())) {
+        expected.extended = true;
+        expected.separator = name.front() == '+' ? '\n' : name.front();
+        name.remove(0, 1);
+    }
+
+    if ((name == "q" || name == "Q" || name == "\\quit") && tokens.isEmpty())
+        expected.quit = true;
+    if ((name == "S" || name == "\\stop") && tokens.isEmpty())
+        expected.action = {RotatorAction::Kind::Stop, 0};
+    if ((name == "P" || name == "\\set_pos") && tokens.size() == 2) {
+        const std::optional<double> azimuth = referenceNumber(tokens.at(0));
+        if (azimuth && referenceNumber(tokens.at(1)) && *azimuth >= 0.0 && *azimuth <= 360.0) {
+            const long heading = std::min(std::lround(*azimuth), 359L);
+            expected.action = {RotatorAction::Kind::GoTo, int(heading)};
+        }
+    }
+    if ((name == "M" || name == "\\move") && tokens.size() == 2 && referenceWhole(tokens.at(1))) {
+        const QByteArray &direction = tokens.at(0);
+        const std::optional<long long> number = referenceWhole(direction);
+        if (direction == "LEFT" || direction == "CCW" || number == 8)
+            expected.action = {RotatorAction::Kind::TurnAnticlockwise, 0};
+        if (direction == "RIGHT" || direction == "CW" || number == 16)
+            expected.action = {RotatorAction::Kind::TurnClockwise, 0};
+    }
+    return expected;
+}
+
+// Every record a reply may hold besides the extended header.
+bool isKnownRecord(const QByteArray &record)
+{
+    static const QRegularExpression azimuth(QStringLiteral(R"(\AAzimuth: [0-9]{1,3}\.00\z)"));
+    static const QByteArrayList fixed = {
+        "Elevation: 0.00",
+        "Info: " + infoText(),
+        "rotctld Protocol Ver: 1",
+        "Rotor Model: 2",
+        "Minimum Azimuth: 0.000000",
+        "Maximum Azimuth: 360.000000",
+        "Minimum Elevation: 0.000000",
+        "Maximum Elevation: 0.000000",
+        "South Zero: 0",
+        "rot_type=Az",
+        "done",
+    };
+    return fixed.contains(record) || matchesWhole(azimuth, record);
+}
+
+bool isStatusLine(const QByteArray &line)
+{
+    static const QRegularExpression status(QStringLiteral(R"(\ARPRT (?:0|-1|-4|-5|-6)\n\z)"));
+    return matchesWhole(status, line);
+}
+
+void checkPlainReply(const QByteArray &reply)
+{
+    static const QRegularExpression position(QStringLiteral(R"(\A[0-9]{1,3}\.00\n0\.00\n\z)"));
+    static const QByteArray state("1\n2\nmin_az=0.000000\nmax_az=360.000000\nmin_el=0.000000\n"
+                                  "max_el=0.000000\nsouth_zero=0\nrot_type=Az\ndone\n");
+    FUZZ_CHECK(isStatusLine(reply) || matchesWhole(position, reply) || reply == infoText() + '\n' ||
+               reply == state);
+}
+
+void checkExtendedReply(const QByteArray &reply, char separator)
+{
+    const qsizetype lastRecord =
+        reply.lastIndexOf(separator, reply.size() - 2); // the reply's own end is no separator
+    const QByteArray status = reply.mid(lastRecord + 1);
+    FUZZ_CHECK(isStatusLine(status));
+    if (lastRecord < 0)
+        return; // an unknown command: no header
+    const QByteArrayList records = reply.left(lastRecord).split(separator);
+
+    // The header: a long name, a colon, the arguments without control bytes
+    // or the separator.
+    static const QRegularExpression header(QStringLiteral(
+        R"(\A(?:get_pos|set_pos|stop|park|move|get_info|dump_state|quit):(?: [!-~]+)*\z)"));
+    FUZZ_CHECK(matchesWhole(header, records.first()));
+    FUZZ_CHECK(!records.first().contains(separator));
+    for (qsizetype i = 1; i < records.size(); ++i)
+        FUZZ_CHECK(isKnownRecord(records.at(i)));
+}
+
+void checkLine(const QByteArray &line, const RotatorView &rotator)
+{
+    const Request request = parseRequestLine(line);
+    const Response response = respond(request, rotator);
+    const ExpectedLine expected = expectedFor(line);
+
+    // What reaches the session: exactly what the documented commands ask
+    // for, and nothing while the port is closed.
+    FUZZ_CHECK(actionFor(request) == expected.action);
+    FUZZ_CHECK(response.action == (rotator.portOpen ? expected.action : RotatorAction{}));
+    if (response.action.kind == RotatorAction::Kind::GoTo)
+        FUZZ_CHECK(response.action.heading >= 0 && response.action.heading <= 359);
+
+    FUZZ_CHECK(response.hangUp == expected.quit);
+    FUZZ_CHECK((request.kind == Request::Kind::Blank) == expected.blank);
+    if (expected.blank || expected.quit) {
+        FUZZ_CHECK(response.reply.isEmpty());
+        return;
+    }
+
+    const QByteArray &reply = response.reply;
+    FUZZ_CHECK(reply.endsWith('\n'));
+    FUZZ_CHECK(reply.size() <= line.size() + 400);
+    for (const char c : reply)
+        FUZZ_CHECK(c == '\n' || (c >= 0x20 && c <= 0x7E));
+    FUZZ_CHECK(request.extended == expected.extended);
+    if (request.extended) {
+        FUZZ_CHECK(request.separator == expected.separator);
+        checkExtendedReply(reply, request.separator);
+    } else {
+        checkPlainReply(reply);
+    }
+    // A command that the session carried out is answered with success.
+    if (response.action.kind != RotatorAction::Kind::None)
+        FUZZ_CHECK(reply.endsWith("RPRT 0\n"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    RotatorView rotator;
+    rotator.portOpen = input.ConsumeBool();
+    if (input.ConsumeBool())
+        rotator.heading = input.ConsumeIntegralInRange(1, 360);
+
+    // The rest arrives in reads of any size, as from a socket.
+    QByteArray pending;
+    while (input.remaining_bytes() > 0) {
+        const std::string read = input.ConsumeRandomLengthString(256);
+        const qsizetype before = pending.size();
+        pending.append(read.data(), qsizetype(read.size()));
+        while (const std::optional<QByteArray> line = takeRequestLine(pending)) {
+            FUZZ_CHECK(!line->contains('\n') && !line->contains('\r'));
+            checkLine(*line, rotator);
+        }
+        FUZZ_CHECK(!pending.contains('\n') && !pending.contains('\r'));
+        FUZZ_CHECK(pending.size() <= before + qsizetype(read.size()));
+    }
+    return 0;
+}

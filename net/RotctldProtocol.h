@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+#include <variant>
+
+// Hamlib's rotctld network protocol, as the panel speaks it to other programs;
+// pure code: no socket, no session. One request line at a time:
+//
+//   bytes from a client --takeRequestLine()--> one line, without its end
+//   line --parseRequestLine()--> Request: a command, a blank line, or a refusal
+//   Request --actionFor()--> RotatorAction: go to, turn, stop, or nothing
+//   Request + RotatorView --respond()--> the action to hand the session (none
+//       while the port is closed), the reply bytes, whether to hang up
+//
+// Nothing here can ask for anything but a heading, a turn or a stop: the
+// modem's power has no command. docs/rotctld-protocol.md records the
+// exchanges with Hamlib's own rotctld that this follows.
+namespace net::rotctld {
+
+// Status numbers as they travel in "RPRT n" (Hamlib's error codes, negated).
+enum class HamlibStatus : int {
+    Ok = 0,
+    InvalidParameter = -1, // malformed or out-of-range arguments
+    NotImplemented = -4,   // unknown command, or one this controller has not
+    TimedOut = -5,         // the controller has not reported a heading yet
+    IoError = -6,          // the serial port is not open
+};
+
+// The longest request line a server should buffer before refusing the client.
+inline constexpr qsizetype kMaxRequestLineLength = 1024;
+
+// Direction numbers of the move command.
+inline constexpr int kMoveUp = 2;
+inline constexpr int kMoveDown = 4;
+inline constexpr int kMoveLeft = 8;
+inline constexpr int kMoveRight = 16;
+
+// What dump_state announces: an azimuth-only rotator turning through 0..360.
+inline constexpr double kMinAzimuth = 0.0;
+inline constexpr double kMaxAzimuth = 360.0;
+inline constexpr double kMinElevation = 0.0;
+inline constexpr double kMaxElevation = 0.0;
+
+// The go-to headings the controller takes.
+inline constexpr int kMinGoToHeading = 0;
+inline constexpr int kMaxGoToHeading = 359;
+
+struct GetPosition {};
+struct SetPosition {
+    double azimuth = 0.0;
+    double elevation = 0.0;
+};
+struct Stop {};
+struct Park {};
+struct Move {
+    int direction = 0;
+    int speed = 0;
+};
+struct GetInfo {};
+struct DumpState {};
+struct Quit {};
+
+using Command = std::variant<GetPosition, SetPosition, Stop, Park, Move, GetInfo, DumpState, Quit>;
+
+struct Request {
+    enum class Kind {
+        Blank,   // nothing but blanks: no reply
+        Command, // a documented command with well-formed arguments
+        Refused, // answered with refusal and nothing else
+    };
+    Kind kind = Kind::Blank;
+    Command command;
+    HamlibStatus refusal = HamlibStatus::Ok;
+    // Extended response protocol: the line began with '+', ';', '|' or ','.
+    bool extended = false;
+    // Between the records of an extended reply; '+' asks for a line feed.
+    char separator = '\n';
+    // First record of an extended reply: the long name, a colon and the
+    // arguments as received ("set_pos: 90 45"). Empty when the command is unknown.
+    QByteArray echo;
+};
+
+// Takes the first complete line out of pending and returns it without its end
+// (LF, CR, or CR LF). Nothing while pending holds no line end. A CR LF split
+// between two reads gives an extra empty line, which is blank.
+std::optional<QByteArray> takeRequestLine(QByteArray &pending);
+
+// One request line, without its end. Commands in short form (p P S K M _ q Q)
+// or long form (\get_pos \set_pos \stop \park \move \get_info \dump_state
+// \quit), arguments separated by blanks, numbers in plain decimal notation.
+Request parseRequestLine(QByteArrayView line);
+
+// The go-to heading for a set_pos azimuth: 0..360 rounded to a whole degree
+// (halves away from zero) and clamped to 0..359; nothing outside 0..360 or
+// for a NaN.
+std::optional<int> goToHeadingFor(double azimuth);
+
+struct RotatorAction {
+    enum class Kind { None, GoTo, TurnAnticlockwise, TurnClockwise, Stop };
+    Kind kind = Kind::None;
+    int heading = 0; // GoTo only: 0..359
+
+    friend bool operator==(const RotatorAction &, const RotatorAction &) = default;
+};
+
+// The turn a move direction asks for: 8 (left) anticlockwise, 16 (right)
+// clockwise; nothing for any other direction.
+std::optional<RotatorAction::Kind> turnFor(int direction);
+
+// What a request asks of the rotator, whatever the port's state: None for
+// blank and refused lines, queries, park, quit and arguments out of range.
+RotatorAction actionFor(const Request &request);
+
+// What the session knows when a request arrives.
+struct RotatorView {
+    bool portOpen = false;
+    // From the last reply that carried one (1..360); nothing before the first.
+    std::optional<int> heading;
+};
+
+struct Response {
+    RotatorAction action; // to hand to the session
+    QByteArray reply;     // to send back; empty for blank lines and quit
+    bool hangUp = false;  // quit: close the connection after the reply
+};
+
+Response respond(const Request &request, const RotatorView &rotator);
+
+// "RPRT n" for a request, with the extended header when it asked for one. For
+// failures found outside this code, such as a session that refused a command.
+QByteArray formatStatusReply(const Request &request, HamlibStatus status);
+
+// What get_info answers: the panel's name and version.
+QByteArray infoText();
+
+} // namespace net::rotctld
