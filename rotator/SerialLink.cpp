@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -27,6 +28,32 @@ const QString kLockHeldText = QStringLiteral("Permission error while locking the
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A lock file of the device whose owner process has ended but which this
+// account may not remove (another user's, in a folder where only its owner
+// may delete): the one thing that keeps a free port locked. QSerialPort names
+// the lock after the device ("/dev/pts/1" gives "LCK..pts_1") and removes
+// such a file itself when it may.
+QString staleLockFileOf(const QString &device)
+{
+    QString name = device;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *folder : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks",
+                               "/var/spool/uucp", "/tmp", "/var/tmp"}) {
+        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        QFile lock(path);
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const qint64 pid = lock.readLine(32).trimmed().toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return QFileInfo(path).canonicalFilePath();
+        return {};
+    }
+    return {};
 }
 
 } // namespace
@@ -109,8 +136,9 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     // The device itself, not the name it was reached by: the port's lock is
     // named after it, so two names of one device (a link and /dev/pts/5) are
     // one lock. Messages keep the name the operator chose.
-    const QString device = QFileInfo(path).canonicalFilePath();
-    m_port->setPortName(device.isEmpty() ? path : device);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString device = canonical.isEmpty() ? path : canonical;
+    m_port->setPortName(device);
     m_port->setBaudRate(settings.baudRate);
     m_port->setDataBits(settings.dataBits);
     m_port->setParity(settings.parity);
@@ -118,10 +146,17 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_port->setFlowControl(settings.flowControl);
 
     if (path.isEmpty() || !m_port->open(QIODevice::ReadWrite)) {
-        const QString reason =
-            path.isEmpty()
-                ? QStringLiteral("No such port")
-                : openFailureReason(m_port->error(), m_port->errorString(), accessTo(path));
+        QString reason;
+        QString staleLock;
+        if (path.isEmpty())
+            reason = QStringLiteral("No such port");
+        else if (m_port->errorString() == kLockHeldText &&
+                 !(staleLock = staleLockFileOf(device)).isEmpty())
+            reason = QStringLiteral("The port is locked by a program that has ended (lock file %1 "
+                                    "of user %2): remove it (sudo rm %1) and try again")
+                         .arg(staleLock, QFileInfo(staleLock).owner());
+        else
+            reason = openFailureReason(m_port->error(), m_port->errorString(), accessTo(path));
         if (m_port->isOpen())
             m_port->close();
         m_port->clearError();

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void openFailureReasons_data();
     void openFailureReasons();
     void portNotOpenToTheAccountNamesTheDialoutGroup();
+    void staleLockOfAnotherUserSaysHowToFreeThePort();
     void lostDeviceComingBackIsSignalled();
     void returnOfAFolderThatWentIsNoticed();
     void closedOrOpenedLinkAwaitsNothing();
@@ -77,6 +78,7 @@ private Q_SLOTS:
 
 private:
     void openLink();
+    QString tryOpenAsNobody(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
@@ -481,33 +483,84 @@ void TestSerialLink::openFailureReasons()
              reason);
 }
 
-void TestSerialLink::portNotOpenToTheAccountNamesTheDialoutGroup()
+QString TestSerialLink::tryOpenAsNobody(const QString &path)
 {
-    // A pseudo-terminal that only root may open, tried by an ordinary
-    // account: this test program again, run as nobody (root ignores modes).
-    if (::geteuid() != 0)
-        QSKIP("needs root to run the attempt as another account");
-    QVERIFY(::chmod(QFile::encodeName(m_pty->slavePath()).constData(), 0600) == 0);
-    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
-    // The build folder may not be open to that account; a copy of the program is.
+    // This test program again, run as nobody (root ignores modes and can
+    // remove any lock). The build folder may not be open to that account; a
+    // copy of the program is.
     QTemporaryDir programDir;
-    QVERIFY(::chmod(QFile::encodeName(programDir.path()).constData(), 0755) == 0);
+    if (::chmod(QFile::encodeName(programDir.path()).constData(), 0755) != 0 ||
+        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0)
+        return QStringLiteral("cannot open the folders to nobody");
     const QString program = programDir.filePath(QStringLiteral("tst_seriallink"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), program) ||
+        ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
+        return QStringLiteral("cannot copy the program");
 
     QProcess attempt;
     attempt.setChildProcessModifier([] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(90);
     });
-    attempt.start(program, {QStringLiteral("--try-open"), m_pty->portPath()});
-    QVERIFY(attempt.waitForFinished(10000));
-    QCOMPARE(attempt.exitCode(), 0);
-    const QString said = QString::fromLocal8Bit(attempt.readAllStandardOutput()).trimmed();
-    QCOMPARE(said, QStringLiteral("Cannot connect to %1 . %2. Add your account to the dialout "
-                                  "group: sudo adduser $USER dialout, then log in again")
-                       .arg(m_pty->portPath(), QString::fromLocal8Bit(std::strerror(EACCES))));
+    attempt.start(program, {QStringLiteral("--try-open"), path});
+    if (!attempt.waitForFinished(10000) || attempt.exitCode() != 0)
+        return QStringLiteral("the attempt did not run: exit %1").arg(attempt.exitCode());
+    return QString::fromLocal8Bit(attempt.readAllStandardOutput()).trimmed();
+}
+
+void TestSerialLink::portNotOpenToTheAccountNamesTheDialoutGroup()
+{
+    // A pseudo-terminal that only root may open, tried by an ordinary account.
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the attempt as another account");
+    QVERIFY(::chmod(QFile::encodeName(m_pty->slavePath()).constData(), 0600) == 0);
+    QCOMPARE(tryOpenAsNobody(m_pty->portPath()),
+             QStringLiteral("Cannot connect to %1 . %2. Add your account to the dialout "
+                            "group: sudo adduser $USER dialout, then log in again")
+                 .arg(m_pty->portPath(), QString::fromLocal8Bit(std::strerror(EACCES))));
+}
+
+void TestSerialLink::staleLockOfAnotherUserSaysHowToFreeThePort()
+{
+    // Root's panel was killed outright (no signal handler runs for SIGKILL):
+    // its lock stays, and an ordinary account may not remove it.
+    if (::geteuid() != 0)
+        QSKIP("needs root to leave a lock another account cannot remove");
+    QVERIFY(::chmod(QFile::encodeName(m_pty->slavePath()).constData(), 0666) == 0);
+    SerialLink killed;
+    QVERIFY(killed.open(m_pty->slavePath(), kControllerLine));
+    QString name = m_pty->slavePath().mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QString lockPath;
+    for (const char *folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+        const QString candidate = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        if (lockPath.isEmpty() && QFile::exists(candidate))
+            lockPath = candidate;
+    }
+    QVERIFY(!lockPath.isEmpty());
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QByteArray content = lock.readAll();
+    lock.close();
+    killed.close();
+
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    content = QByteArray::number(deadPid) + content.mid(content.indexOf('\n'));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(content);
+    lock.close();
+
+    const QString said = tryOpenAsNobody(m_pty->portPath());
+    const QString canonicalLock = QFileInfo(lockPath).canonicalFilePath();
+    QFile::remove(lockPath);
+    QCOMPARE(said, QStringLiteral("Cannot connect to %1 . The port is locked by a program that "
+                                  "has ended (lock file %2 of user root): remove it (sudo rm %2) "
+                                  "and try again")
+                       .arg(m_pty->portPath(), canonicalLock));
 }
 
 void TestSerialLink::lostDeviceComingBackIsSignalled()
