@@ -70,11 +70,12 @@ int main(int argc, char *argv[])
     parser.process(*app);
 
     QString folderError;
-    if (!settings::ensureConfigFolder(&folderError))
-        std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
-
+    const bool folderUsable = settings::ensureConfigFolder(&folderError);
+    // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(settings::configFolder());
+    if (!folderUsable)
+        std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
 
     startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
