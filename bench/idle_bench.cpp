@@ -268,7 +268,7 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
         const Snapshot before = snapshot(pid, simLog);
         QThread::sleep(seconds);
         const Snapshot after = snapshot(pid, simLog);
-        if (program.state() != QProcess::Running || after.threads.isEmpty()) {
+        if (program.waitForFinished(0) || program.state() != QProcess::Running) {
             result.failure = QStringLiteral("the panel ended while it was measured");
         } else {
             const double wall = std::chrono::duration<double>(after.at - before.at).count();
@@ -278,11 +278,11 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
             qint64 runNs = 0;
             qint64 switches = 0;
             qint64 voluntary = 0;
-            int started = 0;
+            QStringList started;
             for (auto it = after.threads.cbegin(); it != after.threads.cend(); ++it) {
                 const ThreadCounts start = before.threads.value(it.key());
                 if (!before.threads.contains(it.key()))
-                    ++started;
+                    started.append(it->name);
                 const qint64 own =
                     it->voluntary + it->nonvoluntary - start.voluntary - start.nonvoluntary;
                 switches += own;
@@ -293,14 +293,21 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
                     runNs += it->runNs - qMax<qint64>(0, start.runNs);
                 result.threads.append({it->name, double(own) / wall});
             }
-            int ended = 0;
-            for (auto it = before.threads.cbegin(); it != before.threads.cend(); ++it)
-                ended += after.threads.contains(it.key()) ? 0 : 1;
-            if (started > 0 || ended > 0)
-                result.threadNote = QStringLiteral("%1 thread(s) started (counted from 0), %2 "
-                                                   "ended (not counted) while measuring")
-                                        .arg(started)
-                                        .arg(ended);
+            // A thread that ends in between takes its last counts and run time
+            // with it (Qt's pooled threads end after 30 s without work); only
+            // utime+stime, kept for the whole process, still holds its share.
+            QStringList ended;
+            for (auto it = before.threads.cbegin(); it != before.threads.cend(); ++it) {
+                if (!after.threads.contains(it.key()))
+                    ended.append(it->name);
+            }
+            if (!started.isEmpty())
+                result.threadNote += QStringLiteral("started while measuring, counted from 0: ") +
+                                     started.join(QStringLiteral(", ")) + QLatin1Char(' ');
+            if (!ended.isEmpty())
+                result.threadNote +=
+                    QStringLiteral("ended while measuring, their switches not counted: ") +
+                    ended.join(QStringLiteral(", "));
             if (runNs >= 0)
                 result.cpuShareRunTime = 100.0 * double(runNs) / 1e9 / wall;
             result.wakeUpsPerSecond = double(switches) / wall;
@@ -309,9 +316,9 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
             result.replies = after.replies - before.replies;
         }
     }
-    if (!result.failure.isEmpty())
-        result.failure +=
-            QStringLiteral("\n  panel output: ") + QString::fromUtf8(readWhole(panelLog)).trimmed();
+    const QString output = QString::fromUtf8(readWhole(panelLog)).trimmed();
+    if (!result.failure.isEmpty() && !output.isEmpty())
+        result.failure += QStringLiteral("\n  panel output: ") + output;
     stop(program);
     stop(simulator);
     return result;
