@@ -328,7 +328,7 @@ void printRow(const QString &name, const QStringList &cells)
 {
     std::printf("  %-34s", qPrintable(name));
     for (const QString &cell : cells)
-        std::printf(" %20s", qPrintable(cell));
+        std::printf(" %22s", qPrintable(cell));
     std::printf("\n");
 }
 
