@@ -19,7 +19,7 @@ idle_seconds=60
 idle_only=0
 before=1
 # The last commit with the serial component's 100 ms device check.
-before_commit=82d62ef
+before_commit=82d62efe6de26d3336eaa5a4ed0ce2f570abc50f
 number() {
     [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -gt 0 ] || {
         echo "bench.sh: $1 wants a positive whole number" >&2
@@ -69,7 +69,7 @@ if [ "$before" -eq 1 ]; then
         cmake --build "$before_dir/build" -j "$jobs" --target ombrelbeam >/dev/null
         before_panel="$(cd "$before_dir/build" && pwd)/app/ombrelbeam"
     else
-        echo "bench.sh: commit $before_commit (the design before the rotator session) is not" \
+        echo "bench.sh: commit ${before_commit:0:7} (the design before the rotator session) is not" \
             "in this clone (a shallow clone?); the idle cost is measured for the current" \
             "program only" >&2
     fi
@@ -124,7 +124,7 @@ if [ -z "$display" ] || ! command -v xdotool >/dev/null; then
     exit 0
 fi
 panels=()
-[ -n "$before_panel" ] && panels+=(--panel "before ($before_commit)=$before_panel")
+[ -n "$before_panel" ] && panels+=(--panel "before (${before_commit:0:7})=$before_panel")
 now=$(git rev-parse --short HEAD 2>/dev/null || echo "this tree")
 git diff --quiet HEAD -- 2>/dev/null || now="$now+changes"
 panels+=(--panel "now ($now)=$build/app/ombrelbeam")
