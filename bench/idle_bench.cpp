@@ -1,221 +1,468 @@
-// Idle cost: CPU time the panel spends over a stretch of polling a peer that
-// answers every poll with the same status, as a share of one core. The panel
-// is the real main window (offscreen) with its port open; the peer runs in a
-// process of its own (the controller simulator when given and working, else a
-// small answering loop forked here), so its CPU is not counted.
+// Idle cost of the panel, measured from outside: the real program in its X
+// window (the current DISPLAY, Xvfb in scripts/bench.sh) polls the controller
+// simulator on a pseudo-terminal, and over a stretch of idle polling this
+// program reads from /proc what the panel's process spent: CPU time, and the
+// context switches of every thread (each one a wake-up of that thread). The
+// panel is never touched in between; this program sleeps while it measures.
+//
+// Each program given with --panel is measured in turn, in one run, with a
+// fresh simulator and a fresh settings folder, and the figures are printed
+// side by side.
 
-#include "bench/BenchSupport.h"
-#include "ui/MainWindow.h"
+#include "settings/PortChoiceFile.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
+#include <QMap>
+#include <QProcess>
+#include <QSerialPortInfo>
+#include <QTemporaryDir>
+#include <QThread>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
+#include <functional>
 #include <unistd.h>
 
 namespace {
 
-using bench::quietMessages;
-using bench::runEventsFor;
+using Clock = std::chrono::steady_clock;
 
-constexpr char kReply[] = "+0123\r";
+constexpr char kWindowTitle[] = "Ombrel Vora and Rig Control";
+// The window's client area (below the menu bar) and "Select port" in it.
+constexpr int kClientHeight = 532;
+constexpr int kSelectPortX = 416 + 8 + 56;
+constexpr int kSelectPortY = 24 + 119 + 13;
+constexpr int kStartTimeoutMs = 20'000;
 
-int intOption(int argc, char *argv[], const char *name, int fallback)
+struct Panel {
+    QString label;
+    QString path;
+};
+
+struct ThreadCounts {
+    QString name;
+    qint64 voluntary = 0;
+    qint64 nonvoluntary = 0;
+    qint64 runNs = -1; // from schedstat, when the kernel has it
+};
+
+struct Snapshot {
+    Clock::time_point at;
+    qint64 cpuTicks = -1; // utime + stime of the whole process
+    QMap<qint64, ThreadCounts> threads;
+    qsizetype polls = 0;
+    qsizetype replies = 0;
+};
+
+struct ThreadFigure {
+    QString name;
+    double wakeUpsPerSecond = 0;
+};
+
+struct Result {
+    Panel panel;
+    QString failure;
+    double seconds = 0;
+    double cpuShareTicks = 0;
+    double cpuShareRunTime = -1;
+    double wakeUpsPerSecond = 0;
+    double voluntaryPerSecond = 0;
+    QList<ThreadFigure> threads;
+    QString threadNote;
+    qsizetype polls = 0;
+    qsizetype replies = 0;
+};
+
+QByteArray readWhole(const QString &path)
 {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) {
-            const int value = std::atoi(argv[i + 1]);
-            return value > 0 ? value : fallback;
-        }
-    }
-    return fallback;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const char *textOption(int argc, char *argv[], const char *name)
+qint64 statusField(const QByteArray &status, const QByteArray &key)
 {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return argv[i + 1];
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().toLongLong();
     }
-    return nullptr;
+    return 0;
 }
 
-// Answers "C" + CR with a fixed status reply until the parent goes away.
-[[noreturn]] void answerPolls(int master)
+// utime + stime from /proc/PID/stat; the name may hold blanks, so count the
+// fields after its closing parenthesis.
+qint64 cpuTicks(qint64 pid)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    QByteArray pending;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 1000) <= 0)
-            continue;
-        if (p.revents & POLLHUP) {
-            ::usleep(50'000); // no one has the port open yet
-            continue;
-        }
-        char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0)
-            continue;
-        pending.append(buffer, n);
-        qsizetype at;
-        while ((at = pending.indexOf("C\r")) >= 0) {
-            pending.remove(0, at + 2);
-            if (::write(master, kReply, sizeof kReply - 1) < 0)
-                std::_Exit(1);
-        }
-    }
-}
-
-pid_t startSimulator(const char *sim, const QString &link)
-{
-    if (!sim || !QFileInfo(QString::fromLocal8Bit(sim)).isExecutable())
+    const QByteArray stat = readWhole(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype end = stat.lastIndexOf(')');
+    if (end < 0)
         return -1;
-    const QByteArray path = QFile::encodeName(link);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execl(sim, sim, "--link", path.constData(), static_cast<char *>(nullptr));
-        std::_Exit(127);
-    }
-    for (int i = 0; i < 30; ++i) {
-        if (QFileInfo::exists(link))
-            return pid;
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            return -1; // it ended without making the port
-        ::usleep(100'000);
-    }
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
+    // Field 3 (state) is the first here, so utime (14) and stime (15) are at 11 and 12.
+    if (fields.size() < 13)
+        return -1;
+    return fields.at(11).toLongLong() + fields.at(12).toLongLong();
 }
 
-pid_t startAnsweringPeer(const QString &link)
+QByteArrayList simEvents(const QString &logPath)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        std::perror("idle_bench: pseudo-terminal");
-        std::exit(1);
+    QByteArrayList events;
+    for (const QByteArray &line : readWhole(logPath).split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0)
+            events.append(line.mid(blank + 1));
     }
-    termios raw{};
-    ::tcgetattr(master, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(master, TCSANOW, &raw);
-    QFile::link(QString::fromLocal8Bit(::ptsname(master)), link);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        answerPolls(master);
-    ::close(master);
-    return pid;
+    return events;
 }
 
-double seconds(const timeval &t)
+Snapshot snapshot(qint64 pid, const QString &simLog)
 {
-    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    Snapshot shot;
+    shot.at = Clock::now();
+    shot.cpuTicks = cpuTicks(pid);
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList tids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tids) {
+        const QString task = tasks + QLatin1Char('/') + tid;
+        const QByteArray status = readWhole(task + QStringLiteral("/status"));
+        if (status.isEmpty())
+            continue; // the thread ended just now
+        ThreadCounts counts;
+        counts.name = QString::fromUtf8(readWhole(task + QStringLiteral("/comm")).trimmed());
+        if (tid.toLongLong() == pid)
+            counts.name += QStringLiteral(" (main)");
+        counts.voluntary = statusField(status, "voluntary_ctxt_switches");
+        counts.nonvoluntary = statusField(status, "nonvoluntary_ctxt_switches");
+        const QByteArray schedstat = readWhole(task + QStringLiteral("/schedstat"));
+        if (!schedstat.isEmpty())
+            counts.runNs = schedstat.split(' ').value(0).toLongLong();
+        shot.threads.insert(tid.toLongLong(), counts);
+    }
+    for (const QByteArray &event : simEvents(simLog)) {
+        if (event == "rx C")
+            ++shot.polls;
+        else if (event.startsWith("tx "))
+            ++shot.replies;
+    }
+    return shot;
+}
+
+QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 10'000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return process.readAllStandardOutput();
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+// Clicks "Select port" in the panel's window, as an operator would.
+QString clickSelectPort()
+{
+    const QByteArray window =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--name"), QString::fromLatin1(kWindowTitle)},
+            kStartTimeoutMs)
+            .split('\n')
+            .value(0)
+            .trimmed();
+    if (window.isEmpty())
+        return QStringLiteral("the panel's window did not appear");
+    QThread::msleep(500); // first paint
+    QMap<QByteArray, int> values;
+    const QByteArray geometry =
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                        QStringLiteral("--shell"), QString::fromLatin1(window)});
+    for (const QByteArray &line : geometry.split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() == 2)
+            values.insert(pair.at(0), pair.at(1).toInt());
+    }
+    const int menuBar = values.value("HEIGHT") - kClientHeight;
+    if (!values.contains("X") || menuBar < 0 || menuBar >= 60)
+        return QStringLiteral("unexpected window geometry: ") + QString::fromLatin1(geometry);
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(values.value("X") + kSelectPortX),
+         QString::number(values.value("Y") + menuBar + kSelectPortY), QStringLiteral("click"),
+         QStringLiteral("1")});
+    return {};
+}
+
+Result measure(const Panel &panel, const QString &sim, int seconds, int settleSeconds)
+{
+    Result result;
+    result.panel = panel;
+    QTemporaryDir dir;
+    // The link has a folder of its own: the panel watches the device's folder.
+    const QString link = dir.filePath(QStringLiteral("line/ttyIDLE0"));
+    const QString simLog = dir.filePath(QStringLiteral("sim.log"));
+    const QString panelLog = dir.filePath(QStringLiteral("panel.log"));
+    QDir().mkpath(dir.filePath(QStringLiteral("line")));
+
+    QProcess simulator;
+    simulator.setStandardOutputFile(QProcess::nullDevice());
+    simulator.setStandardErrorFile(simLog);
+    simulator.start(sim, {QStringLiteral("--link"), link});
+    if (!waitFor([&] { return QFileInfo::exists(link); }, kStartTimeoutMs)) {
+        result.failure = QStringLiteral("the simulator made no port: ") +
+                         QString::fromUtf8(readWhole(simLog)).trimmed();
+        stop(simulator);
+        return result;
+    }
+
+    // Preselect the simulator's port: it comes after the machine's own devices.
+    const QString settings = dir.filePath(QStringLiteral("config/Tavrin"));
+    QDir().mkpath(settings);
+    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.setStandardOutputFile(panelLog);
+    program.setStandardErrorFile(panelLog, QIODevice::Append);
+    program.start(panel.path, {QStringLiteral("--port"), link});
+    if (!program.waitForStarted()) {
+        result.failure = QStringLiteral("cannot start ") + panel.path;
+        stop(simulator);
+        return result;
+    }
+    const qint64 pid = program.processId();
+
+    result.failure = clickSelectPort();
+    if (result.failure.isEmpty() &&
+        !waitFor([&] { return simEvents(simLog).contains("rx C"); }, kStartTimeoutMs))
+        result.failure = QStringLiteral("the simulator saw no poll");
+    if (result.failure.isEmpty()) {
+        QThread::sleep(settleSeconds);
+        const Snapshot before = snapshot(pid, simLog);
+        QThread::sleep(seconds);
+        const Snapshot after = snapshot(pid, simLog);
+        if (program.waitForFinished(0) || program.state() != QProcess::Running) {
+            result.failure = QStringLiteral("the panel ended while it was measured");
+        } else {
+            const double wall = std::chrono::duration<double>(after.at - before.at).count();
+            result.seconds = wall;
+            const double tick = 1.0 / double(::sysconf(_SC_CLK_TCK));
+            result.cpuShareTicks = 100.0 * double(after.cpuTicks - before.cpuTicks) * tick / wall;
+            qint64 runNs = 0;
+            qint64 switches = 0;
+            qint64 voluntary = 0;
+            QStringList started;
+            for (auto it = after.threads.cbegin(); it != after.threads.cend(); ++it) {
+                const ThreadCounts start = before.threads.value(it.key());
+                if (!before.threads.contains(it.key()))
+                    started.append(it->name);
+                const qint64 own =
+                    it->voluntary + it->nonvoluntary - start.voluntary - start.nonvoluntary;
+                switches += own;
+                voluntary += it->voluntary - start.voluntary;
+                if (it->runNs < 0 || runNs < 0)
+                    runNs = -1;
+                else
+                    runNs += it->runNs - qMax<qint64>(0, start.runNs);
+                result.threads.append({it->name, double(own) / wall});
+            }
+            // A thread that ends in between takes its last counts and run time
+            // with it (Qt's pooled threads end after 30 s without work); only
+            // utime+stime, kept for the whole process, still holds its share.
+            QStringList ended;
+            for (auto it = before.threads.cbegin(); it != before.threads.cend(); ++it) {
+                if (!after.threads.contains(it.key()))
+                    ended.append(it->name);
+            }
+            if (!started.isEmpty())
+                result.threadNote += QStringLiteral("started while measuring, counted from 0: ") +
+                                     started.join(QStringLiteral(", ")) + QLatin1Char(' ');
+            if (!ended.isEmpty())
+                result.threadNote +=
+                    QStringLiteral("ended while measuring, their switches not counted: ") +
+                    ended.join(QStringLiteral(", "));
+            if (runNs >= 0)
+                result.cpuShareRunTime = 100.0 * double(runNs) / 1e9 / wall;
+            result.wakeUpsPerSecond = double(switches) / wall;
+            result.voluntaryPerSecond = double(voluntary) / wall;
+            result.polls = after.polls - before.polls;
+            result.replies = after.replies - before.replies;
+        }
+    }
+    const QString output = QString::fromUtf8(readWhole(panelLog)).trimmed();
+    if (!result.failure.isEmpty() && !output.isEmpty())
+        result.failure += QStringLiteral("\n  panel output: ") + output;
+    stop(program);
+    stop(simulator);
+    return result;
+}
+
+void printRow(const QString &name, const QStringList &cells)
+{
+    std::printf("  %-34s", qPrintable(name));
+    for (const QString &cell : cells)
+        std::printf(" %22s", qPrintable(cell));
+    std::printf("\n");
+}
+
+void printResults(const QList<Result> &results, int seconds, int settleSeconds)
+{
+    std::printf("Idle cost: the panel's window on %s polls ombrelbeam-sim on a pseudo-terminal;\n"
+                "measured from outside over %d s, after the first poll and %d s to settle\n",
+                qgetenv("DISPLAY").constData(), seconds, settleSeconds);
+    QStringList labels;
+    for (const Result &result : results)
+        labels.append(result.panel.label);
+    printRow(QString(), labels);
+
+    auto row = [&](const QString &name, const std::function<QString(const Result &)> &cell) {
+        QStringList cells;
+        for (const Result &result : results)
+            cells.append(result.failure.isEmpty() ? cell(result) : QStringLiteral("-"));
+        printRow(name, cells);
+    };
+    row(QStringLiteral("measured for"),
+        [](const Result &r) { return QString::number(r.seconds, 'f', 1) + QStringLiteral(" s"); });
+    row(QStringLiteral("CPU, % of one core (utime+stime)"),
+        [](const Result &r) { return QString::number(r.cpuShareTicks, 'f', 3) + " %"; });
+    row(QStringLiteral("CPU, % of one core (run time)"), [](const Result &r) {
+        return r.cpuShareRunTime < 0 ? QStringLiteral("n/a")
+                                     : QString::number(r.cpuShareRunTime, 'f', 3) + " %";
+    });
+    row(QStringLiteral("wake-ups/s, whole process"),
+        [](const Result &r) { return QString::number(r.wakeUpsPerSecond, 'f', 2); });
+    row(QStringLiteral("  of which voluntary"),
+        [](const Result &r) { return QString::number(r.voluntaryPerSecond, 'f', 2); });
+
+    // One row per thread name; a name that occurs twice in a process gets #2.
+    QStringList names;
+    QList<QMap<QString, double>> perResult;
+    for (const Result &result : results) {
+        QMap<QString, double> byName;
+        for (const ThreadFigure &thread : result.threads) {
+            QString name = thread.name;
+            for (int n = 2; byName.contains(name); ++n)
+                name = thread.name + QStringLiteral(" #%1").arg(n);
+            byName.insert(name, thread.wakeUpsPerSecond);
+            if (!names.contains(name))
+                names.append(name);
+        }
+        perResult.append(byName);
+    }
+    for (const QString &name : std::as_const(names)) {
+        QStringList cells;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            if (!results.at(i).failure.isEmpty())
+                cells.append(QStringLiteral("-"));
+            else if (perResult.at(i).contains(name))
+                cells.append(QString::number(perResult.at(i).value(name), 'f', 2));
+            else
+                cells.append(QStringLiteral("(none)"));
+        }
+        printRow(QStringLiteral("  thread ") + name, cells);
+    }
+    row(QStringLiteral("polls / replies (simulator's log)"),
+        [](const Result &r) { return QStringLiteral("%1 / %2").arg(r.polls).arg(r.replies); });
+    for (const Result &result : results) {
+        if (!result.failure.isEmpty())
+            std::printf("  %s: %s\n", qPrintable(result.panel.label), qPrintable(result.failure));
+        else if (!result.threadNote.isEmpty())
+            std::printf("  %s: %s\n", qPrintable(result.panel.label),
+                        qPrintable(result.threadNote));
+    }
+    for (const Result &result : results)
+        std::printf("  %s = %s\n", qPrintable(result.panel.label), qPrintable(result.panel.path));
+}
+
+[[noreturn]] void usage(int status)
+{
+    std::fprintf(status == 0 ? stdout : stderr,
+                 "usage: idle_bench --sim PATH --panel LABEL=PATH [--panel LABEL=PATH]...\n"
+                 "                  [--seconds N] [--settle N]\n"
+                 "Needs an X display (DISPLAY) and xdotool.\n");
+    std::exit(status);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: idle_bench [--seconds N] [--sim PATH-TO-ombrelbeam-sim]\n");
-            return 0;
+    QCoreApplication app(argc, argv);
+    QList<Panel> panels;
+    QString sim;
+    int seconds = 60;
+    int settleSeconds = 5;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &option = arguments.at(i);
+        if (option == QStringLiteral("--help") || option == QStringLiteral("-h"))
+            usage(0);
+        if (i + 1 >= arguments.size())
+            usage(2);
+        const QString value = arguments.at(++i);
+        bool ok = true;
+        if (option == QStringLiteral("--panel")) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                usage(2);
+            // The panel starts in a folder of its own.
+            panels.append(
+                {value.left(equals), QFileInfo(value.mid(equals + 1)).absoluteFilePath()});
+        } else if (option == QStringLiteral("--sim")) {
+            sim = QFileInfo(value).absoluteFilePath();
+        } else if (option == QStringLiteral("--seconds")) {
+            seconds = value.toInt(&ok);
+            ok = ok && seconds > 0;
+        } else if (option == QStringLiteral("--settle")) {
+            settleSeconds = value.toInt(&ok);
+            ok = ok && settleSeconds >= 0;
+        } else {
+            usage(2);
         }
+        if (!ok)
+            usage(2);
     }
-    const int idleSeconds = intOption(argc, argv, "--seconds", 60);
-
-    // Peer first: nothing of Qt may run before a fork.
-    char folder[] = "/tmp/ombrel-idle.XXXXXX";
-    if (!::mkdtemp(folder)) {
-        std::perror("idle_bench: temporary folder");
+    if (panels.isEmpty() || sim.isEmpty())
+        usage(2);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "idle_bench: needs an X display (DISPLAY), such as Xvfb\n");
         return 1;
     }
-    const QString dir = QString::fromLocal8Bit(folder);
-    const QString link = dir + QStringLiteral("/ttyIDLE0");
-    const char *peerKind = "ombrelbeam-sim";
-    pid_t peer = startSimulator(textOption(argc, argv, "--sim"), link);
-    if (peer < 0) {
-        peerKind = "answering loop in a child process";
-        peer = startAnsweringPeer(link);
-    }
 
-    qputenv("XDG_CONFIG_HOME", folder);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int status = 1;
-    {
-        qInstallMessageHandler(quietMessages);
-        QApplication app(argc, argv);
-        QDir().mkpath(dir + QStringLiteral("/Tavrin"));
-        RotatorSession session;
-        MainWindow form(&session, {link});
-        form.show();
-        for (int i = 0; i < 500 && !form.hasActivated(); ++i)
-            runEventsFor(10);
-        auto *ports = form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
-        const QList<QListWidgetItem *> items = ports->findItems(link, Qt::MatchExactly);
-        if (items.size() == 1) {
-            ports->setCurrentItem(items.first());
-            form.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-        }
-        int replies = 0;
-        QObject::connect(&session, &RotatorSession::replyReceived, &form, [&] { ++replies; });
-        // The first poll goes out 2 s after the port opens.
-        for (int i = 0; i < 100 && replies == 0; ++i)
-            runEventsFor(50);
-
-        if (!session.isConnected() || replies == 0) {
-            std::fprintf(stderr, "idle_bench: the panel got no reply from the peer (%s)\n",
-                         peerKind);
-        } else {
-            const int repliesBefore = replies;
-            rusage before{};
-            ::getrusage(RUSAGE_SELF, &before);
-            const auto start = std::chrono::steady_clock::now();
-            runEventsFor(idleSeconds * 1000);
-            rusage after{};
-            ::getrusage(RUSAGE_SELF, &after);
-            const double wall =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const double user = seconds(after.ru_utime) - seconds(before.ru_utime);
-            const double sys = seconds(after.ru_stime) - seconds(before.ru_stime);
-            std::printf("Idle cost: %.1f s of polling an idle peer (%s), MainWindow on %s\n", wall,
-                        peerKind, qPrintable(QGuiApplication::platformName()));
-            std::printf("  CPU %.3f s (user %.3f s, system %.3f s) = %.3f %% of one core; "
-                        "%d replies handled, heading %u\n",
-                        user + sys, user, sys, 100.0 * (user + sys) / wall, replies - repliesBefore,
-                        unsigned(session.currentHeading()));
-            if (replies == repliesBefore)
-                std::fprintf(stderr, "idle_bench: no reply while measuring\n");
-            else
-                status = 0;
-        }
+    QList<Result> results;
+    for (const Panel &panel : std::as_const(panels))
+        results.append(measure(panel, sim, seconds, settleSeconds));
+    printResults(results, seconds, settleSeconds);
+    for (const Result &result : std::as_const(results)) {
+        if (!result.failure.isEmpty())
+            return 1;
     }
-    ::kill(peer, SIGTERM);
-    ::waitpid(peer, nullptr, 0);
-    QFile::remove(link);
-    QDir(dir).removeRecursively();
-    return status;
+    return 0;
 }

@@ -1,4 +1,4 @@
-// Reply latency through the real main window: a peer on a pseudo-terminal
+// Reply latency through the rotator session (no window): a peer on a pseudo-terminal
 // writes status replies at random moments, paced like a 9600 baud line; for
 // each reply we time from its last byte written to the moment its heading is
 // in the session's currentHeading(), and count the replies cut across two chunks.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds in Release (build-release) and runs every benchmark in one go,
 # printing the figures: reply latency (our chunking against plain 100 ms
-# reads), the compass paint figures when that benchmark exists, start-up to
-# the first painted frame with peak memory, and the CPU cost of idle polling.
-# Benchmarks print figures only; nothing here passes or fails on speed.
+# reads), the compass paint figures, start-up to the first painted frame with
+# peak memory, and the idle cost of the window polling the simulator, side by
+# side with the design before the rotator session (commit 82d62ef, built in
+# build-before). Benchmarks print figures only; nothing here passes or fails
+# on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
+#                         [--idle-only] [--no-before]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +16,10 @@ setup=1
 replies=600
 runs=10
 idle_seconds=60
+idle_only=0
+before=1
+# The last commit with the serial component's 100 ms device check.
+before_commit=82d62efe6de26d3336eaa5a4ed0ce2f570abc50f
 number() {
     [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -gt 0 ] || {
         echo "bench.sh: $1 wants a positive whole number" >&2
@@ -25,7 +32,9 @@ while [ $# -gt 0 ]; do
     --replies) number "$1" "${2:-}"; replies=$2; shift 2 ;;
     --runs) number "$1" "${2:-}"; runs=$2; shift 2 ;;
     --idle-seconds) number "$1" "${2:-}"; idle_seconds=$2; shift 2 ;;
-    -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --idle-only) idle_only=1; shift ;;
+    --no-before) before=0; shift ;;
+    -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -34,9 +43,37 @@ done
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${OMBREL_RELEASE_BUILD_DIR:-build-release}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+cmake --preset release -B "$build" >/dev/null
+if [ "$idle_only" -eq 1 ]; then
+    cmake --build "$build" -j "$jobs" --target ombrelbeam ombrelbeam-sim idle_bench >/dev/null
+else
+    cmake --build "$build" -j "$jobs" >/dev/null
+fi
 build=$(cd "$build" && pwd)
+
+# The program before the rotator session, from the same repository, built
+# apart (only its panel). A shallow clone or a source tarball lacks it.
+before_panel=
+if [ "$before" -eq 1 ]; then
+    if git rev-parse -q --verify "$before_commit^{commit}" >/dev/null 2>&1; then
+        before_dir=${OMBREL_BEFORE_BUILD_DIR:-build-before}
+        # Unpacked once per commit, so a second run rebuilds nothing.
+        if [ "$(cat "$before_dir/src/.commit" 2>/dev/null)" != "$before_commit" ]; then
+            rm -rf "$before_dir/src"
+            mkdir -p "$before_dir/src"
+            git archive "$before_commit" | tar -x -C "$before_dir/src"
+            echo "$before_commit" >"$before_dir/src/.commit"
+        fi
+        cmake -S "$before_dir/src" -B "$before_dir/build" -DCMAKE_BUILD_TYPE=Release \
+            -DBUILD_TESTING=OFF >/dev/null
+        cmake --build "$before_dir/build" -j "$jobs" --target ombrelbeam >/dev/null
+        before_panel="$(cd "$before_dir/build" && pwd)/app/ombrelbeam"
+    else
+        echo "bench.sh: commit ${before_commit:0:7} (the design before the rotator session) is not" \
+            "in this clone (a shallow clone?); the idle cost is measured for the current" \
+            "program only" >&2
+    fi
+fi
 
 pids=()
 cleanup() {
@@ -52,17 +89,8 @@ echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | 
 echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
-"$build/bench/latency_bench" --replies "$replies"
-echo
-
-if [ -x "$build/bench/compass_bench" ]; then
-    QT_QPA_PLATFORM=offscreen "$build/bench/compass_bench"
-else
-    echo "Compass paint: no compass_bench target in this checkout yet"
-fi
-echo
-
-# Start-up on a real X server (Xvfb) when there is one to start, and offscreen.
+# A real X server (Xvfb) for start-up and the idle cost, when there is one to start.
+display=
 if command -v Xvfb >/dev/null; then
     display=99
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
@@ -74,10 +102,34 @@ if command -v Xvfb >/dev/null; then
         [ -e "/tmp/.X11-unix/X$display" ] && break
         sleep 0.1
     done
-    DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/bench/startup_bench" --runs "$runs" \
-        "$build/app/ombrelbeam"
 fi
-QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --runs "$runs" "$build/app/ombrelbeam"
-echo
 
-"$build/bench/idle_bench" --seconds "$idle_seconds" --sim "$build/sim/ombrelbeam-sim"
+if [ "$idle_only" -eq 0 ]; then
+    "$build/bench/latency_bench" --replies "$replies"
+    echo
+
+    QT_QPA_PLATFORM=offscreen "$build/bench/compass_bench"
+    echo
+
+    if [ -n "$display" ]; then
+        DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/bench/startup_bench" --runs "$runs" \
+            "$build/app/ombrelbeam"
+    fi
+    QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --runs "$runs" "$build/app/ombrelbeam"
+    echo
+fi
+
+if [ -z "$display" ] || ! command -v xdotool >/dev/null; then
+    echo "Idle cost: needs Xvfb and xdotool (bash scripts/setup.sh installs them); skipped"
+    exit 0
+fi
+panels=()
+[ -n "$before_panel" ] && panels+=(--panel "before (${before_commit:0:7})=$before_panel")
+now=$(git rev-parse --short HEAD 2>/dev/null || echo "this tree")
+git diff --quiet HEAD -- 2>/dev/null || now="$now+changes"
+panels+=(--panel "now ($now)=$build/app/ombrelbeam")
+status=0
+DISPLAY=":$display" "$build/bench/idle_bench" --seconds "$idle_seconds" \
+    --sim "$build/sim/ombrelbeam-sim" "${panels[@]}" || status=$?
+echo "Load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$status"

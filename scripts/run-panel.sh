@@ -10,7 +10,9 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${OMBREL_BUILD_DIR:-build}
 cmake --preset debug -B "$build" >/dev/null
-cmake --build "$build" -j "$jobs"
+# Only what this run needs: the panel, the simulator and the help file that
+# "Help" opens; the tests and benchmarks wait for scripts/test.sh.
+cmake --build "$build" -j "$jobs" --target ombrelbeam ombrelbeam-sim ombrelhelp
 build=$(cd "$build" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ombrelbeam.XXXXXX")
