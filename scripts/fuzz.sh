@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in their own build folder and runs
-# each for a bounded time, starting from its seed corpus in fuzz/corpus/.
-# A crash, a sanitizer report or a broken property fails the run; the input
-# that caused it is kept in <build>/findings/ and named in the output.
+# each for a bounded time, or a number of executions, starting from its seed
+# corpus in fuzz/corpus/. A crash, a sanitizer report or a broken property
+# fails the run; the input that caused it is kept in <build>/findings/ and
+# named in the output. --keep-corpus merges what the run found (the inputs
+# that reach new coverage, minimised) back into fuzz/corpus/ for the record.
 #
-#   bash scripts/fuzz.sh [--seconds N] [--no-setup] [TARGET...]
+#   bash scripts/fuzz.sh [--seconds N | --runs N] [--keep-corpus] [--no-setup] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
+runs=0
+keep=0
 setup=1
 targets=()
 while [ $# -gt 0 ]; do
@@ -16,6 +20,14 @@ while [ $# -gt 0 ]; do
     --seconds)
         seconds=${2:?--seconds needs a number}
         shift 2
+        ;;
+    --runs)
+        runs=${2:?--runs needs a number}
+        shift 2
+        ;;
+    --keep-corpus)
+        keep=1
+        shift
         ;;
     --no-setup)
         setup=0
@@ -39,6 +51,18 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     echo "fuzz.sh: --seconds wants a positive whole number" >&2
     exit 2
 fi
+if ! [[ "$runs" =~ ^[0-9]+$ ]]; then
+    echo "fuzz.sh: --runs wants a whole number" >&2
+    exit 2
+fi
+# A number of executions, or a time.
+if [ "$runs" -gt 0 ]; then
+    budget=(-runs="$runs")
+    label="$runs executions per target"
+else
+    budget=(-max_total_time="$seconds")
+    label="${seconds}s per target"
+fi
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_reply_decoder fuzz_reply_text fuzz_comm_port_table fuzz_port_choice_file
         fuzz_rotctld_request)
@@ -60,13 +84,15 @@ for target in "${targets[@]}"; do
     work="$build/corpus/$target"
     mkdir -p "$work"
     log="$build/findings/$target.log"
-    echo "== $target: ${seconds}s"
+    echo "== $target: $label"
     status=0
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    started=$SECONDS
+    "$build/fuzz/$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$build/findings/$target-" -print_final_stats=1 \
         "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     if [ "$status" -ne 0 ]; then
         failed+=("$target")
         summary+=("$(printf '%-24s FAILED (exit %s), see %s' "$target" "$status" "$log")")
@@ -74,13 +100,20 @@ for target in "${targets[@]}"; do
         tail -n 40 "$log"
         grep -h 'Test unit written to' "$log" || true
     else
-        summary+=("$(printf '%-24s ok: %s runs, coverage %s, corpus %s inputs' "$target" \
-            "${runs:-?}" "${cov:-?}" "$(find "$work" -type f | wc -l)")")
+        summary+=("$(printf '%-24s ok: %s runs, coverage %s, features %s, corpus %s inputs, %ss' \
+            "$target" "${executed:-?}" "${cov:-?}" "${ft:-?}" "$(find "$work" -type f | wc -l)" \
+            "$((SECONDS - started))")")
+        if [ "$keep" -eq 1 ]; then
+            # Only inputs that add coverage to the checked-in set join it.
+            "$build/fuzz/$target" -merge=1 "fuzz/corpus/$target" "$work" >>"$log" 2>&1
+            echo "-- $target: fuzz/corpus/$target now holds" \
+                "$(find "fuzz/corpus/$target" -type f | wc -l) inputs"
+        fi
     fi
 done
 
 echo
-echo "Fuzzing summary (${seconds}s per target):"
+echo "Fuzzing summary ($label):"
 printf '  %s\n' "${summary[@]}"
 if [ ${#failed[@]} -ne 0 ]; then
     echo "fuzz.sh: ${#failed[@]} of ${#targets[@]} targets failed: ${failed[*]}" >&2
