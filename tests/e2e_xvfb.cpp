@@ -1,4 +1,5 @@
 #include "settings/PortChoiceFile.h"
+#include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
 
 #include <QGuiApplication>
@@ -15,23 +16,14 @@
 
 namespace {
 
-constexpr int kClientHeight = 532;
 // Places within the window's client area, as laid out.
 constexpr QPoint kCompassCentre(18 + 189, 24 + 189);
-constexpr QPoint kSelectPort(416 + 8 + 56, 24 + 119 + 13);
+constexpr QPoint kSelectPort = PanelOnScreen::kSelectPort;
 constexpr QPoint kHeadingEntry(18 + 20, 471 + 16);
 constexpr QPoint kGoToHeading(18 + 46, 430 + 17);
 constexpr QPoint kClockwise(230 + 37, 430 + 17);
 constexpr QPoint kStopRotate(322 + 37, 430 + 17);
 constexpr int kRingRadius = 159;
-
-QByteArray xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return process.readAllStandardOutput();
-}
 
 } // namespace
 
@@ -56,7 +48,7 @@ private:
     QTemporaryDir m_dir;
     SimProcess m_sim;
     QProcess m_panel;
-    QString m_window;
+    PanelOnScreen m_screen;
     QPoint m_clientOrigin;
 };
 
@@ -81,26 +73,8 @@ void TestEndToEndXvfb::initTestCase()
     m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), link});
     QVERIFY(m_panel.waitForStarted());
 
-    m_window =
-        QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                     QStringLiteral("Ombrel Vora and Rig Control")})
-                                .split('\n')
-                                .value(0));
-    QVERIFY2(!m_window.isEmpty(), "the panel's window did not appear");
-    QTest::qWait(500); // first paint
-    const QByteArray geometry =
-        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
-    QMap<QByteArray, int> values;
-    for (const QByteArray &line : geometry.split('\n')) {
-        const QList<QByteArray> pair = line.split('=');
-        if (pair.size() == 2)
-            values.insert(pair.at(0), pair.at(1).toInt());
-    }
-    QVERIFY(values.contains("X") && values.contains("HEIGHT"));
-    const int menuBar = values.value("HEIGHT") - kClientHeight;
-    QVERIFY(menuBar >= 0 && menuBar < 60);
-    m_clientOrigin = QPoint(values.value("X"), values.value("Y") + menuBar);
+    QVERIFY2(m_screen.find(m_panel.processId()), "the panel's window did not appear");
+    m_clientOrigin = m_screen.clientOrigin();
 }
 
 void TestEndToEndXvfb::cleanupTestCase()
@@ -113,9 +87,7 @@ void TestEndToEndXvfb::cleanupTestCase()
 
 void TestEndToEndXvfb::click(QPoint clientPoint)
 {
-    const QPoint screen = m_clientOrigin + clientPoint;
-    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    m_screen.click(clientPoint);
 }
 
 std::optional<double> TestEndToEndXvfb::needleHeading()

@@ -1,5 +1,6 @@
 #include "rotator/CommPortTable.h"
 #include "settings/PortChoiceFile.h"
+#include "support/PanelOnScreen.h"
 #include "support/PtyPair.h"
 #include "support/SimProcess.h"
 
@@ -15,17 +16,7 @@
 
 namespace {
 
-constexpr int kClientHeight = 532;
-constexpr QPoint kSelectPort(416 + 8 + 56, 24 + 119 + 13);
 constexpr uid_t kNobody = 65534;
-
-QByteArray xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return process.readAllStandardOutput();
-}
 
 // The lock files of a device, wherever QSerialPort keeps them.
 QStringList lockFilesOf(const QString &device)
@@ -69,7 +60,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_panel;
-    QPoint m_clientOrigin;
+    PanelOnScreen m_screen;
 };
 
 void TestProgramSignals::initTestCase()
@@ -116,33 +107,12 @@ void TestProgramSignals::startPanel(const QString &port, const std::function<voi
     m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), port});
     QVERIFY(m_panel.waitForStarted());
 
-    const QString window =
-        QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(m_panel.processId()), QStringLiteral("--name"),
-                                     QStringLiteral("Ombrel Vora and Rig Control")})
-                                .split('\n')
-                                .value(0));
-    QVERIFY2(!window.isEmpty(), "the panel's window did not appear");
-    QTest::qWait(300); // first paint
-    QMap<QByteArray, int> values;
-    for (const QByteArray &line :
-         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-             .split('\n')) {
-        const QList<QByteArray> pair = line.split('=');
-        if (pair.size() == 2)
-            values.insert(pair.at(0), pair.at(1).toInt());
-    }
-    QVERIFY(values.contains("X") && values.contains("HEIGHT"));
-    m_clientOrigin =
-        QPoint(values.value("X"), values.value("Y") + values.value("HEIGHT") - kClientHeight);
+    QVERIFY2(m_screen.find(m_panel.processId()), "the panel's window did not appear");
 }
 
 void TestProgramSignals::clickSelectPort()
 {
-    const QPoint screen = m_clientOrigin + kSelectPort;
-    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    m_screen.click(PanelOnScreen::kSelectPort);
 }
 
 bool TestProgramSignals::otherUserCanOpen(const QString &device, QByteArray *log)

@@ -1,4 +1,5 @@
 #include "rotator/RotatorSession.h"
+#include "support/PortErrors.h"
 #include "support/PtyPair.h"
 
 #include <QElapsedTimer>
@@ -12,21 +13,6 @@
 #include <memory>
 #include <termios.h>
 #include <unistd.h>
-
-namespace {
-
-// Errors a QSerialPort reported, leaving out the NoError that clearing emits.
-int realErrors(const QSignalSpy &portErrors)
-{
-    int count = 0;
-    for (const QList<QVariant> &error : portErrors) {
-        if (error.first().value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
-            ++count;
-    }
-    return count;
-}
-
-} // namespace
 
 // The rotator session with no window at all, against a pseudo-terminal pair
 // standing in for the controller.

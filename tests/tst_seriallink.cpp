@@ -2,6 +2,7 @@
 #include "rotator/ControlChars.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/SerialLink.h"
+#include "support/PortErrors.h"
 #include "support/PtyPair.h"
 
 #include <QElapsedTimer>
@@ -22,21 +23,6 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-namespace {
-
-// Errors a QSerialPort reported, leaving out the NoError that clearing emits.
-int realErrors(const QSignalSpy &portErrors)
-{
-    int count = 0;
-    for (const QList<QVariant> &error : portErrors) {
-        if (error.first().value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
-            ++count;
-    }
-    return count;
-}
-
-} // namespace
 
 // The serial link against a real pseudo-terminal pair.
 class TestSerialLink : public QObject {
