@@ -98,17 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype i = 0; i + 1 < kept.size(); ++i)
         FUZZ_CHECK(CommPortTable::naturalLess(kept[i], kept[i + 1]));
     // Only the ports after the 254th in natural order are left out.
+    const QSet<QString> keptSet(kept.cbegin(), kept.cend());
     for (const QString &path : distinct) {
-        if (!kept.contains(path))
+        if (!keptSet.contains(path))
             FUZZ_CHECK(CommPortTable::naturalLess(kept.last(), path));
     }
 
+    // The lookup is a linear search: in a big table every 17th name goes
+    // through it, so one input costs no more than a few thousand comparisons.
+    const int lookupStride = table.count() > 32 ? 17 : 1;
     for (int port = 1; port <= table.count(); ++port) {
         const QString name = table.CommPortToString(port);
         FUZZ_CHECK(name == kept[port - 1]);
         // Names with blanks or control characters around them, or none at all,
         // cannot come back through the lookup, which trims them.
-        if (!name.isEmpty() && stripped(name) == name) {
+        if (port % lookupStride == 0 && !name.isEmpty() && stripped(name) == name) {
             FUZZ_CHECK(table.StringToCommPort(name) == port);
             FUZZ_CHECK(table.StringToCommPort(QStringLiteral(" \t") + name +
                                               QStringLiteral("\r\n")) == port);
@@ -126,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString key = stripped(text);
     if (key.isEmpty())
         FUZZ_CHECK(port == CommPortTable::spNone);
-    else if (kept.contains(key))
+    else if (keptSet.contains(key))
         FUZZ_CHECK(port == int(kept.indexOf(key)) + 1);
     else
         FUZZ_CHECK(port == CommPortTable::spCustom);
