@@ -147,12 +147,26 @@ void RotctldServer::readFrom(QTcpSocket *socket)
         return;
     if (!closing)
         stillThere->pending = std::move(pending);
-    if (!replies.isEmpty()) {
-        socket->write(replies);
-        socket->flush(); // on its way now, not at the next turn of the loop
-    }
+    if (!replies.isEmpty())
+        send(socket, replies);
     if (closing)
         closeAfterReplies(socket);
+}
+
+void RotctldServer::send(QTcpSocket *socket, const QByteArray &replies)
+{
+    // Straight to the system while nothing of this client's waits in Qt's
+    // buffer: QTcpSocket::write() arms and then disarms a write notifier for
+    // every reply, two extra wake-ups of the event loop in each round trip.
+    // Whatever the system does not take now, and any error, goes the Qt way.
+    qint64 sent = 0;
+    if (socket->bytesToWrite() == 0) {
+        const ssize_t taken = ::send(int(socket->socketDescriptor()), replies.constData(),
+                                     size_t(replies.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = qMax<qint64>(0, taken);
+    }
+    if (sent < replies.size())
+        socket->write(replies.constData() + sent, replies.size() - sent);
 }
 
 QByteArray RotctldServer::serve(QByteArrayView line, bool *hangUp)

@@ -77,6 +77,7 @@ private:
 
     void acceptClients();
     void readFrom(QTcpSocket *socket);
+    void send(QTcpSocket *socket, const QByteArray &replies);
     // The reply to one request line, after handing its action to the session.
     QByteArray serve(QByteArrayView line, bool *hangUp);
     bool carryOut(const net::rotctld::RotatorAction &action);

@@ -81,3 +81,6 @@ QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --runs "$runs" "$build/ap
 echo
 
 "$build/bench/idle_bench" --seconds "$idle_seconds" --sim "$build/sim/ombrelbeam-sim"
+echo
+
+"$build/bench/rotctld_bench"
