@@ -88,6 +88,7 @@ void RotctldServer::acceptClients()
         // Qt reads no more than this ahead for us: one turn of the event
         // loop never handles more of one client's bytes.
         socket->setReadBufferSize(kReadBufferBytes);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
         m_clients.insert(socket, Client{peerOf(socket), {}, false});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });

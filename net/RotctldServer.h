@@ -40,9 +40,14 @@ public:
     // Replies queued for one client beyond what the system's socket buffers
     // hold. A client that reads what it asked for never comes near it.
     static constexpr qint64 kMaxUnsentReplyBytes = 64 * 1024;
-    // Bytes taken from one client in one go: the work per turn of the event
-    // loop stays small whatever a client sends.
-    static constexpr qint64 kReadBufferBytes = 16 * 1024;
+    // What the system may hold of one client's replies (it doubles this for
+    // its own bookkeeping). Left to itself it grows to megabytes, and a client
+    // that never reads would be served that much before it shows.
+    static constexpr int kSendBufferBytes = 64 * 1024;
+    // Bytes taken from one client in one go (four whole request lines at the
+    // least): the work per turn of the event loop stays small whatever a
+    // client sends.
+    static constexpr qint64 kReadBufferBytes = 4 * 1024;
     // After its last reply a closing client gets this long to go by itself
     // before the connection is cut.
     static constexpr int kLingerMs = 2000;

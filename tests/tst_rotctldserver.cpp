@@ -489,6 +489,8 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
             break;
         QTest::qWait(10);
     }
+    qInfo("%d answers to the polite client in %lld ms; longest event-loop gap so far %lld ms",
+          answers, served.elapsed(), watch.longestGapMs());
     QVERIFY(answers >= 20);
 
     QByteArray last;
@@ -499,8 +501,7 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
 
     // The session polled all along.
     QVERIFY(m_pty->readAtLeast(2, 3000).contains("C\r"));
-    qInfo("longest event-loop gap: %lld ms, %d answers to the polite client", watch.longestGapMs(),
-          answers);
+    qInfo("longest event-loop gap: %lld ms", watch.longestGapMs());
     QVERIFY(watch.longestGapMs() < 500);
 }
 
