@@ -109,8 +109,8 @@ void RotctldServer::readFrom(QTcpSocket *socket)
         socket->readAll(); // the connection is on its way out
         return;
     }
-    // It keeps asking but takes no replies: waiting for it would cost memory
-    // and hold nothing up, so it goes.
+    // It keeps asking but does not read the replies: serving it on would only
+    // pile them up here, so it goes.
     if (socket->bytesToWrite() > kMaxUnsentReplyBytes) {
         qCInfo(lcRotctld).noquote() << "dropped" << peerOf(socket) << "with"
                                     << socket->bytesToWrite() << "bytes of replies unread";
