@@ -1,7 +1,10 @@
 #include "app/FirstPaintReport.h"
 #include "app/PasswordCommand.h"
+#include "app/RotctldOption.h"
 #include "app/StartupChecks.h"
 #include "app/TerminationSignals.h"
+#include "net/ListenAddress.h"
+#include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
 #include "ui/AboutDialog.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -29,6 +33,29 @@ bool needsNoWindow(int argc, char *argv[])
         }
     }
     return false;
+}
+
+// The exit status of a start that cannot serve what --rotctld asked for.
+constexpr int kRotctldStartFailed = 2;
+
+// Listens where --rotctld says, or says on stderr why it cannot.
+std::unique_ptr<RotctldServer> startRotctldServer(RotatorSession *session, const QString &value)
+{
+    QString error;
+    const std::optional<net::ListenAddress> address = net::parseListenAddress(value, &error);
+    if (!address) {
+        std::fprintf(stderr, "ombrelbeam: --rotctld %s: %s\n", qPrintable(value),
+                     qPrintable(error));
+        return nullptr;
+    }
+    auto server = std::make_unique<RotctldServer>(session);
+    if (!server->listen(address->host, address->port)) {
+        std::fprintf(stderr, "ombrelbeam: --rotctld %s: cannot listen there: %s\n",
+                     qPrintable(net::describeListenAddress(*address)),
+                     qPrintable(server->listenFailureReason()));
+        return nullptr;
+    }
+    return server;
 }
 
 } // namespace
@@ -65,9 +92,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption setPasswordOption(
         QStringLiteral("set-power-password"),
         QStringLiteral("Set the password that guards the remote power commands, then exit."));
+    const QCommandLineOption rotctldOption(
+        QStringLiteral("rotctld"),
+        QStringLiteral("Let other programs (gpredict, rotctl -m 2, loggers) steer the antenna "
+                       "through Hamlib's rotctld protocol on TCP. [host:]port: a port alone "
+                       "listens on 127.0.0.1; --rotctld with no value means 127.0.0.1:4533; an "
+                       "IPv6 address goes in brackets ([::1]:4533). Anyone who can reach the "
+                       "port can turn the antenna: keep it on 127.0.0.1 unless a firewall or "
+                       "an SSH tunnel guards it."),
+        QStringLiteral("[host:]port"));
     parser.addOption(portOption);
+    parser.addOption(rotctldOption);
     parser.addOption(setPasswordOption);
-    parser.process(*app);
+    parser.process(startup::withRotctldDefault(QCoreApplication::arguments()));
 
     QString folderError;
     const bool folderUsable = settings::ensureConfigFolder(&folderError);
@@ -79,6 +116,12 @@ int main(int argc, char *argv[])
 
     startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
+    std::unique_ptr<RotctldServer> rotctld;
+    if (parser.isSet(rotctldOption)) {
+        rotctld = startRotctldServer(&session, parser.value(rotctldOption));
+        if (!rotctld)
+            return kRotctldStartFailed;
+    }
     MainWindow window(&session, parser.values(portOption));
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),

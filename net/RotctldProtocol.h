@@ -27,6 +27,7 @@ enum class HamlibStatus : int {
     NotImplemented = -4,   // unknown command, or one this controller has not
     TimedOut = -5,         // the controller has not reported a heading yet
     IoError = -6,          // the serial port is not open
+    ProtocolError = -8,    // a request line too long to be one
 };
 
 // The longest request line a server should buffer before refusing the client.

@@ -49,6 +49,7 @@ bool RotatorSession::openPort(const QString &path)
     if (!m_link.open(path, kControllerLine))
         return false;
     m_pollingHeld = false;
+    m_sinceLastCommand.invalidate();
     if (!m_pollTimer.isActive())
         m_pollTimer.start();
     return true;
@@ -116,13 +117,21 @@ void RotatorSession::holdPolling(bool held)
 
 bool RotatorSession::sendCommand(const QByteArray &command, SerialLink::QueueRule rule)
 {
-    m_pollTimer.stop();
+    // Commands closer together than a poll period (a tracker sending a new
+    // position every second) restart the period only once: were each of them
+    // to restart it, no poll would go out and the heading would stand still.
+    const bool restart = !m_pollTimer.isActive() || !m_sinceLastCommand.isValid() ||
+                         m_sinceLastCommand.elapsed() >= kPollIntervalMs;
+    if (restart)
+        m_pollTimer.stop();
     const bool queued = m_link.write(command, rule);
     // A refused command leaves polling as it was stopped; the next command or
     // port selection starts it again.
     if (queued) {
+        m_sinceLastCommand.start();
         m_pollingHeld = false;
-        m_pollTimer.start();
+        if (restart)
+            m_pollTimer.start();
     }
     return queued;
 }

@@ -3,6 +3,7 @@
 #include "rotator/RotatorState.h"
 #include "rotator/SerialLink.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,9 +17,11 @@
 // decodes it (rotator/RotatorProtocol) and says what changed through its
 // signals. Clients (the main window, a network server) send commands through
 // its slots and never touch the link. The session polls every 2000 ms while a
-// port is open; each command restarts that period, so the next poll comes a
-// full period after it. Nothing leaves it as an exception or a message box:
-// failures come out of errorOccurred() and the caller decides how to show them.
+// port is open; a command restarts that period, so the next poll comes a
+// full period after it, but a run of commands less than a period apart
+// restarts it only once, and the polls go on every period meanwhile. Nothing leaves it as an
+// exception or a message box: failures come out of errorOccurred() and the caller decides how to
+// show them.
 //
 // The session also judges the link's health, so every client shows the same:
 // three polls in a row without a reply make it NoReply, the next reply makes
@@ -95,7 +98,8 @@ public Q_SLOTS:
     void closePort();
 
     // The antenna commands. Each goes out as soon as the line takes it (after
-    // the chunk being handled, if any) and restarts the poll period; each is
+    // the chunk being handled, if any) and restarts the poll period (unless
+    // the command before it came less than a period earlier); each is
     // false, with errorOccurred(), when no port is open. heading is clamped
     // to 0..359.
     bool goTo(int heading);
@@ -143,6 +147,7 @@ private:
     std::optional<int> m_target;
     bool m_pollingHeld = false;
     bool m_awaitingReply = false;
+    QElapsedTimer m_sinceLastCommand;
     int m_missedPolls = 0;
     QString m_recoverPath;
     bool m_reopening = false;

@@ -117,6 +117,9 @@ if [ "$idle_only" -eq 0 ]; then
     fi
     QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --runs "$runs" "$build/app/ombrelbeam"
     echo
+
+    "$build/bench/rotctld_bench"
+    echo
 fi
 
 if [ -z "$display" ] || ! command -v xdotool >/dev/null; then

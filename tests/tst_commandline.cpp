@@ -2,6 +2,8 @@
 #include "support/SimProcess.h"
 
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,11 @@ private Q_SLOTS:
     void startWithoutADisplay_data();
     void startWithoutADisplay();
     void missingPortsAreReportedAtStart();
+    void rotctldAddressThatCannotServeEndsTheStart_data();
+    void rotctldAddressThatCannotServeEndsTheStart();
+    void rotctldServesOnTheAddressGiven();
+    void rotctldAloneMeansTheDefaultAddress_data();
+    void rotctldAloneMeansTheDefaultAddress();
 
 private:
     QProcessEnvironment environment(const QStringList &extra) const;
@@ -79,6 +86,9 @@ void TestCommandLine::startWithoutADisplay_data()
         << kNoDisplay << QByteArray();
     QTest::newRow("--help needs none") << QStringList{"--help"} << QStringList() << QByteArray()
                                        << 0 << QByteArray() << QByteArray("--port <path>");
+    QTest::newRow("--help describes --rotctld")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("--rotctld <[host:]port>");
     QTest::newRow("--version needs none")
         << QStringList{"--version"} << QStringList() << QByteArray() << 0 << QByteArray()
         << QByteArray("Ombrelbeam " OMBREL_VERSION);
@@ -155,6 +165,115 @@ void TestCommandLine::missingPortsAreReportedAtStart()
     QCOMPARE(panel.state(), QProcess::Running); // it starts all the same
     panel.terminate();
     QVERIFY(panel.waitForFinished(5000));
+}
+
+void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart_data()
+{
+    // %1 in arguments and errors: a port this test holds, so it is in use.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("errors"); // standard error, exactly
+
+    const QString inUse = QStringLiteral(
+        "ombrelbeam: --rotctld 127.0.0.1:%1: cannot listen there: the address is in use "
+        "(another rotctld, or another panel, listens there)\n");
+    QTest::newRow("port in use") << QStringList{"--rotctld", "%1"} << inUse;
+    QTest::newRow("address and port in use") << QStringList{"--rotctld", "127.0.0.1:%1"} << inUse;
+    QTest::newRow("with an equals sign") << QStringList{"--rotctld=%1"} << inUse;
+    QTest::newRow("port out of range")
+        << QStringList{"--rotctld", "65536"}
+        << "ombrelbeam: --rotctld 65536: the port must be a number from 1 to 65535\n";
+    QTest::newRow("host name")
+        << QStringList{"--rotctld", "example.org:4533"}
+        << "ombrelbeam: --rotctld example.org:4533: example.org is no IPv4 address (names other "
+           "than localhost are not looked up)\n";
+    QTest::newRow("IPv6 without brackets")
+        << QStringList{"--rotctld", "::1:4533"}
+        << "ombrelbeam: --rotctld ::1:4533: an IPv6 address goes in brackets, such as "
+           "[::1]:4533\n";
+    QTest::newRow("not an address of this machine")
+        << QStringList{"--rotctld", "192.0.2.1:4533"}
+        << "ombrelbeam: --rotctld 192.0.2.1:4533: cannot listen there: that is not an address "
+           "of this machine\n";
+}
+
+void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, errors);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(holder.serverPort());
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("%1"), port);
+
+    QProcess panel;
+    panel.setProcessEnvironment(environment({QStringLiteral("QT_QPA_PLATFORM=offscreen")}));
+    panel.start(qEnvironmentVariable("OMBREL_PANEL"), arguments);
+    QVERIFY(panel.waitForFinished(10000));
+    QCOMPARE(panel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(panel.exitCode(), 2);
+    QCOMPARE(QString::fromLocal8Bit(panel.readAllStandardError()),
+             errors.replace(QLatin1String("%1"), port));
+}
+
+void TestCommandLine::rotctldServesOnTheAddressGiven()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    quint16 port = 0;
+    {
+        QTcpServer probe; // a port free a moment ago
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QProcess panel;
+    panel.setProcessEnvironment(environment({QStringLiteral("QT_QPA_PLATFORM=offscreen")}));
+    panel.start(qEnvironmentVariable("OMBREL_PANEL"),
+                {QStringLiteral("--rotctld"), QString::number(port)});
+    QVERIFY(panel.waitForStarted());
+    // Tried until the program listens.
+    QTcpSocket client;
+    QByteArray reply;
+    bool asked = false;
+    QVERIFY(waitUntil([&] {
+        if (client.state() == QAbstractSocket::UnconnectedState) {
+            client.connectToHost(QHostAddress::LocalHost, port);
+            asked = false;
+        }
+        if (client.state() == QAbstractSocket::ConnectedState && !asked)
+            asked = client.write("_\n") == 2;
+        reply += client.readAll();
+        return reply.endsWith('\n') || panel.state() == QProcess::NotRunning;
+    }));
+    QCOMPARE(reply, QByteArray("Ombrelbeam " OMBREL_VERSION "\n"));
+    panel.terminate();
+    QVERIFY(panel.waitForFinished(5000));
+}
+
+void TestCommandLine::rotctldAloneMeansTheDefaultAddress_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("last on the line") << QStringList{"--rotctld"};
+    QTest::newRow("before another option") << QStringList{"--rotctld", "--port", "/dev/null"};
+    QTest::newRow("after another option") << QStringList{"--port", "/dev/null", "--rotctld"};
+}
+
+void TestCommandLine::rotctldAloneMeansTheDefaultAddress()
+{
+    QFETCH(QStringList, arguments);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    // Hamlib's port on loopback, held here (or by whoever holds it already):
+    // the program names it when it cannot listen there.
+    QTcpServer holder;
+    holder.listen(QHostAddress::LocalHost, 4533);
+    QProcess panel;
+    panel.setProcessEnvironment(environment({QStringLiteral("QT_QPA_PLATFORM=offscreen")}));
+    panel.start(qEnvironmentVariable("OMBREL_PANEL"), arguments);
+    QVERIFY(panel.waitForFinished(10000));
+    QCOMPARE(panel.exitCode(), 2);
+    QCOMPARE(panel.readAllStandardError(),
+             QByteArray("ombrelbeam: --rotctld 127.0.0.1:4533: cannot listen there: the address "
+                        "is in use (another rotctld, or another panel, listens there)\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

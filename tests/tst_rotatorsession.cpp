@@ -29,6 +29,7 @@ private Q_SLOTS:
     void commandsGoOutAsTheirBytes_data();
     void commandsGoOutAsTheirBytes();
     void commandRestartsThePollPeriod();
+    void commandsLessThanAPeriodApartRestartItOnce();
     void heldPollingResumesOnCommandOrRelease();
     void commandsWithoutAPortFailWithTheLinksMessage();
     void otherEndClosingIsOneLossWithoutBusyLoop();
@@ -235,6 +236,25 @@ void TestRotatorSession::commandRestartsThePollPeriod()
     QTest::qWait(900);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("C\r"));
+}
+
+void TestRotatorSession::commandsLessThanAPeriodApartRestartItOnce()
+{
+    // A tracker sends a go-to every second: the first restarts the period,
+    // the next ones leave it running, so the polls still go out.
+    openSession();
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() < 700, 3000);
+    QVERIFY(m_session->goTo(10));
+    QVERIFY(m_session->msUntilNextPoll() > 1300);
+    QTest::qWait(1000);
+    QVERIFY(m_session->goTo(11));
+    QVERIFY(m_session->msUntilNextPoll() < 1100);
+    QCOMPARE(m_pty->readAtLeast(14, 1500), QByteArray("M0101\rM0112\rC\r"));
+    // A command a full period after the one before restarts it again.
+    QTest::qWait(m_session->pollInterval() - 900);
+    QVERIFY(m_session->msUntilNextPoll() < 1000);
+    QVERIFY(m_session->stop());
+    QVERIFY(m_session->msUntilNextPoll() > 1300);
 }
 
 void TestRotatorSession::heldPollingResumesOnCommandOrRelease()

@@ -1,0 +1,247 @@
+#include "net/RotctldServer.h"
+
+#include "rotator/RotatorSession.h"
+
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+
+Q_LOGGING_CATEGORY(lcRotctld, "ombrel.rotctld", QtWarningMsg)
+
+using namespace net::rotctld;
+
+namespace {
+
+QString peerOf(const QTcpSocket *socket)
+{
+    return QStringLiteral("%1 port %2")
+        .arg(socket->peerAddress().toString())
+        .arg(socket->peerPort());
+}
+
+} // namespace
+
+RotctldServer::RotctldServer(RotatorSession *session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &RotctldServer::acceptClients);
+}
+
+RotctldServer::~RotctldServer()
+{
+    // The sockets go with m_server, after m_clients: nothing of theirs may
+    // call back into a server half torn down.
+    close();
+}
+
+bool RotctldServer::listen(const QHostAddress &address, quint16 port)
+{
+    return m_server.listen(address, port);
+}
+
+QString RotctldServer::listenFailureReason() const
+{
+    switch (m_server.serverError()) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("the address is in use (another rotctld, or another panel, "
+                              "listens there)");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("that is not an address of this machine");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("not allowed (ports below 1024 need special rights)");
+    default:
+        return m_server.errorString();
+    }
+}
+
+void RotctldServer::close()
+{
+    m_server.close();
+    const QList<QTcpSocket *> sockets = m_clients.keys();
+    m_clients.clear();
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void RotctldServer::acceptClients()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (m_clients.size() >= kMaxClients) {
+            // Refused by closing at once rather than with an "RPRT": the
+            // client has asked nothing yet, and would read an unasked-for
+            // reply as the answer to its first request (rotctl -m 2 would take
+            // it for the start of dump_state). A connection closed before any
+            // reply tells it plainly that it was not served.
+            qCInfo(lcRotctld).noquote()
+                << "refused" << peerOf(socket) << "(already" << kMaxClients << "clients)";
+            socket->close();
+            socket->deleteLater();
+            continue;
+        }
+        qCInfo(lcRotctld).noquote() << "client" << peerOf(socket);
+        // Qt reads no more than this ahead for us: one turn of the event
+        // loop never handles more of one client's bytes.
+        socket->setReadBufferSize(kReadBufferBytes);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
+        m_clients.insert(socket, Client{peerOf(socket), {}, false});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            const auto client = m_clients.constFind(socket);
+            if (client != m_clients.cend() && client->closing && socket->bytesToWrite() == 0)
+                endWriting(socket);
+        });
+    }
+}
+
+void RotctldServer::readFrom(QTcpSocket *socket)
+{
+    const auto client = m_clients.find(socket);
+    if (client == m_clients.end())
+        return;
+    if (client->closing) {
+        socket->readAll(); // the connection is on its way out
+        return;
+    }
+    // It keeps asking but does not read the replies: serving it on would only
+    // pile them up here, so it goes.
+    if (socket->bytesToWrite() > kMaxUnsentReplyBytes) {
+        qCInfo(lcRotctld).noquote() << "dropped" << peerOf(socket) << "with"
+                                    << socket->bytesToWrite() << "bytes of replies unread";
+        socket->abort();
+        forget(socket);
+        return;
+    }
+
+    QByteArray pending = std::move(client->pending);
+    client->pending = QByteArray();
+    pending += socket->readAll(); // at most kReadBufferBytes
+    QByteArray replies;
+    bool closing = false;
+    while (!closing) {
+        const std::optional<QByteArray> line = takeRequestLine(pending);
+        if (!line)
+            break;
+        if (line->size() > kMaxRequestLineLength) {
+            replies += formatStatusReply(Request{}, HamlibStatus::ProtocolError);
+            closing = true;
+            break;
+        }
+        replies += serve(*line, &closing);
+    }
+    // Without its end yet and already too long: it can only get longer.
+    if (!closing && pending.size() > kMaxRequestLineLength) {
+        replies += formatStatusReply(Request{}, HamlibStatus::ProtocolError);
+        closing = true;
+    }
+
+    // The session's slots show nothing and run no event loop, but a client
+    // that went meanwhile must not be written to.
+    const auto stillThere = m_clients.find(socket);
+    if (stillThere == m_clients.end())
+        return;
+    if (!closing)
+        stillThere->pending = std::move(pending);
+    if (!replies.isEmpty())
+        send(socket, replies);
+    if (closing)
+        closeAfterReplies(socket);
+}
+
+void RotctldServer::send(QTcpSocket *socket, const QByteArray &replies)
+{
+    // Straight to the system while nothing of this client's waits in Qt's
+    // buffer: QTcpSocket::write() arms and then disarms a write notifier for
+    // every reply, two extra wake-ups of the event loop in each round trip.
+    // Whatever the system does not take now, and any error, goes the Qt way.
+    qint64 sent = 0;
+    if (socket->bytesToWrite() == 0) {
+        const ssize_t taken = ::send(int(socket->socketDescriptor()), replies.constData(),
+                                     size_t(replies.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = qMax<qint64>(0, taken);
+    }
+    if (sent < replies.size())
+        socket->write(replies.constData() + sent, replies.size() - sent);
+}
+
+QByteArray RotctldServer::serve(QByteArrayView line, bool *hangUp)
+{
+    const Request request = parseRequestLine(line);
+    const Response response = respond(request, rotatorView());
+    *hangUp = response.hangUp;
+    if (response.action.kind != RotatorAction::Kind::None && !carryOut(response.action))
+        return formatStatusReply(request, HamlibStatus::IoError);
+    return response.reply;
+}
+
+bool RotctldServer::carryOut(const RotatorAction &action)
+{
+    // A command on a closed port would come out of the session as an error,
+    // which the window shows in a box: a network request must never raise one.
+    if (!m_session->isConnected())
+        return false;
+    switch (action.kind) {
+    case RotatorAction::Kind::GoTo:
+        return m_session->goTo(action.heading);
+    case RotatorAction::Kind::TurnAnticlockwise:
+        return m_session->turnAnticlockwise();
+    case RotatorAction::Kind::TurnClockwise:
+        return m_session->turnClockwise();
+    case RotatorAction::Kind::Stop:
+        return m_session->stop();
+    case RotatorAction::Kind::None:
+        break;
+    }
+    return true;
+}
+
+RotatorView RotctldServer::rotatorView() const
+{
+    RotatorView view;
+    view.portOpen = m_session->isConnected();
+    if (const quint16 heading = m_session->currentHeading(); heading != 0)
+        view.heading = heading;
+    return view;
+}
+
+void RotctldServer::closeAfterReplies(QTcpSocket *socket)
+{
+    const auto client = m_clients.find(socket);
+    if (client == m_clients.end() || client->closing)
+        return;
+    client->closing = true;
+    client->pending.clear();
+    if (socket->bytesToWrite() == 0)
+        endWriting(socket);
+    // A client that neither reads its last reply nor goes is cut.
+    QTimer::singleShot(kLingerMs, socket, [this, socket] {
+        socket->abort();
+        forget(socket);
+    });
+}
+
+void RotctldServer::endWriting(QTcpSocket *socket)
+{
+    // Closing outright while the client's requests still arrive would reset
+    // the connection, and the reset can take the last reply with it. Ending
+    // only our direction lets the client read to the end; it then closes.
+    if (const qintptr descriptor = socket->socketDescriptor(); descriptor >= 0)
+        ::shutdown(int(descriptor), SHUT_WR);
+}
+
+void RotctldServer::forget(QTcpSocket *socket)
+{
+    const auto client = m_clients.constFind(socket);
+    if (client == m_clients.cend())
+        return;
+    qCInfo(lcRotctld).noquote() << "gone" << client->peer;
+    m_clients.erase(client);
+    socket->disconnect(this);
+    socket->deleteLater();
+}

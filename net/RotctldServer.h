@@ -1,0 +1,98 @@
+#pragma once
+
+#include "net/RotctldProtocol.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+class RotatorSession;
+
+// Hamlib's rotctld protocol on TCP, in front of one RotatorSession: other
+// programs (gpredict, loggers, rotctl -m 2) steer the antenna through it.
+//
+// Per client: bytes in -> its own buffer -> takeRequestLine() ->
+// parseRequestLine() -> respond() with what the session already knows (so a
+// get_pos costs no serial traffic) -> the action, if any, to the session's
+// slot (only while its port is open) -> the reply back to that client. The
+// session applies its own rules (poll restart, no command inside a reply
+// being handled, a newer go-to replacing a waiting one) and tells the window,
+// so network moves show as button moves do.
+//
+// Nothing a client sends can reach the modem's power: the protocol code knows
+// only heading, turn and stop.
+//
+// Limits, so that no client can hold up the others or the window: at most
+// kMaxClients at once; a request line longer than kMaxRequestLineLength gets
+// "RPRT -8" and the connection is closed; a client whose unread replies pile
+// up past kMaxUnsentReplyBytes is dropped.
+class RotctldServer : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr quint16 kDefaultPort = 4533;
+    static constexpr int kMaxClients = 16;
+    // Replies queued for one client beyond what the system's socket buffers
+    // hold. A client that reads what it asked for never comes near it.
+    static constexpr qint64 kMaxUnsentReplyBytes = 64 * 1024;
+    // What the system may hold of one client's replies (it doubles this for
+    // its own bookkeeping). Left to itself it grows to megabytes, and a client
+    // that never reads would be served that much before it shows.
+    static constexpr int kSendBufferBytes = 64 * 1024;
+    // Bytes taken from one client in one go (four whole request lines at the
+    // least): the work per turn of the event loop stays small whatever a
+    // client sends.
+    static constexpr qint64 kReadBufferBytes = 4 * 1024;
+    // After its last reply a closing client gets this long to go by itself
+    // before the connection is cut.
+    static constexpr int kLingerMs = 2000;
+
+    // session must outlive the server.
+    explicit RotctldServer(RotatorSession *session, QObject *parent = nullptr);
+    ~RotctldServer() override;
+
+    // False when the address cannot be listened on; serverError() and
+    // errorString() say why.
+    bool listen(const QHostAddress &address, quint16 port);
+    // Stops listening and cuts every client.
+    void close();
+
+    bool isListening() const { return m_server.isListening(); }
+    QHostAddress serverAddress() const { return m_server.serverAddress(); }
+    quint16 serverPort() const { return m_server.serverPort(); }
+    QAbstractSocket::SocketError serverError() const { return m_server.serverError(); }
+    QString errorString() const { return m_server.errorString(); }
+    // Why listen() failed, in words that say what to do about it.
+    QString listenFailureReason() const;
+
+    // Clients connected now, closing ones included.
+    qsizetype clientCount() const { return m_clients.size(); }
+
+private:
+    struct Client {
+        QString peer;       // for the log; the socket forgets it once closed
+        QByteArray pending; // received, not yet a whole line
+        bool closing = false;
+    };
+
+    void acceptClients();
+    void readFrom(QTcpSocket *socket);
+    void send(QTcpSocket *socket, const QByteArray &replies);
+    // The reply to one request line, after handing its action to the session.
+    QByteArray serve(QByteArrayView line, bool *hangUp);
+    bool carryOut(const net::rotctld::RotatorAction &action);
+    net::rotctld::RotatorView rotatorView() const;
+    // Sends what is left, then ends the connection without losing the reply.
+    void closeAfterReplies(QTcpSocket *socket);
+    void endWriting(QTcpSocket *socket);
+    void forget(QTcpSocket *socket);
+
+    RotatorSession *m_session;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, Client> m_clients;
+};

@@ -1,0 +1,634 @@
+#include "net/RotctldServer.h"
+#include "rotator/RotatorSession.h"
+#include "support/PtyPair.h"
+#include "support/SimProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <memory>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A client of the server under test, sharing its event loop.
+class Client {
+public:
+    bool connectTo(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        return waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
+                         3000);
+    }
+
+    QTcpSocket &socket() { return m_socket; }
+
+    void send(const QByteArray &bytes) { m_socket.write(bytes); }
+
+    // The next size bytes the server sent, or fewer when they do not come in time.
+    QByteArray take(qsizetype size, int timeoutMs = 3000)
+    {
+        waitUntil(
+            [&] {
+                m_received += m_socket.readAll();
+                return m_received.size() >= size ||
+                       m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
+        m_received += m_socket.readAll();
+        const QByteArray taken = m_received.left(size);
+        m_received.remove(0, taken.size());
+        return taken;
+    }
+
+    // Asks and returns the reply, expected to be as long as expected.
+    QByteArray ask(const QByteArray &request, const QByteArray &expected)
+    {
+        send(request);
+        return take(expected.size());
+    }
+
+    // What came beyond the replies taken so far, after a short wait.
+    QByteArray unasked(int waitMs = 100)
+    {
+        QTest::qWait(waitMs);
+        m_received += m_socket.readAll();
+        return std::exchange(m_received, QByteArray());
+    }
+
+    // The server ended the connection (having sent what is returned).
+    bool closedByServer(QByteArray *lastBytes = nullptr, int timeoutMs = 5000)
+    {
+        const bool closed = waitUntil(
+            [this] {
+                m_received += m_socket.readAll();
+                return m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
+        if (lastBytes)
+            *lastBytes = std::exchange(m_received, QByteArray());
+        return closed;
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
+};
+
+// The longest pause of the event loop while it runs for ms, seen by a timer
+// that ticks every 20 ms.
+class LoopWatch {
+public:
+    explicit LoopWatch(QObject *context)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, context,
+                         [this] { m_longestGapMs = qMax(m_longestGapMs, m_sinceTick.restart()); });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 longestGapMs() const { return m_longestGapMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestGapMs = 0;
+};
+
+} // namespace
+
+// The rotctld server in front of a rotator session on a pseudo-terminal, with
+// real TCP clients on the loopback address.
+class TestRotctldServer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void commandsReachTheLineAsTheirBytes_data();
+    void commandsReachTheLineAsTheirBytes();
+    void positionComesFromTheStateWithoutSerialTraffic();
+    void failuresAnswerHamlibErrorsAndRaiseNothing_data();
+    void failuresAnswerHamlibErrorsAndRaiseNothing();
+    void malformedRequestsSendNothing_data();
+    void malformedRequestsSendNothing();
+    void requestLineLength_data();
+    void requestLineLength();
+    void quitClosesTheConnection_data();
+    void quitClosesTheConnection();
+    void clientsAreServedSideBySide();
+    void runawayClientsHoldUpNobody();
+    void seventeenthClientIsRefused();
+    void burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting();
+    void trackerSendingPositionsKeepsThePollsGoing();
+    void addressInUseIsRefusedWithItsReason();
+
+private:
+    void openPort();
+    std::unique_ptr<Client> connectedClient();
+    // The controller reports heading and the session has taken it.
+    void reportHeading(int heading);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<RotatorSession> m_session;
+    std::unique_ptr<RotctldServer> m_server;
+    std::unique_ptr<QSignalSpy> m_sessionErrors;
+};
+
+void TestRotctldServer::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS4")));
+    QVERIFY(m_pty->isValid());
+    m_session = std::make_unique<RotatorSession>();
+    m_sessionErrors = std::make_unique<QSignalSpy>(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(m_sessionErrors->isValid());
+    m_server = std::make_unique<RotctldServer>(m_session.get());
+    QVERIFY2(m_server->listen(QHostAddress::LocalHost, 0), qPrintable(m_server->errorString()));
+    QVERIFY(m_server->serverPort() != 0);
+}
+
+void TestRotctldServer::cleanup()
+{
+    // A failed request must never have made the session raise an error: the
+    // window would show it in a box.
+    if (m_sessionErrors)
+        QCOMPARE(m_sessionErrors->size(), 0);
+    m_server.reset();
+    m_sessionErrors.reset();
+    m_session.reset();
+    m_pty.reset();
+    m_dir.reset();
+}
+
+void TestRotctldServer::openPort()
+{
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    QVERIFY(m_session->isConnected());
+}
+
+std::unique_ptr<Client> TestRotctldServer::connectedClient()
+{
+    auto client = std::make_unique<Client>();
+    if (!client->connectTo(m_server->serverPort()))
+        return nullptr;
+    return client;
+}
+
+void TestRotctldServer::reportHeading(int heading)
+{
+    const QByteArray reply = "+0" + QByteArray::number(heading).rightJustified(3, '0') + '\r';
+    QVERIFY(m_pty->write(reply));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), heading, 2000);
+}
+
+void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("onTheLine");
+    QTest::addColumn<int>("target"); // the session's target after it; -1 none
+
+    QTest::newRow("P 123 0") << QByteArray("P 123 0\n") << QByteArray("RPRT 0\n")
+                             << QByteArray("M1236\r") << 123;
+    QTest::newRow("set_pos long form, rounded")
+        << QByteArray("\\set_pos 44.5 10\n") << QByteArray("RPRT 0\n") << QByteArray("M0459\r")
+        << 45;
+    QTest::newRow("set_pos 360 clamped to 359, CR LF")
+        << QByteArray("P 360 0\r\n") << QByteArray("RPRT 0\n") << QByteArray("M3597\r") << 359;
+    QTest::newRow("M 8 0 turns anticlockwise")
+        << QByteArray("M 8 0\n") << QByteArray("RPRT 0\n") << QByteArray("L\r") << -1;
+    QTest::newRow("M 16 0 turns clockwise")
+        << QByteArray("M 16 0\n") << QByteArray("RPRT 0\n") << QByteArray("R\r") << -1;
+    QTest::newRow("move RIGHT, extended")
+        << QByteArray("+\\move RIGHT 50\n") << QByteArray("move: RIGHT 50\nRPRT 0\n")
+        << QByteArray("R\r") << -1;
+    QTest::newRow("S") << QByteArray("S\n") << QByteArray("RPRT 0\n") << QByteArray("S\r") << -1;
+    QTest::newRow("stop, extended with a semicolon")
+        << QByteArray(";\\stop\n") << QByteArray("stop:;RPRT 0\n") << QByteArray("S\r") << -1;
+}
+
+void TestRotctldServer::commandsReachTheLineAsTheirBytes()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, onTheLine);
+    QFETCH(int, target);
+    openPort();
+    auto client = connectedClient();
+    QVERIFY(client);
+
+    QCOMPARE(client->ask(request, reply), reply);
+    QCOMPARE(m_pty->readAtLeast(onTheLine.size(), 2000), onTheLine);
+    QCOMPARE(client->unasked(), QByteArray());
+    QCOMPARE(m_pty->readAvailable(), QByteArray()); // and nothing else
+    // What the window's target marker shows.
+    QCOMPARE(m_session->target(), target < 0 ? std::nullopt : std::optional<int>(target));
+}
+
+void TestRotctldServer::positionComesFromTheStateWithoutSerialTraffic()
+{
+    openPort();
+    reportHeading(123);
+    m_session->holdPolling(true); // from now on the line stays silent
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(client->ask("p\n", "123.00\n0.00\n"), QByteArray("123.00\n0.00\n"));
+    const QByteArray extended = "get_pos:\nAzimuth: 123.00\nElevation: 0.00\nRPRT 0\n";
+    QCOMPARE(client->ask("+\\get_pos\n", extended), extended);
+
+    reportHeading(360); // north, as the controller says it
+    QCOMPARE(client->ask("p\n", "360.00\n0.00\n"), QByteArray("360.00\n0.00\n"));
+    QCOMPARE(client->unasked(), QByteArray());
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+}
+
+void TestRotctldServer::failuresAnswerHamlibErrorsAndRaiseNothing_data()
+{
+    QTest::addColumn<QString>("port"); // closed, lost, or open (no heading yet)
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+
+    for (const char *port : {"closed", "lost"}) {
+        QTest::addRow("%s: p", port) << port << QByteArray("p\n") << QByteArray("RPRT -6\n");
+        QTest::addRow("%s: +p", port)
+            << port << QByteArray("+p\n") << QByteArray("get_pos:\nRPRT -6\n");
+        QTest::addRow("%s: P 123 0", port)
+            << port << QByteArray("P 123 0\n") << QByteArray("RPRT -6\n");
+        QTest::addRow("%s: M 8 0", port)
+            << port << QByteArray("M 8 0\n") << QByteArray("RPRT -6\n");
+        QTest::addRow("%s: M 16 0", port)
+            << port << QByteArray("M 16 0\n") << QByteArray("RPRT -6\n");
+        QTest::addRow("%s: S", port) << port << QByteArray("S\n") << QByteArray("RPRT -6\n");
+        QTest::addRow("%s: get_info still answers", port)
+            << port << QByteArray("_\n") << QByteArray("Ombrelbeam " OMBREL_VERSION "\n");
+    }
+    QTest::newRow("open, no heading yet: p")
+        << "open" << QByteArray("p\n") << QByteArray("RPRT -5\n");
+    QTest::newRow("open, no heading yet: ;p")
+        << "open" << QByteArray(";p\n") << QByteArray("get_pos:;RPRT -5\n");
+}
+
+void TestRotctldServer::failuresAnswerHamlibErrorsAndRaiseNothing()
+{
+    QFETCH(QString, port);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    if (port != u"closed")
+        openPort();
+    if (port == u"lost") {
+        reportHeading(123); // a heading known before the line went
+        QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+        QVERIFY(states.isValid());
+        m_pty->closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+    }
+    auto client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->ask(request, reply), reply);
+    QCOMPARE(client->unasked(), QByteArray());
+    if (port == u"open")
+        QCOMPARE(m_pty->readAvailable(), QByteArray());
+    // cleanup() checks that the session raised no error.
+}
+
+void TestRotctldServer::malformedRequestsSendNothing_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("azimuth not a number") << QByteArray("P abc 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("azimuth beyond 360") << QByteArray("P 360.5 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("azimuth below 0") << QByteArray("P -1 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("elevation missing") << QByteArray("P 123\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("extra argument") << QByteArray("P 123 0 7\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("NaN azimuth") << QByteArray("P nan 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("direction up") << QByteArray("M 2 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("direction 32") << QByteArray("M 32 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("speed missing") << QByteArray("M 8\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("stop with an argument") << QByteArray("S 1\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("park") << QByteArray("K\n") << QByteArray("RPRT -4\n");
+    QTest::newRow("unknown letter") << QByteArray("x\n") << QByteArray("RPRT -4\n");
+    QTest::newRow("the modem's letter") << QByteArray("P\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("raw bytes to the controller") << QByteArray("w P\n") << QByteArray("RPRT -4\n");
+    QTest::newRow("send_cmd") << QByteArray("\\send_cmd O\n") << QByteArray("RPRT -4\n");
+    QTest::newRow("two commands run together") << QByteArray("pS\n") << QByteArray("RPRT -4\n");
+    QTest::newRow("unsupported prefix") << QByteArray("*S\n") << QByteArray("RPRT -4\n");
+    QTest::newRow("binary noise") << QByteArray("\x01\xff\x80M\x1b[2J\n", 9)
+                                  << QByteArray("RPRT -4\n");
+    QTest::newRow("extended, bad argument")
+        << QByteArray("+P 1e999 0\n") << QByteArray("set_pos: 1e999 0\nRPRT -1\n");
+}
+
+void TestRotctldServer::malformedRequestsSendNothing()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    openPort();
+    reportHeading(100);
+    m_session->holdPolling(true);
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->ask(request, reply), reply);
+    QCOMPARE(client->unasked(), QByteArray());
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QVERIFY(!m_session->target());
+    // Still served after it.
+    QCOMPARE(client->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
+}
+
+void TestRotctldServer::requestLineLength_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("pieces"); // sent in this many writes, 20 ms apart
+    QTest::addColumn<bool>("served");
+
+    // set_pos padded with blanks to a line of n bytes, then its end.
+    auto padded = [](qsizetype length, const QByteArray &end) {
+        return QByteArray("P 123 0").leftJustified(length, ' ') + end;
+    };
+    QTest::newRow("1024 bytes and LF: served") << padded(1024, "\n") << 1 << true;
+    QTest::newRow("1024 bytes and CR LF: served") << padded(1024, "\r\n") << 1 << true;
+    QTest::newRow("1024 bytes in pieces: served") << padded(1024, "\n") << 7 << true;
+    QTest::newRow("1025 bytes and LF: refused") << padded(1025, "\n") << 1 << false;
+    QTest::newRow("1025 bytes, no line end: refused") << padded(1025, "") << 1 << false;
+    QTest::newRow("2000 bytes in pieces, no line end: refused") << padded(2000, "") << 9 << false;
+    QTest::newRow("100 KiB in one go: refused") << padded(100 * 1024, "\n") << 1 << false;
+}
+
+void TestRotctldServer::requestLineLength()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, pieces);
+    QFETCH(bool, served);
+    openPort();
+    m_session->holdPolling(true);
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+    const qsizetype pieceSize = (request.size() + pieces - 1) / pieces;
+    for (qsizetype at = 0; at < request.size(); at += pieceSize) {
+        client->send(request.mid(at, pieceSize));
+        QTest::qWait(20);
+    }
+    if (served) {
+        QCOMPARE(client->take(7), QByteArray("RPRT 0\n"));
+        QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1236\r"));
+        QCOMPARE(client->ask("_\n", "Ombrelbeam " OMBREL_VERSION "\n"),
+                 QByteArray("Ombrelbeam " OMBREL_VERSION "\n"));
+        return;
+    }
+    QByteArray last;
+    QVERIFY(client->closedByServer(&last));
+    // "Protocol error", and nothing of the line reached the controller.
+    QCOMPARE(last, QByteArray("RPRT -8\n"));
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QTRY_COMPARE(m_server->clientCount(), 0);
+}
+
+void TestRotctldServer::quitClosesTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply"); // before the connection ends
+    QTest::newRow("q") << QByteArray("q\n") << QByteArray();
+    QTest::newRow("Q") << QByteArray("Q\n") << QByteArray();
+    QTest::newRow("\\quit") << QByteArray("\\quit\n") << QByteArray();
+    QTest::newRow("extended") << QByteArray("+q\n") << QByteArray();
+    QTest::newRow("after a request, in one write, the rest unanswered")
+        << QByteArray("_\nq\np\n") << QByteArray("Ombrelbeam " OMBREL_VERSION "\n");
+}
+
+void TestRotctldServer::quitClosesTheConnection()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    auto client = connectedClient();
+    QVERIFY(client);
+    client->send(request);
+    QByteArray last;
+    QVERIFY(client->closedByServer(&last));
+    QCOMPARE(last, reply);
+    QTRY_COMPARE(m_server->clientCount(), 0);
+}
+
+void TestRotctldServer::clientsAreServedSideBySide()
+{
+    openPort();
+    reportHeading(100);
+    auto first = connectedClient();
+    auto second = connectedClient();
+    QVERIFY(first && second);
+
+    // Each has a buffer of its own: half a line from one does not mix with
+    // the other's requests.
+    first->send("P 1");
+    QTest::qWait(50);
+    QCOMPARE(second->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
+    QCOMPARE(first->unasked(), QByteArray());
+    first->send("23 0\n");
+    QCOMPARE(first->take(7), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1236\r"));
+
+    // Both at once, in one turn of the loop.
+    first->send("M 8 0\n");
+    second->send("+_\n");
+    QCOMPARE(first->take(7), QByteArray("RPRT 0\n"));
+    const QByteArray info = "get_info:\nInfo: Ombrelbeam " OMBREL_VERSION "\nRPRT 0\n";
+    QCOMPARE(second->take(info.size()), info);
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("L\r"));
+
+    // The heading that came with the move shows to both.
+    reportHeading(98);
+    QCOMPARE(first->ask("p\n", "98.00\n0.00\n"), QByteArray("98.00\n0.00\n"));
+    QCOMPARE(second->ask("p\n", "98.00\n0.00\n"), QByteArray("98.00\n0.00\n"));
+    QCOMPARE(m_server->clientCount(), 2);
+}
+
+void TestRotctldServer::runawayClientsHoldUpNobody()
+{
+    openPort();
+    reportHeading(100);
+    LoopWatch watch(this);
+    auto flooder = connectedClient();   // a line that never ends
+    auto nonReader = connectedClient(); // asks and asks, never reads
+    auto polite = connectedClient();
+    QVERIFY(flooder && nonReader && polite);
+    // Keep what the system buffers for the non-reader small, so that the
+    // replies pile up on the server's side soon.
+    nonReader->socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    QVERIFY(m_server->clientCount() == 3);
+
+    flooder->send(QByteArray(1024 * 1024, 'p'));
+    QByteArray requests;
+    for (int i = 0; i < 100'000; ++i)
+        requests += "p\n";
+    for (int i = 0; i < 20; ++i)
+        nonReader->send(requests);
+
+    // Meanwhile the polite client is served, again and again.
+    QElapsedTimer served;
+    served.start();
+    int answers = 0;
+    bool nonReaderDropped = false;
+    while (served.elapsed() < 5000) {
+        QCOMPARE(polite->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
+        ++answers;
+        nonReaderDropped = nonReader->socket().state() == QAbstractSocket::UnconnectedState;
+        if (nonReaderDropped && served.elapsed() > 2500)
+            break;
+        QTest::qWait(10);
+    }
+    qInfo("%d answers to the polite client in %lld ms; longest event-loop gap so far %lld ms",
+          answers, served.elapsed(), watch.longestGapMs());
+    QVERIFY(answers >= 20);
+
+    QByteArray last;
+    QVERIFY(flooder->closedByServer(&last));
+    QCOMPARE(last, QByteArray("RPRT -8\n"));
+    QVERIFY2(nonReaderDropped, "the client that never reads is still connected");
+    QTRY_COMPARE(m_server->clientCount(), 1);
+
+    // The session polled all along.
+    QVERIFY(m_pty->readAtLeast(2, 3000).contains("C\r"));
+    qInfo("longest event-loop gap: %lld ms", watch.longestGapMs());
+    QVERIFY(watch.longestGapMs() < 500);
+}
+
+void TestRotctldServer::seventeenthClientIsRefused()
+{
+    std::vector<std::unique_ptr<Client>> clients;
+    const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
+    for (int i = 0; i < RotctldServer::kMaxClients; ++i) {
+        clients.push_back(connectedClient());
+        QVERIFY(clients.back());
+        QCOMPARE(clients.back()->ask("_\n", info), info); // accepted and served
+    }
+    QCOMPARE(m_server->clientCount(), 16);
+
+    // The system accepts the connection, and the server closes it unserved.
+    Client refused;
+    QSignalSpy connected(&refused.socket(), &QTcpSocket::connected);
+    QVERIFY(connected.isValid());
+    refused.connectTo(m_server->serverPort());
+    QTRY_COMPARE(connected.size(), 1);
+    refused.send("_\n");
+    QByteArray last;
+    QVERIFY(refused.closedByServer(&last));
+    QCOMPARE(last, QByteArray());
+    QCOMPARE(m_server->clientCount(), 16);
+    for (const auto &client : clients)
+        QCOMPARE(client->ask("_\n", info), info);
+
+    // One leaves: there is room again.
+    clients.front()->socket().disconnectFromHost();
+    QTRY_COMPARE(m_server->clientCount(), 15);
+    auto newcomer = connectedClient();
+    QVERIFY(newcomer);
+    QCOMPARE(newcomer->ask("_\n", info), info);
+}
+
+void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
+{
+    openPort();
+    // Output stopped from another open of the line, as a peer's XOFF would.
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(stopper >= 0);
+    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+
+    qsizetype mostWaiting = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this,
+            [&] { mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites()); });
+    watch.start(5);
+    auto client = connectedClient();
+    QVERIFY(client);
+    QByteArray burst;
+    QByteArray replies;
+    for (int azimuth = 10; azimuth <= 60; ++azimuth) {
+        burst += "P " + QByteArray::number(azimuth) + " 0\n";
+        replies += "RPRT 0\n";
+    }
+    client->send(burst);
+    QCOMPARE(client->take(replies.size()), replies);
+    // A tracker's next request, a moment later.
+    QTest::qWait(300);
+    QCOMPARE(client->ask("P 61 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
+    QCOMPARE(m_session->link().waitingWrites(), 1);
+    QCOMPARE(m_session->target(), 61);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    // At most the go-to that was already on its way, then the newest.
+    QTest::qWait(300);
+    const QByteArray line = m_pty->readAvailable();
+    watch.stop();
+    QVERIFY2(line == "M0617\r" || (line.size() == 12 && line.endsWith("M0617\r")),
+             line.constData());
+    QVERIFY(mostWaiting <= 1);
+}
+
+void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
+{
+    // A tracker sends a new position every second or faster: the polls, and
+    // with them the heading it reads back, must still come every period.
+    openPort();
+    auto client = connectedClient();
+    QVERIFY(client);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> polls;
+    QByteArray line;
+    int azimuth = 100;
+    while (clock.elapsed() < 9000) {
+        QCOMPARE(client->ask("P " + QByteArray::number(++azimuth) + " 0\n", "RPRT 0\n"),
+                 QByteArray("RPRT 0\n"));
+        QElapsedTimer step;
+        step.start();
+        while (step.elapsed() < 700) {
+            line += m_pty->readAtLeast(1, 20);
+            // One go-to per request, and the polls between them.
+            while (line.startsWith("M") && line.size() >= 6)
+                line.remove(0, 6);
+            while (line.startsWith("C\r")) {
+                polls.append(clock.elapsed());
+                line.remove(0, 2);
+            }
+        }
+    }
+    QVERIFY2(line.isEmpty(), line.constData());
+    // The first go-to may put the poll off once; after that, one a period.
+    QVERIFY2(polls.size() >= 3, qPrintable(QString::number(polls.size())));
+    for (qsizetype i = 1; i < polls.size(); ++i)
+        QVERIFY2(
+            polls.at(i) - polls.at(i - 1) < RotatorSession::kPollIntervalMs + 300,
+            qPrintable(QStringLiteral("polls %1 ms apart").arg(polls.at(i) - polls.at(i - 1))));
+}
+
+void TestRotctldServer::addressInUseIsRefusedWithItsReason()
+{
+    RotctldServer second(m_session.get());
+    QVERIFY(!second.listen(QHostAddress::LocalHost, m_server->serverPort()));
+    QCOMPARE(second.serverError(), QAbstractSocket::AddressInUseError);
+    QVERIFY(!second.isListening());
+    // The first goes on serving.
+    auto client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->ask("p\n", "RPRT -6\n"), QByteArray("RPRT -6\n"));
+}
+
+QTEST_GUILESS_MAIN(TestRotctldServer)
+#include "tst_rotctldserver.moc"
