@@ -6,12 +6,16 @@
 # named in the output. --keep-corpus merges what the run found (the inputs
 # that reach new coverage, minimised) back into fuzz/corpus/ for the record.
 #
-#   bash scripts/fuzz.sh [--seconds N | --runs N] [--keep-corpus] [--no-setup] [TARGET...]
+#   bash scripts/fuzz.sh [--seconds N | --runs N] [--workers N] [--keep-corpus] [--no-setup]
+#                        [TARGET...]
+# --workers N runs N fuzzing processes side by side (libFuzzer's fork mode);
+# the executions and the time are those of all of them together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
 runs=0
+workers=1
 keep=0
 setup=1
 targets=()
@@ -28,6 +32,10 @@ while [ $# -gt 0 ]; do
     --keep-corpus)
         keep=1
         shift
+        ;;
+    --workers)
+        workers=${2:?--workers needs a number}
+        shift 2
         ;;
     --no-setup)
         setup=0
@@ -55,6 +63,10 @@ if ! [[ "$runs" =~ ^[0-9]+$ ]]; then
     echo "fuzz.sh: --runs wants a whole number" >&2
     exit 2
 fi
+if ! [[ "$workers" =~ ^[0-9]+$ ]] || [ "$workers" -lt 1 ]; then
+    echo "fuzz.sh: --workers wants a positive whole number" >&2
+    exit 2
+fi
 # A number of executions, or a time.
 if [ "$runs" -gt 0 ]; then
     budget=(-runs="$runs")
@@ -62,6 +74,10 @@ if [ "$runs" -gt 0 ]; then
 else
     budget=(-max_total_time="$seconds")
     label="${seconds}s per target"
+fi
+if [ "$workers" -gt 1 ]; then
+    budget+=(-fork="$workers")
+    label="$label, $workers workers"
 fi
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_reply_decoder fuzz_reply_text fuzz_comm_port_table fuzz_port_choice_file
@@ -91,6 +107,8 @@ for target in "${targets[@]}"; do
         -artifact_prefix="$build/findings/$target-" -print_final_stats=1 \
         "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # Fork mode prints no final stats; its last status line has the total.
+    [ -n "$executed" ] || executed=$(sed -n 's/^#\([0-9][0-9]*\):\{0,1\}[[:space:]].*/\1/p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     if [ "$status" -ne 0 ]; then
