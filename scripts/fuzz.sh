@@ -92,6 +92,11 @@ cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# No allocation stacks: ASan unwinds them through Qt's libraries, built without
+# frame pointers, into ever new garbage stacks that it keeps, so a long run
+# grows by kilobytes an execution until it is out of memory. Crashes still
+# come with their own stack; reproduce a finding without this for the rest.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 mkdir -p "$build/findings"
 failed=()
 summary=()
