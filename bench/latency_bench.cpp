@@ -35,6 +35,7 @@
 
 namespace {
 
+using bench::intOption;
 using bench::quietMessages;
 using bench::runEventsFor;
 
@@ -267,16 +268,6 @@ Figures runMode(const Mode &mode, const Options &options)
         ::close(master);
         return figures;
     }
-}
-
-int intOption(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    bool ok = false;
-    const int value = args.at(at + 1).toInt(&ok);
-    return ok && value > 0 ? value : fallback;
 }
 
 } // namespace

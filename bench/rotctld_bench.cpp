@@ -38,6 +38,7 @@
 
 namespace {
 
+using bench::intOption;
 using bench::quietMessages;
 using bench::runEventsFor;
 using Clock = std::chrono::steady_clock;
@@ -63,20 +64,6 @@ struct Options {
     int rounds = 5000;   // the requests alternate between the servers in this many rounds
     int setPositions = 500;
 };
-
-int intOption(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    bool ok = false;
-    const int value = args.at(at + 1).toInt(&ok);
-    if (!ok || value <= 0) {
-        std::fprintf(stderr, "rotctld_bench: %s wants a positive whole number\n", qPrintable(name));
-        std::exit(2);
-    }
-    return value;
-}
 
 struct Figures {
     double medianUs = 0;

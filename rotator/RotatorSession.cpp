@@ -78,23 +78,23 @@ bool RotatorSession::goTo(int heading)
 
 bool RotatorSession::turnAnticlockwise()
 {
-    if (!sendCommand(rotator::buildCommand(rotator::Command::Anticlockwise)))
-        return false;
-    setTarget(std::nullopt);
-    return true;
+    return sendEndingTarget(rotator::Command::Anticlockwise);
 }
 
 bool RotatorSession::turnClockwise()
 {
-    if (!sendCommand(rotator::buildCommand(rotator::Command::Clockwise)))
-        return false;
-    setTarget(std::nullopt);
-    return true;
+    return sendEndingTarget(rotator::Command::Clockwise);
 }
 
 bool RotatorSession::stop()
 {
-    if (!sendCommand(rotator::buildCommand(rotator::Command::Stop)))
+    return sendEndingTarget(rotator::Command::Stop);
+}
+
+bool RotatorSession::sendEndingTarget(rotator::Command command)
+{
+    // A turn or a stop leaves the last go-to's target behind.
+    if (!sendCommand(rotator::buildCommand(command)))
         return false;
     setTarget(std::nullopt);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rotator/RotatorProtocol.h"
 #include "rotator/RotatorState.h"
 #include "rotator/SerialLink.h"
 
@@ -129,6 +130,7 @@ Q_SIGNALS:
 private:
     void poll();
     void takeChunk(const QByteArray &chunk);
+    bool sendEndingTarget(rotator::Command command);
     bool sendCommand(const QByteArray &command,
                      SerialLink::QueueRule rule = SerialLink::QueueRule::Append);
     void setLinkState(LinkState state);

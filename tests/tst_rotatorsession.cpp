@@ -241,20 +241,22 @@ void TestRotatorSession::commandRestartsThePollPeriod()
 void TestRotatorSession::commandsLessThanAPeriodApartRestartItOnce()
 {
     // A tracker sends a go-to every second: the first restarts the period,
-    // the next ones leave it running, so the polls still go out.
+    // the next ones leave it running, so the polls still go out. The poll
+    // timer is a coarse one (it may run 5% either way), so a restarted period
+    // shows above 1700 ms and one left running about a second below.
     openSession();
     QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() < 700, 3000);
     QVERIFY(m_session->goTo(10));
-    QVERIFY(m_session->msUntilNextPoll() > 1300);
+    QVERIFY(m_session->msUntilNextPoll() > 1700);
     QTest::qWait(1000);
     QVERIFY(m_session->goTo(11));
-    QVERIFY(m_session->msUntilNextPoll() < 1100);
-    QCOMPARE(m_pty->readAtLeast(14, 1500), QByteArray("M0101\rM0112\rC\r"));
+    QVERIFY(m_session->msUntilNextPoll() < 1400);
+    QCOMPARE(m_pty->readAtLeast(14, 1600), QByteArray("M0101\rM0112\rC\r"));
     // A command a full period after the one before restarts it again.
     QTest::qWait(m_session->pollInterval() - 900);
-    QVERIFY(m_session->msUntilNextPoll() < 1000);
+    QVERIFY(m_session->msUntilNextPoll() < 1400);
     QVERIFY(m_session->stop());
-    QVERIFY(m_session->msUntilNextPoll() > 1300);
+    QVERIFY(m_session->msUntilNextPoll() > 1700);
 }
 
 void TestRotatorSession::heldPollingResumesOnCommandOrRelease()
