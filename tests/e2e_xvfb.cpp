@@ -2,28 +2,25 @@
 #include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace {
 
 // Places within the window's client area, as laid out.
-constexpr QPoint kCompassCentre(18 + 189, 24 + 189);
+constexpr QPoint kCompassCentre = PanelOnScreen::kCompassCentre;
 constexpr QPoint kSelectPort = PanelOnScreen::kSelectPort;
 constexpr QPoint kHeadingEntry(18 + 20, 471 + 16);
 constexpr QPoint kGoToHeading(18 + 46, 430 + 17);
 constexpr QPoint kClockwise(230 + 37, 430 + 17);
 constexpr QPoint kStopRotate(322 + 37, 430 + 17);
-constexpr int kRingRadius = 159;
+constexpr int kRingRadius = PanelOnScreen::kRingRadius;
 
 } // namespace
 
@@ -39,17 +36,10 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    void click(QPoint clientPoint);
-    // The heading the drawn needle points at, from the red pixels on screen.
-    std::optional<double> needleHeading();
-    // Pixels of the target marker (yellow) on screen, near the ring at a bearing.
-    int markerPixelsNear(double bearing);
-
     QTemporaryDir m_dir;
     SimProcess m_sim;
     QProcess m_panel;
     PanelOnScreen m_screen;
-    QPoint m_clientOrigin;
 };
 
 void TestEndToEndXvfb::initTestCase()
@@ -74,7 +64,6 @@ void TestEndToEndXvfb::initTestCase()
     QVERIFY(m_panel.waitForStarted());
 
     QVERIFY2(m_screen.find(m_panel.processId()), "the panel's window did not appear");
-    m_clientOrigin = m_screen.clientOrigin();
 }
 
 void TestEndToEndXvfb::cleanupTestCase()
@@ -85,73 +74,28 @@ void TestEndToEndXvfb::cleanupTestCase()
     }
 }
 
-void TestEndToEndXvfb::click(QPoint clientPoint)
-{
-    m_screen.click(clientPoint);
-}
-
-std::optional<double> TestEndToEndXvfb::needleHeading()
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QPoint centre = m_clientOrigin + kCompassCentre;
-    double sumX = 0;
-    double sumY = 0;
-    int count = 0;
-    for (int y = centre.y() - kRingRadius; y <= centre.y() + kRingRadius; ++y) {
-        for (int x = centre.x() - kRingRadius; x <= centre.x() + kRingRadius; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
-                sumX += x - centre.x();
-                sumY += y - centre.y();
-                ++count;
-            }
-        }
-    }
-    if (count < 50)
-        return std::nullopt;
-    double heading = std::atan2(sumX / count, -sumY / count) * 180.0 / M_PI;
-    return heading < 0 ? heading + 360.0 : heading;
-}
-
-int TestEndToEndXvfb::markerPixelsNear(double bearing)
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QPoint centre = m_clientOrigin + kCompassCentre;
-    const double a = bearing * M_PI / 180.0;
-    const QPoint onRing(centre.x() + int(std::lround(kRingRadius * std::sin(a))),
-                        centre.y() - int(std::lround(kRingRadius * std::cos(a))));
-    int count = 0;
-    for (int y = onRing.y() - 20; y <= onRing.y() + 20; ++y) {
-        for (int x = onRing.x() - 20; x <= onRing.x() + 20; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            count += c.red() > 200 && c.green() > 200 && c.blue() < 60;
-        }
-    }
-    return count;
-}
-
 void TestEndToEndXvfb::operatorTurnsTheAntenna()
 {
     // "Select port": the simulator is polled.
-    click(kSelectPort);
+    m_screen.click(kSelectPort);
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx C")), m_sim.rawLog().constData());
     QVERIFY(waitUntil([&] {
-        const auto heading = needleHeading();
+        const auto heading = m_screen.needleHeading();
         return heading && std::abs(*heading - 100) < 3;
     }));
 
     // Type 160 into the heading entry, then "Go to heading".
-    click(kHeadingEntry);
+    m_screen.click(kHeadingEntry);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     xdotool({QStringLiteral("type"), QStringLiteral("160")});
-    click(kGoToHeading);
+    m_screen.click(kGoToHeading);
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx M1607")), m_sim.rawLog().constData());
 
     // The needle follows the turning antenna and settles on the target.
     QList<double> seen;
     QVERIFY(waitUntil(
         [&] {
-            const auto heading = needleHeading();
+            const auto heading = m_screen.needleHeading();
             if (heading)
                 seen.append(*heading);
             return heading && std::abs(*heading - 160) < 3;
@@ -161,22 +105,22 @@ void TestEndToEndXvfb::operatorTurnsTheAntenna()
 
     // Clockwise, then "Stop rotate": the needle stops where the antenna did.
     QVERIFY(m_sim.waitForEvent(QStringLiteral("arrived at 160")));
-    click(kClockwise);
+    m_screen.click(kClockwise);
     QVERIFY(m_sim.waitForEvent(QStringLiteral("turn clockwise from 160")));
     QTest::qWait(1500);
-    click(kStopRotate);
+    m_screen.click(kStopRotate);
     const auto stopped = m_sim.waitForEvent(QStringLiteral("stop at (\\d+)"));
     QVERIFY(stopped.has_value());
     const int stopHeading = stopped->captured(1).toInt();
     QVERIFY(stopHeading > 160);
     QVERIFY(waitUntil([&] {
-        const auto heading = needleHeading();
+        const auto heading = m_screen.needleHeading();
         return heading && std::abs(*heading - stopHeading) < 3;
     }));
     const qsizetype polls = m_sim.events().count(QStringLiteral("rx C"));
     QVERIFY(waitUntil([&] { return m_sim.events().count(QStringLiteral("rx C")) >= polls + 1; }));
     QTest::qWait(300);
-    const auto still = needleHeading();
+    const auto still = m_screen.needleHeading();
     QVERIFY(still && std::abs(*still - stopHeading) < 3);
 }
 
@@ -184,10 +128,11 @@ void TestEndToEndXvfb::operatorAimsWithAClick()
 {
     // A click on the rose east of the centre aims there; Enter sends it.
     QVERIFY(m_sim.waitForEvent(QStringLiteral("stop at \\d+")));
-    QCOMPARE(markerPixelsNear(90), 0);
+    QCOMPARE(m_screen.markerPixelsNear(90), 0);
     const qsizetype goTos = m_sim.events().filter(QStringLiteral("rx M")).size();
-    click(kCompassCentre + QPoint(kRingRadius - 40, 0));
-    QVERIFY(waitUntil([&] { return markerPixelsNear(90) > 10; }, 3000)); // the dashed preview
+    m_screen.click(kCompassCentre + QPoint(kRingRadius - 40, 0));
+    QVERIFY(
+        waitUntil([&] { return m_screen.markerPixelsNear(90) > 10; }, 3000)); // the dashed preview
     QTest::qWait(300);
     QCOMPARE(m_sim.events().filter(QStringLiteral("rx M")).size(), goTos); // nothing sent yet
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -195,13 +140,13 @@ void TestEndToEndXvfb::operatorAimsWithAClick()
     QVERIFY(m_sim.waitForEvent(QStringLiteral("goto 90 from \\d+")));
 
     // The antenna turns to about 90; the marker shows where until it is there.
-    QVERIFY(markerPixelsNear(90) > 10);
+    QVERIFY(m_screen.markerPixelsNear(90) > 10);
     QVERIFY(m_sim.waitForEvent(QStringLiteral("arrived at 90"), 30000));
     QVERIFY(waitUntil([&] {
-        const auto heading = needleHeading();
+        const auto heading = m_screen.needleHeading();
         return heading && std::abs(*heading - 90) < 3;
     }));
-    QVERIFY(waitUntil([&] { return markerPixelsNear(90) == 0; }, 3000));
+    QVERIFY(waitUntil([&] { return m_screen.markerPixelsNear(90) == 0; }, 3000));
 }
 
 QTEST_MAIN(TestEndToEndXvfb)

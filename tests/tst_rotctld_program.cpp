@@ -1,12 +1,9 @@
 #include "rotator/CommPortTable.h"
 #include "settings/PortChoiceFile.h"
+#include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -16,19 +13,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kClientHeight = 532;
-constexpr QPoint kCompassCentre(18 + 189, 24 + 189);
-constexpr QPoint kSelectPort(416 + 8 + 56, 24 + 119 + 13);
-constexpr int kRingRadius = 159;
-
-QByteArray xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return process.readAllStandardOutput();
-}
 
 struct RotctlRun {
     int exitCode = -1;
@@ -56,16 +40,13 @@ private Q_SLOTS:
 
 private:
     RotctlRun rotctl(const QStringList &command);
-    void click(QPoint clientPoint);
-    std::optional<double> needleHeading();
-    int markerPixelsNear(double bearing);
 
     QTemporaryDir m_dir;
     SimProcess m_sim;
     QProcess m_panel;
     QString m_rotctl;
     quint16 m_port = 0;
-    QPoint m_clientOrigin;
+    PanelOnScreen m_screen;
 };
 
 void TestRotctldProgram::initTestCase()
@@ -101,26 +82,7 @@ void TestRotctldProgram::initTestCase()
                    QStringLiteral("127.0.0.1:%1").arg(m_port)});
     QVERIFY(m_panel.waitForStarted());
 
-    const QString window =
-        QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(m_panel.processId()), QStringLiteral("--name"),
-                                     QStringLiteral("Ombrel Vora and Rig Control")})
-                                .split('\n')
-                                .value(0));
-    QVERIFY2(!window.isEmpty(), m_panel.readAllStandardError().constData());
-    QTest::qWait(300); // first paint
-    QMap<QByteArray, int> values;
-    for (const QByteArray &line :
-         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-             .split('\n')) {
-        const QList<QByteArray> pair = line.split('=');
-        if (pair.size() == 2)
-            values.insert(pair.at(0), pair.at(1).toInt());
-    }
-    QVERIFY(values.contains("X") && values.contains("HEIGHT"));
-    m_clientOrigin =
-        QPoint(values.value("X"), values.value("Y") + values.value("HEIGHT") - kClientHeight);
+    QVERIFY2(m_screen.find(m_panel.processId()), m_panel.readAllStandardError().constData());
 }
 
 void TestRotctldProgram::cleanupTestCase()
@@ -150,53 +112,6 @@ RotctlRun TestRotctldProgram::rotctl(const QStringList &command)
     return run;
 }
 
-void TestRotctldProgram::click(QPoint clientPoint)
-{
-    const QPoint screen = m_clientOrigin + clientPoint;
-    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
-}
-
-std::optional<double> TestRotctldProgram::needleHeading()
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QPoint centre = m_clientOrigin + kCompassCentre;
-    double sumX = 0;
-    double sumY = 0;
-    int count = 0;
-    for (int y = centre.y() - kRingRadius; y <= centre.y() + kRingRadius; ++y) {
-        for (int x = centre.x() - kRingRadius; x <= centre.x() + kRingRadius; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
-                sumX += x - centre.x();
-                sumY += y - centre.y();
-                ++count;
-            }
-        }
-    }
-    if (count < 50)
-        return std::nullopt;
-    const double heading = std::atan2(sumX / count, -sumY / count) * 180.0 / M_PI;
-    return heading < 0 ? heading + 360.0 : heading;
-}
-
-int TestRotctldProgram::markerPixelsNear(double bearing)
-{
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QPoint centre = m_clientOrigin + kCompassCentre;
-    const double a = bearing * M_PI / 180.0;
-    const QPoint onRing(centre.x() + int(std::lround(kRingRadius * std::sin(a))),
-                        centre.y() - int(std::lround(kRingRadius * std::cos(a))));
-    int count = 0;
-    for (int y = onRing.y() - 20; y <= onRing.y() + 20; ++y) {
-        for (int x = onRing.x() - 20; x <= onRing.x() + 20; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            count += c.red() > 200 && c.green() > 200 && c.blue() < 60;
-        }
-    }
-    return count;
-}
-
 void TestRotctldProgram::withThePortClosedPositionFails()
 {
     // Not yet "Select port": the server answers, the rotator cannot.
@@ -218,7 +133,7 @@ void TestRotctldProgram::infoLineNamesThePanel()
 
 void TestRotctldProgram::positionIsTheControllersHeading()
 {
-    click(kSelectPort);
+    m_screen.click(PanelOnScreen::kSelectPort);
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx C")), m_sim.rawLog().constData());
     // Once the first reply is in, p prints the simulator's heading.
     RotctlRun position;
@@ -237,11 +152,11 @@ void TestRotctldProgram::setPositionTurnsTheAntennaAndTheNeedle()
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx M1236")), m_sim.rawLog().constData());
     QVERIFY(m_sim.waitForEvent(QStringLiteral("goto 123 from 100")));
     // The window shows the target while the antenna turns, as for a button.
-    QVERIFY(waitUntil([&] { return markerPixelsNear(123) > 10; }, 3000));
+    QVERIFY(waitUntil([&] { return m_screen.markerPixelsNear(123) > 10; }, 3000));
 
     QVERIFY(m_sim.waitForEvent(QStringLiteral("arrived at 123"), 20000));
     QVERIFY(waitUntil([&] {
-        const auto heading = needleHeading();
+        const auto heading = m_screen.needleHeading();
         return heading && std::abs(*heading - 123) < 3;
     }));
     RotctlRun position;
@@ -249,7 +164,7 @@ void TestRotctldProgram::setPositionTurnsTheAntennaAndTheNeedle()
         position = rotctl({QStringLiteral("p")});
         return position.output.startsWith("123.00\n0.00\n");
     }));
-    QVERIFY(waitUntil([&] { return markerPixelsNear(123) == 0; }, 3000));
+    QVERIFY(waitUntil([&] { return m_screen.markerPixelsNear(123) == 0; }, 3000));
 }
 
 void TestRotctldProgram::movesAndStopSendTheirLetters()

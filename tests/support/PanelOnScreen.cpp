@@ -1,8 +1,14 @@
 #include "support/PanelOnScreen.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QMap>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -50,4 +56,44 @@ void PanelOnScreen::click(QPoint clientPoint) const
     const QPoint screen = m_clientOrigin + clientPoint;
     xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
              QStringLiteral("click"), QStringLiteral("1")});
+}
+
+std::optional<double> PanelOnScreen::needleHeading() const
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QPoint centre = m_clientOrigin + kCompassCentre;
+    double sumX = 0;
+    double sumY = 0;
+    int count = 0;
+    for (int y = centre.y() - kRingRadius; y <= centre.y() + kRingRadius; ++y) {
+        for (int x = centre.x() - kRingRadius; x <= centre.x() + kRingRadius; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                sumX += x - centre.x();
+                sumY += y - centre.y();
+                ++count;
+            }
+        }
+    }
+    if (count < 50)
+        return std::nullopt;
+    const double heading = std::atan2(sumX / count, -sumY / count) * 180.0 / M_PI;
+    return heading < 0 ? heading + 360.0 : heading;
+}
+
+int PanelOnScreen::markerPixelsNear(double bearing) const
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QPoint centre = m_clientOrigin + kCompassCentre;
+    const double a = bearing * M_PI / 180.0;
+    const QPoint onRing(centre.x() + int(std::lround(kRingRadius * std::sin(a))),
+                        centre.y() - int(std::lround(kRingRadius * std::cos(a))));
+    int count = 0;
+    for (int y = onRing.y() - 20; y <= onRing.y() + 20; ++y) {
+        for (int x = onRing.x() - 20; x <= onRing.x() + 20; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            count += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+        }
+    }
+    return count;
 }
