@@ -170,7 +170,7 @@ void TestProgramSignals::signalClosesThePortAndEndsNormally()
     QVERIFY(::kill(pid_t(m_panel.processId()), signalNumber) == 0);
     QVERIFY(m_panel.waitForFinished(10000));
     QCOMPARE(m_panel.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_panel.exitCode(), 0);
+    QVERIFY2(m_panel.exitCode() == 0, m_panel.readAllStandardError().right(4000).constData());
     QCOMPARE(lockFilesOf(pty.slavePath()), QStringList());
 
     QByteArray log;
