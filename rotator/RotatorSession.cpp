@@ -167,6 +167,7 @@ void RotatorSession::takeChunk(const QByteArray &chunk)
     if (update.modemChanged)
         Q_EMIT modemPowerChanged(m_state.modemOn);
     if (update.headingGiven) {
+        setHeadingLive(true);
         if (m_target &&
             bearingDistance(*m_target, m_state.currentHeading) <= kArrivalToleranceDegrees)
             setTarget(std::nullopt);
@@ -184,6 +185,8 @@ void RotatorSession::onConnected()
     m_reopenTimer.stop();
     m_recoverPath.clear();
     m_reopenRetryMs = kReopenRetryMs;
+    // Whatever was seen before belongs to the last connection.
+    setHeadingLive(false);
     setLinkState(LinkState::Connected);
 }
 
@@ -247,7 +250,17 @@ void RotatorSession::setLinkState(LinkState state)
     if (state == m_linkState)
         return;
     m_linkState = state;
+    if (state != LinkState::Connected && state != LinkState::Stalled)
+        setHeadingLive(false);
     Q_EMIT linkStateChanged(state);
+}
+
+void RotatorSession::setHeadingLive(bool live)
+{
+    if (live == m_headingLive)
+        return;
+    m_headingLive = live;
+    Q_EMIT headingLiveChanged(live);
 }
 
 void RotatorSession::setTarget(std::optional<int> target)

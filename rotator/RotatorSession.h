@@ -53,6 +53,7 @@ public:
         NoReply,   // open and polling, but the last polls went unanswered
         Lost,      // the line went away by itself; waiting for its device to come back
         Reopening, // its device is back; opening it again
+        Stalled,   // open, but a write has waited longer than its time limit for the line
     };
     Q_ENUM(LinkState)
 
@@ -73,6 +74,11 @@ public:
     // then 1..360 (360 is north).
     quint16 currentHeading() const { return m_state.currentHeading; }
     bool modemOn() const { return m_state.modemOn; }
+    // The heading stands for the antenna now: a reply of this connection has
+    // given it and the controller still answers. False before the first
+    // reply after an open or reopen, while the link is NoReply, and with no
+    // port open; currentHeading() then only says where it was last seen.
+    bool isHeadingLive() const { return m_headingLive; }
     // The heading text of the last decoded reply (at most three characters),
     // empty when the last chunk held no reply.
     QString replyText() const { return m_state.replyText; }
@@ -121,6 +127,7 @@ Q_SIGNALS:
     // controller sent it (for example "045").
     void headingTextChanged(const QString &text);
     void modemPowerChanged(bool on);
+    void headingLiveChanged(bool live);
     // Every received chunk, as reply text, after the state above was updated.
     void replyReceived(const QString &replyText);
     // A go-to set a new target, or the target was reached or dropped (none).
@@ -135,6 +142,7 @@ private:
                      SerialLink::QueueRule rule = SerialLink::QueueRule::Append);
     void setLinkState(LinkState state);
     void setTarget(std::optional<int> target);
+    void setHeadingLive(bool live);
     void onConnected();
     void onLost();
     void onDeviceReturned();
@@ -149,6 +157,7 @@ private:
     std::optional<int> m_target;
     bool m_pollingHeld = false;
     bool m_awaitingReply = false;
+    bool m_headingLive = false;
     QElapsedTimer m_sinceLastCommand;
     int m_missedPolls = 0;
     QString m_recoverPath;

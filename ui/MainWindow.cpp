@@ -53,6 +53,7 @@ const QString kLabelAtStart = QStringLiteral("Not connected");
 const QString kLabelNoReply = QStringLiteral("No reply");
 const QString kLabelLost = QStringLiteral("Port lost, waiting");
 const QString kLabelReopening = QStringLiteral("Reopening");
+const QString kLabelStalled = QStringLiteral("Line stalled");
 const QString kWifiOn = QStringLiteral("Remote WIFI is ON");
 const QString kWifiOff = QStringLiteral("Remote WIFI is OFF");
 // A blank, "deg", then seven blanks, as the heading label has always shown it.
@@ -556,6 +557,11 @@ void MainWindow::showLinkState(RotatorSession::LinkState state)
         break;
     case State::Reopening:
         text = kLabelReopening;
+        break;
+    case State::Stalled:
+        // Open, but the line takes no bytes: closing it is the way out.
+        text = kLabelStalled;
+        canSelect = false;
         break;
     }
     m_connectionLabel->setText(text);
