@@ -287,20 +287,20 @@ void TestMainWindowLink::rememberedPathWinsOverTheListPosition()
     startWindow();
     selectPort(vora.portPath());
     const int chosenRow = rowOf(vora.portPath());
-    QFile stored(m_settingsFolder + QStringLiteral("/Vora.port"));
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QFile::encodeName(vora.portPath()) + '\n');
-    QCOMPARE(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-             QFileDevice::Permissions());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), chosenRow);
     m_panel.reset();
 
     m_virtualPorts = {b.portPath(), vora.portPath()};
     startWindow();
     QCOMPARE(rowOf(b.portPath()), chosenRow);
     QCOMPARE(m_panel->portList->currentItem()->text(), vora.portPath());
-    // Vora.cfg keeps its one record, as before.
+
+    // Vora.cfg keeps its one record, as before; Vora.port holds the path.
     QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), chosenRow);
+    QFile stored(m_settingsFolder + QStringLiteral("/Vora.port"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QFile::encodeName(vora.portPath()) + '\n');
+    QCOMPARE(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     selectPort(vora.portPath());
     QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), rowOf(vora.portPath()));
 }
