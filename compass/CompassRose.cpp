@@ -18,6 +18,10 @@ constexpr int MarkerPenWidth = 3;
 const QList<qreal> PreviewDashes = {2.0, 2.0};
 // Stands out from the white ring, the gray rose and the red needle.
 constexpr TColor MarkerColor = clYellow;
+constexpr TColor LiveNeedleColor = clRed;
+// A needle that no reply stands behind: greyed like the digits, which dim to
+// silver too; gray itself would vanish into the rose.
+constexpr TColor StaleNeedleColor = clSilver;
 const QString LabelFamily = QStringLiteral("Arial");
 
 // Named colours carry no system index, so an empty palette resolves them.
@@ -48,13 +52,13 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     canvas.restore();
 }
 
-void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 heading)
+void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 heading, bool live)
 {
     const CompassGeometry::Needle needle = geometry.needle(heading);
     const QPoint points[] = {needle.tip, needle.base1, needle.base2};
     canvas.save();
     canvas.setPen(widePen(clBlack, RingPenWidth));
-    canvas.setBrush(colorOf(clRed));
+    canvas.setBrush(colorOf(live ? LiveNeedleColor : StaleNeedleColor));
     canvas.drawPolygon(points, 3);
     canvas.restore();
 }
@@ -85,6 +89,14 @@ void CompassRose::setHeading(quint16 heading)
     if (heading == m_heading)
         return;
     m_heading = heading;
+    update();
+}
+
+void CompassRose::setHeadingLive(bool live)
+{
+    if (live == m_headingLive)
+        return;
+    m_headingLive = live;
     update();
 }
 
@@ -161,6 +173,6 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
         drawMarker(canvas, geometry, *m_preview, true);
 
     // Last, so that it lies over ticks, labels and markers.
-    drawNeedle(canvas, geometry, m_heading);
+    drawNeedle(canvas, geometry, m_heading, m_headingLive);
     canvas.restore();
 }

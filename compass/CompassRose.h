@@ -7,7 +7,9 @@
 // The compass rose: a gray square with a white ring of 72 ticks, the letters
 // N, E, S, W and the 30-degree bearings written inside the ring, and a red
 // needle at the heading (degrees clockwise from north; 0 and 360 both point
-// up). Where the antenna was sent, a yellow marker crosses the ring; a click
+// up), drawn in silver instead while the heading is not live (no reply of
+// the controller stands behind it now). Where the antenna was sent, a yellow
+// marker crosses the ring; a click
 // on the rose names a bearing, which its owner may show as a dashed preview
 // of the marker. Every coordinate comes from CompassGeometry; the widget
 // keeps itself square, the shorter side winning, and draws everything anew
@@ -20,6 +22,10 @@ public:
 
     quint16 heading() const { return m_heading; }
     void setHeading(quint16 heading);
+    // Whether the heading stands for the antenna now; a stale one keeps its
+    // place but loses its red.
+    bool isHeadingLive() const { return m_headingLive; }
+    void setHeadingLive(bool live);
 
     // Where a go-to sends the antenna (0..359), drawn solid; none hides it.
     std::optional<int> target() const { return m_target; }
@@ -40,6 +46,7 @@ protected:
 
 private:
     quint16 m_heading = 0;
+    bool m_headingLive = true;
     std::optional<int> m_target;
     std::optional<int> m_preview;
     bool m_pressed = false;

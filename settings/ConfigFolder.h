@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The settings live in one folder, Tavrin, holding Vora.cfg (PortChoiceFile)
-// and Vora.pwd (PowerPassword). configFolder() decides where it is;
+// The settings live in one folder, Tavrin, holding Vora.cfg (PortChoiceFile),
+// Vora.port (PortPathFile) and Vora.pwd (PowerPassword). configFolder() decides where it is;
 // ensureConfigFolder() makes it at start when it is missing. Every read and
 // write goes through SettingsFolder, which checks the folder and opens the
 // files in it safely.

@@ -557,33 +557,51 @@ void TestColorButton::enterPressesFocusedButton()
 
 void TestColorButton::heldKeyClicksOnce_data()
 {
+    // A held key sends one press, then pairs of a release and a press, then
+    // the last release. Qt marks some pairs as auto-repeat; on X11 others
+    // come unmarked, the press with the release's time.
     QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("sameTime");
+    QTest::addColumn<int>("clicks");
+    const QList<std::pair<const char *, int>> keys = {{"Return", Qt::Key_Return},
+                                                      {"Enter on the keypad", Qt::Key_Enter},
+                                                      {"Space", Qt::Key_Space}};
+    for (const auto &[name, key] : keys) {
+        QTest::addRow("%s, repeats marked", name) << key << true << false << 1;
+        QTest::addRow("%s, repeats unmarked at one time", name) << key << false << true << 1;
+        QTest::addRow("%s, separate presses", name) << key << false << false << 21;
+    }
 }
 
 void TestColorButton::heldKeyClicksOnce()
 {
-    // A held key sends one press, then repeated presses (and releases) marked
-    // as auto-repeat, then the last release.
     QFETCH(int, key);
+    QFETCH(bool, marked);
+    QFETCH(bool, sameTime);
+    QFETCH(int, clicks);
     Form form;
     QVERIFY(form.showActive());
     QSignalSpy clicked(form.button, &QAbstractButton::clicked);
     QVERIFY(clicked.isValid());
     form.button->setFocus();
+    quint64 time = 1000;
     const auto send = [&](QEvent::Type type, bool autoRepeat) {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        event.setTimestamp(time);
         QApplication::sendEvent(form.button, &event);
     };
     send(QEvent::KeyPress, false);
     for (int i = 0; i < 20; ++i) {
-        send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
+        time += 40;
+        send(QEvent::KeyRelease, marked);
+        if (!sameTime)
+            time += 40;
+        send(QEvent::KeyPress, marked);
     }
+    time += 40;
     send(QEvent::KeyRelease, false);
-    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.count(), clicks);
 }
 
 QTEST_MAIN(TestColorButton)

@@ -17,6 +17,7 @@ const QColor Gray(128, 128, 128);
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
+const QColor Silver(192, 192, 192);
 const QColor Yellow = rosepixels::kMarkerYellow;
 using rosepixels::alongMarker;
 using rosepixels::yellowPixels;
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void ringIsWhiteAndGrayInside();
     void needleFollowsHeading_data();
     void needleFollowsHeading();
+    void staleHeadingGreysTheNeedle_data();
+    void staleHeadingGreysTheNeedle();
     void labelsAtTheirBearingsOnly();
     void tinyBoxPaintsWithoutHarm();
     void targetIsASolidMarkerOnTheRing_data();
@@ -173,6 +176,55 @@ void TestCompassRose::needleFollowsHeading()
         for (int dy = -1; dy <= 1; ++dy)
             outlined = outlined || image.pixelColor(tip + QPoint(dx, dy)) == Black;
     QVERIFY(outlined);
+}
+
+void TestCompassRose::staleHeadingGreysTheNeedle_data()
+{
+    QTest::addColumn<int>("heading");
+    QTest::newRow("no reply yet") << 0;
+    QTest::newRow("45") << 45;
+    QTest::newRow("200") << 200;
+}
+
+void TestCompassRose::staleHeadingGreysTheNeedle()
+{
+    // A heading no reply stands behind keeps its place, but no red is left
+    // anywhere: the needle is silver inside its black outline, plainly apart
+    // from the gray rose and the white ring.
+    QFETCH(int, heading);
+    RoseBox box(QSize(379, 400));
+    box.setHeading(quint16(heading));
+    QVERIFY(box.isHeadingLive());
+    box.setHeadingLive(false);
+    QVERIFY(!box.isHeadingLive());
+    const CompassGeometry geometry(379);
+    const double ring = geometry.ringRadius();
+    const auto redPixels = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == Red;
+        return count;
+    };
+
+    QImage image = box.grab().toImage();
+    QCOMPARE(redPixels(image), 0);
+    for (double f : {0.3, 0.6}) {
+        QCOMPARE(image.pixelColor(towardBearing(geometry, heading, f * ring)), Silver);
+        QCOMPARE(image.pixelColor(towardBearing(geometry, heading + 180, f * ring)), Gray);
+    }
+    const QPoint tip = geometry.needle(quint16(heading)).tip;
+    bool outlined = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            outlined = outlined || image.pixelColor(tip + QPoint(dx, dy)) == Black;
+    QVERIFY(outlined);
+
+    // Live again: red again, in the same place.
+    box.setHeadingLive(true);
+    image = box.grab().toImage();
+    QVERIFY(redPixels(image) > 500);
+    QCOMPARE(image.pixelColor(towardBearing(geometry, heading, 0.6 * ring)), Red);
 }
 
 void TestCompassRose::labelsAtTheirBearingsOnly()

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void enterInTheHeadingEntryIsGoToHeading_data();
     void enterInTheHeadingEntryIsGoToHeading();
     void enterWithThePortClosedSaysSo();
+    void goToSendsOnlyAWholeNumber_data();
+    void goToSendsOnlyAWholeNumber();
     void escapeIsStopRotate();
     void escapeWithThePortClosedDoesNothing();
     void focusAfterSelectPortIsTheHeadingEntry();
@@ -117,16 +119,21 @@ bool TestMainWindowFeedback::markerAt(int bearing) const
 void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
 {
     openPort();
+    // Nothing has answered yet: the needle at north stands for nothing.
+    QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
+    QVERIFY(!m_panel->compass->isHeadingLive());
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(m_pty->write("+0045\r"));
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("045 deg       "),
                               2000);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kWhite);
+    QVERIFY(m_panel->compass->isHeadingLive());
 
     // The controller falls silent: three polls later the panel says so.
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("No reply"), 9000);
     QCOMPARE(m_panel->session.missedPolls(), 3);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
+    QVERIFY(!m_panel->compass->isHeadingLive());
     // The figures stay, dimmed; the port stays open for commands.
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("045 deg       "));
     QCOMPARE(int(m_panel->compass->heading()), 45);
@@ -143,6 +150,13 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
     QVERIFY(m_pty->write("+0046\r"));
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"), 2000);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kWhite);
+    QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("046 deg       "));
+    QVERIFY(m_panel->compass->isHeadingLive());
+
+    // Closed, the port answers nothing any more: dimmed again.
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
+    QVERIFY(!m_panel->compass->isHeadingLive());
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("046 deg       "));
 }
 
@@ -319,6 +333,56 @@ void TestMainWindowFeedback::enterWithThePortClosedSaysSo()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, kNotConnected);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
+}
+
+void TestMainWindowFeedback::goToSendsOnlyAWholeNumber_data()
+{
+    // The entry's text as typing or a paste left it, then "Go to heading" or
+    // Enter. A text that is no whole number sends nothing and says so; a
+    // whole number is clamped to 0..359.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("command"); // empty: nothing is sent
+    const QList<std::pair<const char *, QByteArray>> cases = {
+        {"abc", {}},      {"12.5", {}},       {"-", {}},         {"", {}},
+        {"+", {}},        {"12abc", {}},      {" 7 ", {}},       {"+7", "M0077\r"},
+        {"0", "M0000\r"}, {"400", "M3597\r"}, {"-5", "M0000\r"}, {"99999999999", "M3597\r"},
+    };
+    for (const auto &[text, command] : cases) {
+        for (const char *how : {"Go to heading", "Enter"})
+            QTest::addRow("\"%s\", %s", text, how) << QString::fromLatin1(text) << command;
+    }
+}
+
+void TestMainWindowFeedback::goToSendsOnlyAWholeNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, command);
+    const bool enter = QByteArray(QTest::currentDataTag()).endsWith("Enter");
+    openPort();
+    m_panel->headingEntry->setText(text);
+    m_pty->readAvailable();
+    const QList<SeenBox> boxes = answeringBoxes([&] {
+        if (enter) {
+            m_panel->headingEntry->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
+        }
+    });
+    if (command.isEmpty()) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text,
+                 QStringLiteral("Type the heading as a whole number, 0 to 359"));
+        QCOMPARE(boxes.first().icon, QMessageBox::Information);
+        QTest::qWait(50);
+        QVERIFY(!m_pty->readAvailable().contains('M'));
+        // Left as it was, to be put right.
+        QCOMPARE(m_panel->headingEntry->text(), text);
+        QCOMPARE(m_panel->compass->target(), std::nullopt);
+    } else {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(m_pty->readAtLeast(command.size(), 2000), command);
+    }
 }
 
 void TestMainWindowFeedback::escapeIsStopRotate()

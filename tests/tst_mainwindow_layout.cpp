@@ -172,7 +172,9 @@ void TestMainWindowLayout::initialStates()
     QCOMPARE(f->headingLabel->text(), QString());
     QCOMPARE(f->headingLabel->pos(), QPoint(280, 371));
     QCOMPARE(f->headingLabel->font().pixelSize(), 16);
-    QCOMPARE(f->headingLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    // No reply stands behind the heading yet: digits and needle are dimmed.
+    QCOMPARE(f->headingLabel->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+    QVERIFY(!f->compass->isHeadingLive());
     QVERIFY(!f->headingLabel->autoFillBackground());
 
     QCOMPARE(f->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"));

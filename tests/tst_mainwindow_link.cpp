@@ -1,8 +1,10 @@
 #include "settings/PortChoiceFile.h"
+#include "settings/PortPathFile.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,6 +34,10 @@ private Q_SLOTS:
     void portListOrderAndStoredIndex();
     void storedIndexBeyondListSelectsNothing();
     void unreadableSettingsStillFillTheList();
+    void rememberedPathWinsOverTheListPosition();
+    void unlistedPathLeavesItToTheListPosition();
+    void unusablePortPathFileIsNamed_data();
+    void unusablePortPathFileIsNamed();
 
 private:
     void startWindow();
@@ -268,6 +274,115 @@ void TestMainWindowLink::unreadableSettingsStillFillTheList()
     QVERIFY(boxes.first().text.startsWith(QStringLiteral("I/O error")));
     QVERIFY(rowOf(m_pty->portPath()) >= 0);
     QCOMPARE(m_panel->portList->currentRow(), -1);
+}
+
+void TestMainWindowLink::rememberedPathWinsOverTheListPosition()
+{
+    // VORA chosen alone; the next start has B before it in the list (as with
+    // --port B --port VORA). The position would now name B: the path wins.
+    PtyPair vora(m_dir->filePath(QStringLiteral("ttyVORA")));
+    PtyPair b(m_dir->filePath(QStringLiteral("ttyB")));
+    QVERIFY(vora.isValid() && b.isValid());
+    m_virtualPorts = {vora.portPath()};
+    startWindow();
+    selectPort(vora.portPath());
+    const int chosenRow = rowOf(vora.portPath());
+    m_panel.reset();
+
+    m_virtualPorts = {b.portPath(), vora.portPath()};
+    startWindow();
+    QCOMPARE(rowOf(b.portPath()), chosenRow);
+    QCOMPARE(m_panel->portList->currentItem()->text(), vora.portPath());
+
+    // Vora.cfg keeps its one record, as before; Vora.port holds the path.
+    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), chosenRow);
+    QFile stored(m_settingsFolder + QStringLiteral("/Vora.port"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QFile::encodeName(vora.portPath()) + '\n');
+    QCOMPARE(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+    selectPort(vora.portPath());
+    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), rowOf(vora.portPath()));
+}
+
+void TestMainWindowLink::unlistedPathLeavesItToTheListPosition()
+{
+    // The remembered device is not there this time: the position decides, as
+    // it always has.
+    QVERIFY(!PortPathFile(m_settingsFolder).save(m_dir->filePath(QStringLiteral("ttyGONE"))));
+    PortChoiceFile(m_settingsFolder)
+        .SavePortChoice(
+            int(CommPortTable::scan(m_virtualPorts).paths().indexOf(m_pty->portPath())));
+    startWindow();
+    QCOMPARE(m_panel->portList->currentItem()->text(), m_pty->portPath());
+}
+
+void TestMainWindowLink::unusablePortPathFileIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("symbolic link") << "link"
+                                   << "is a symbolic link, not a regular file; it is left alone";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("no path in it") << "damaged"
+                                   << "holds no port path";
+}
+
+void TestMainWindowLink::unusablePortPathFileIsNamed()
+{
+    // Named in a box with its path; the position still preselects, "Select
+    // port" still opens and stores the position, and the entry is left alone.
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    const QString path = m_settingsFolder + QStringLiteral("/Vora.port");
+    // What a followed link would find: another listed port.
+    PtyPair decoy(m_dir->filePath(QStringLiteral("ttyS7")));
+    QVERIFY(decoy.isValid());
+    m_virtualPorts << decoy.portPath();
+    const QString outside = m_dir->filePath(QStringLiteral("elsewhere"));
+    QFile outsideFile(outside);
+    QVERIFY(outsideFile.open(QIODevice::WriteOnly));
+    outsideFile.write(QFile::encodeName(decoy.portPath()) + '\n');
+    outsideFile.close();
+    if (kind == u"link") {
+        QVERIFY(QFile::link(outside, path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("/dev/ttyS0\n/dev/ttyS1\n");
+    }
+    const int row = int(CommPortTable::scan(m_virtualPorts).paths().indexOf(m_pty->portPath()));
+    PortChoiceFile(m_settingsFolder).SavePortChoice(row);
+
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    QList<SeenBox> boxes = answeringBoxes([&] {
+        m_panel->window.show();
+        QTRY_VERIFY(m_panel->window.hasActivated());
+    });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().icon, QMessageBox::Critical);
+    QVERIFY2(boxes.first().text.contains(said), qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
+    QCOMPARE(m_panel->portList->currentRow(), row);
+
+    boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
+    QVERIFY(m_panel->session.isConnected());
+    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), row);
+    if (kind == u"damaged") {
+        // A plain file of the user's: rewritten with the path.
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(PortPathFile(m_settingsFolder).load().portPath, m_pty->portPath());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == u"link");
+        QCOMPARE(QFileInfo(path).isDir(), kind == u"folder");
+        QVERIFY(outsideFile.open(QIODevice::ReadOnly));
+        QCOMPARE(outsideFile.readAll(), QFile::encodeName(decoy.portPath()) + '\n');
+    }
 }
 
 QTEST_MAIN(TestMainWindowLink)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -42,8 +43,9 @@ private Q_SLOTS:
     void okWithPortLostKeepsTheEntryOpen();
     void enterInThePasswordEntryIsOk();
     void escapeInThePasswordEntryClosesItAndSendsNothing();
-    void focusGoesToTheHeadingEntryWhenTheEntryCloses_data();
-    void focusGoesToTheHeadingEntryWhenTheEntryCloses();
+    void escapeDuringTheCheckSendsNothing();
+    void focusReturnsToThePowerButtonWhenTheEntryCloses_data();
+    void focusReturnsToThePowerButtonWhenTheEntryCloses();
     void commandWhileEntryOpenRestartsPollingAndKeepsEntry();
 
 private:
@@ -51,7 +53,6 @@ private:
     QList<SeenBox> confirm(ColorButton *button, QMessageBox::StandardButton answer);
     QList<SeenBox> typeAndOk(const QString &typed);
     void verifyEntryClosed();
-    bool focusIsInHeadingEntry() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
@@ -265,13 +266,6 @@ void TestMainWindowPower::untrustedPasswordFileSendsNothing()
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
 
-bool TestMainWindowPower::focusIsInHeadingEntry() const
-{
-    const QWidget *focused = m_panel->window.focusWidget();
-    return focused &&
-           (focused == m_panel->headingEntry || focused->parentWidget() == m_panel->headingEntry);
-}
-
 void TestMainWindowPower::powerButtonsCheckTheConnectionFirst_data()
 {
     QTest::addColumn<bool>("powerOn");
@@ -365,22 +359,68 @@ void TestMainWindowPower::escapeInThePasswordEntryClosesItAndSendsNothing()
     QVERIFY(boxes.isEmpty());
     // Closed, emptied, polling again; and not even the Stop of Esc elsewhere.
     verifyEntryClosed();
-    QVERIFY(focusIsInHeadingEntry());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_panel->powerOnButton));
     QCOMPARE(m_pty->readAtLeast(2, m_panel->session.pollInterval() + 500), QByteArray("C\r"));
 }
 
-void TestMainWindowPower::focusGoesToTheHeadingEntryWhenTheEntryCloses_data()
+void TestMainWindowPower::escapeDuringTheCheckSendsNothing()
 {
-    QTest::addColumn<QString>("closing");
-    QTest::newRow("OK with the password") << "ok";
-    QTest::newRow("OK with a bad password") << "bad";
-    QTest::newRow("Esc") << "escape";
+    // The right password, OK, and Esc while the hash is still being worked
+    // out: the operator called it off, so the match sends nothing.
+    confirm(m_panel->powerOnButton, QMessageBox::Yes);
+    m_panel->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
+    QTest::keyClicks(m_panel->passwordEntry, kPassword);
+    m_pty->readAvailable();
+    QList<SeenBox> boxes = answeringBoxes(
+        [&] {
+            QTest::keyClick(m_panel->passwordEntry, Qt::Key_Return);
+            QVERIFY(m_panel->passwordEntry->isReadOnly()); // the check is under way
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            verifyEntryClosed();
+            QVERIFY(!m_panel->passwordEntry->isReadOnly());
+            // Asked again at once, while the first check still runs: this one counts.
+            QTest::mouseClick(m_panel->powerOffButton, Qt::LeftButton);
+        },
+        QMessageBox::Yes);
+    QCOMPARE(boxes.size(), 1); // the question only
+    QVERIFY(m_panel->passwordEntry->isVisible());
+    QVERIFY(!m_panel->passwordEntry->isReadOnly());
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    boxes = watchForBoxes(200);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(m_panel->passwordEntry->isVisible()); // the dropped verdict closed nothing
+    QVERIFY(!m_pty->readAvailable().contains('P'));
+
+    QVERIFY(typeAndOk(kPassword).isEmpty());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("O\r"));
+    verifyEntryClosed();
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
 
-void TestMainWindowPower::focusGoesToTheHeadingEntryWhenTheEntryCloses()
+void TestMainWindowPower::focusReturnsToThePowerButtonWhenTheEntryCloses_data()
 {
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<bool>("powerOn");
+    QTest::newRow("Power OFF, OK with the password") << "ok" << false;
+    QTest::newRow("Power OFF, OK with a bad password") << "bad" << false;
+    QTest::newRow("Power ON, OK with a bad password") << "bad" << true;
+    QTest::newRow("Power OFF, no password set") << "unset" << false;
+    QTest::newRow("Power OFF, Esc") << "escape" << false;
+}
+
+void TestMainWindowPower::focusReturnsToThePowerButtonWhenTheEntryCloses()
+{
+    // Never to the heading entry: a password typed again after "Bad
+    // password" would show there in the clear, and its Enter would turn the
+    // antenna. Nor to the port buttons, down the tab order.
     QFETCH(QString, closing);
-    confirm(m_panel->powerOffButton, QMessageBox::Yes);
+    QFETCH(bool, powerOn);
+    ColorButton *pressed = powerOn ? m_panel->powerOnButton : m_panel->powerOffButton;
+    if (closing == u"unset")
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("Tavrin/Vora.pwd"))));
+    confirm(pressed, QMessageBox::Yes);
     m_panel->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
     if (closing == u"escape") {
@@ -388,7 +428,7 @@ void TestMainWindowPower::focusGoesToTheHeadingEntryWhenTheEntryCloses()
     } else {
         // OK from the keyboard: the button had the focus when it went.
         QTest::keyClicks(m_panel->passwordEntry,
-                         closing == u"ok" ? kPassword : QStringLiteral("x"));
+                         closing == u"bad" ? QStringLiteral("x") : kPassword);
         m_panel->passwordOkButton->setFocus(Qt::TabFocusReason);
         answeringBoxes([&] {
             QTest::keyClick(m_panel->passwordOkButton, Qt::Key_Space);
@@ -396,9 +436,24 @@ void TestMainWindowPower::focusGoesToTheHeadingEntryWhenTheEntryCloses()
         });
     }
     verifyEntryClosed();
-    QVERIFY(m_panel->window.focusWidget() != m_panel->closePortButton);
-    QVERIFY(m_panel->window.focusWidget() != m_panel->selectPortButton);
-    QVERIFY(focusIsInHeadingEntry());
+    QCOMPARE(m_panel->window.focusWidget(), static_cast<QWidget *>(pressed));
+    // Back from the box, as a desktop hands the window back.
+    m_panel->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pressed));
+
+    // Typed on, the password goes nowhere and Enter sends no heading.
+    m_pty->readAvailable();
+    const QString before = m_panel->headingEntry->text();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s3cret"));
+    const QList<SeenBox> boxes = answeringBoxes(
+        [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, QMessageBox::No);
+    QCOMPARE(m_panel->headingEntry->text(), before);
+    QTest::qWait(50);
+    QVERIFY(!m_pty->readAvailable().contains('M'));
+    // At most the power button asks its question again.
+    for (const SeenBox &box : boxes)
+        QCOMPARE(box.icon, QMessageBox::Question);
 }
 
 void TestMainWindowPower::commandWhileEntryOpenRestartsPollingAndKeepsEntry()

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // The real window against the controller simulator.
 class TestMainWindowSim : public QObject {
@@ -27,8 +28,19 @@ private Q_SLOTS:
     void selectingThePortStartsPolling();
     void needleFollowsGoToAndStopHolds();
     void powerOnShowsInTheIndicator();
+    void headingOfAnEarlierConnectionIsDimmed_data();
+    void headingOfAnEarlierConnectionIsDimmed();
 
 private:
+    // What the window shows of the heading at one moment.
+    struct HeadingShown {
+        QString digits;
+        QColor digitColour;
+        int needleHeading = -1;
+        int redPixels = 0; // the live needle's; a dimmed one has none
+    };
+    HeadingShown headingShown() const;
+
     void startSim(const QStringList &extra);
     void selectSimPort();
 
@@ -75,6 +87,19 @@ void TestMainWindowSim::selectSimPort()
         answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QVERIFY(boxes.isEmpty());
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
+}
+
+TestMainWindowSim::HeadingShown TestMainWindowSim::headingShown() const
+{
+    HeadingShown shown;
+    shown.digits = m_panel->headingLabel->text();
+    shown.digitColour = m_panel->headingLabel->palette().color(QPalette::WindowText);
+    shown.needleHeading = m_panel->compass->heading();
+    const QImage rose = m_panel->compass->grab().toImage();
+    for (int y = 0; y < rose.height(); ++y)
+        for (int x = 0; x < rose.width(); ++x)
+            shown.redPixels += rose.pixelColor(x, y) == QColor(255, 0, 0);
+    return shown;
 }
 
 void TestMainWindowSim::selectingThePortStartsPolling()
@@ -163,6 +188,89 @@ void TestMainWindowSim::powerOnShowsInTheIndicator()
     QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is ON"));
     // The password never reaches the line.
     QVERIFY(!m_sim->rawLog().contains("s3cret"));
+}
+
+void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the port goes and comes back") << "reopen";
+    QTest::newRow("another port is selected") << "another";
+}
+
+void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed()
+{
+    // The antenna was seen at 150; then the panel reaches a controller whose
+    // antenna stands at 10. Until that one answers, 150 is what was last
+    // seen, not where the antenna is: digits and needle are dimmed.
+    QFETCH(QString, change);
+    const QColor white(255, 255, 255);
+    const QColor silver(192, 192, 192);
+    const QString otherLink = m_dir->filePath(QStringLiteral("ttyVORA1"));
+    SimProcess other;
+    if (change == u"another") {
+        QVERIFY2(other.start({QStringLiteral("--link"), otherLink, QStringLiteral("--heading"),
+                              QStringLiteral("10")}),
+                 other.rawLog().constData());
+    }
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY(m_sim->start(
+        {QStringLiteral("--link"), m_link, QStringLiteral("--heading"), QStringLiteral("150")}));
+    m_panel = std::make_unique<PanelUnderTest>(QStringList{m_link, otherLink});
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
+    // Before any reply there is nothing live to show.
+    QCOMPARE(headingShown().redPixels, 0);
+    selectSimPort();
+    QCOMPARE(headingShown().redPixels, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("150 deg       "),
+                              5000);
+    HeadingShown shown = headingShown();
+    QCOMPARE(shown.digitColour, white);
+    QCOMPARE(shown.needleHeading, 150);
+    QVERIFY(shown.redPixels > 500);
+
+    // The display the moment the new connection is up, before any reply.
+    std::optional<HeadingShown> atConnect;
+    QObject watching;
+    connect(&m_panel->session, &RotatorSession::linkStateChanged, &watching,
+            [&](RotatorSession::LinkState state) {
+                if (state == RotatorSession::LinkState::Connected && !atConnect)
+                    atConnect = headingShown();
+            });
+    if (change == u"reopen") {
+        m_sim.reset(); // the controller's line goes, its link with it
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost,
+                                  5000);
+        shown = headingShown();
+        QCOMPARE(shown.digits, QStringLiteral("150 deg       "));
+        QCOMPARE(shown.digitColour, silver);
+        QCOMPARE(shown.redPixels, 0);
+        QVERIFY(other.start(
+            {QStringLiteral("--link"), m_link, QStringLiteral("--heading"), QStringLiteral("10")}));
+        QTRY_VERIFY_WITH_TIMEOUT(atConnect.has_value(), 10000);
+    } else {
+        QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+        QCOMPARE(headingShown().digitColour, silver);
+        m_panel->portList->setCurrentItem(
+            m_panel->portList->findItems(otherLink, Qt::MatchExactly).value(0));
+        QVERIFY(answeringBoxes([&] {
+                    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+                }).isEmpty());
+        QVERIFY(atConnect.has_value());
+    }
+    QCOMPARE(atConnect->digits, QStringLiteral("150 deg       "));
+    QCOMPARE(atConnect->digitColour, silver);
+    QCOMPARE(atConnect->needleHeading, 150);
+    QCOMPARE(atConnect->redPixels, 0);
+
+    // The new controller's first reply is the heading, live again.
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("010 deg       "),
+                              5000);
+    shown = headingShown();
+    QCOMPARE(shown.digitColour, white);
+    QCOMPARE(shown.needleHeading, 10);
+    QVERIFY(shown.redPixels > 500);
 }
 
 QTEST_MAIN(TestMainWindowSim)

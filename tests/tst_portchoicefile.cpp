@@ -1,6 +1,8 @@
 #include "settings/PortChoiceFile.h"
+#include "settings/PortPathFile.h"
 #include "support/ChildProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -43,6 +45,44 @@ enum class Hostile {
     SomeoneElsesFile
 };
 
+// Puts the hostile entry at path; target is a path outside the folder. Empty
+// when done, else why it cannot be done here.
+QString makeHostile(Hostile hostile, const QString &path, const QString &target,
+                    const QByteArray &precious, const QByteArray &ownContents)
+{
+    switch (hostile) {
+    case Hostile::SymlinkToOutsideFile:
+        if (!writeFile(target, precious) || !QFile::link(target, path))
+            return QStringLiteral("cannot make the link");
+        break;
+    case Hostile::SymlinkToMissingFile:
+        if (!QFile::link(target, path))
+            return QStringLiteral("cannot make the link");
+        break;
+    case Hostile::Fifo:
+        if (::mkfifo(local(path).constData(), 0600) != 0)
+            return QStringLiteral("cannot make a pipe");
+        break;
+    case Hostile::CharacterDevice:
+        // The same device as /dev/null.
+        if (::mknod(local(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            return QStringLiteral("skip: cannot make a device node here (needs root)");
+        break;
+    case Hostile::Folder:
+        if (!QDir().mkdir(path))
+            return QStringLiteral("cannot make the folder");
+        break;
+    case Hostile::SomeoneElsesFile:
+        if (::geteuid() != 0)
+            return QStringLiteral("skip: needs root to give a file to another user");
+        if (!writeFile(path, ownContents) ||
+            ::chown(local(path).constData(), kUnprivilegedUser, kUnprivilegedUser) != 0)
+            return QStringLiteral("cannot give the file away");
+        break;
+    }
+    return QString();
+}
+
 // True when error carries code and exactly text; otherwise says why on stderr.
 bool isError(const EInOutError &error, int code, const QString &text)
 {
@@ -78,6 +118,15 @@ private Q_SLOTS:
     void missingFolderIsIoError();
     void hostileEntryIsLeftAlone_data();
     void hostileEntryIsLeftAlone();
+
+    void portPathIsNotThereAtFirst();
+    void portPathSaveAndLoad_data();
+    void portPathSaveAndLoad();
+    void portPathWithoutAPathIsDamaged_data();
+    void portPathWithoutAPathIsDamaged();
+    void portPathInAMissingFolderIsIoError();
+    void portPathHostileEntryIsLeftAlone_data() { hostileEntryIsLeftAlone_data(); }
+    void portPathHostileEntryIsLeftAlone();
 };
 
 void TestPortChoiceFile::noFileGivesMinusOneAndLeavesEmptyFile()
@@ -223,32 +272,11 @@ void TestPortChoiceFile::hostileEntryIsLeftAlone()
     const QString target = outside.filePath(QStringLiteral("precious"));
     const QByteArray precious("precious contents");
 
-    switch (hostile) {
-    case Hostile::SymlinkToOutsideFile:
-        QVERIFY(writeFile(target, precious));
-        QVERIFY(QFile::link(target, path));
-        break;
-    case Hostile::SymlinkToMissingFile:
-        QVERIFY(QFile::link(target, path));
-        break;
-    case Hostile::Fifo:
-        QVERIFY(::mkfifo(local(path).constData(), 0600) == 0);
-        break;
-    case Hostile::CharacterDevice:
-        // The same device as /dev/null.
-        if (::mknod(local(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-            QSKIP("cannot make a device node here (needs root)");
-        break;
-    case Hostile::Folder:
-        QVERIFY(QDir().mkdir(path));
-        break;
-    case Hostile::SomeoneElsesFile:
-        if (::geteuid() != 0)
-            QSKIP("needs root to give a file to another user");
-        QVERIFY(writeFile(path, QByteArray("\x01\x00\x00\x00", 4)));
-        QVERIFY(::chown(local(path).constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
-        break;
-    }
+    const QString problem =
+        makeHostile(hostile, path, target, precious, QByteArray("\x01\x00\x00\x00", 4));
+    if (problem.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(problem.mid(6)));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     struct stat before {};
     QVERIFY(::lstat(local(path).constData(), &before) == 0);
     message.replace(QLatin1String("{file}"), path);
@@ -293,6 +321,137 @@ void TestPortChoiceFile::hostileEntryIsLeftAlone()
         QVERIFY(!QFileInfo::exists(target));
     if (hostile == Hostile::SomeoneElsesFile)
         QCOMPARE(contentsOf(path), QByteArray("\x01\x00\x00\x00", 4));
+}
+
+void TestPortChoiceFile::portPathIsNotThereAtFirst()
+{
+    QTemporaryDir dir;
+    const PortPathFile file(dir.path());
+    QCOMPARE(file.filePath(), dir.filePath(QStringLiteral("Vora.port")));
+    const PortPathFile::Loaded loaded = file.load();
+    QCOMPARE(loaded.portPath, QString());
+    QVERIFY(!loaded.damaged);
+    QVERIFY(!loaded.error);
+    QVERIFY(!QFileInfo::exists(file.filePath())); // not made by reading
+}
+
+void TestPortChoiceFile::portPathSaveAndLoad_data()
+{
+    QTest::addColumn<QString>("portPath");
+    QTest::newRow("device") << "/dev/ttyUSB0";
+    QTest::newRow("virtual port with a blank") << "/tmp/my ports/vora link";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("/tmp/V\u00f6ra");
+    QTest::newRow("the longest") << QLatin1Char('/') +
+                                        QString(PortPathFile::kLongestPath - 1, u'p');
+}
+
+void TestPortChoiceFile::portPathSaveAndLoad()
+{
+    QFETCH(QString, portPath);
+    QTemporaryDir dir;
+    const PortPathFile file(dir.path());
+    // Saving over a longer file leaves exactly the path and its newline.
+    QVERIFY(writeFile(file.filePath(), QByteArray(5000, 'x')));
+    QVERIFY(!file.save(portPath));
+    QCOMPARE(contentsOf(file.filePath()), QFile::encodeName(portPath) + '\n');
+    struct stat status {};
+    QVERIFY(::lstat(local(file.filePath()).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
+    const PortPathFile::Loaded loaded = file.load();
+    QCOMPARE(loaded.portPath, portPath);
+    QVERIFY(!loaded.damaged);
+    QVERIFY(!loaded.error);
+    // Nothing else is left in the folder (no temporary file).
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Vora.port")});
+}
+
+void TestPortChoiceFile::portPathWithoutAPathIsDamaged_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("only the newline") << QByteArray("\n");
+    QTest::newRow("no newline") << QByteArray("/dev/ttyS0");
+    QTest::newRow("two lines") << QByteArray("/dev/ttyS0\n/dev/ttyS1\n");
+    QTest::newRow("NUL inside") << QByteArray("/dev/tty\0S0\n", 12);
+    QTest::newRow("longer than a path") << QByteArray(PortPathFile::kLongestPath + 1, 'p') + '\n';
+}
+
+void TestPortChoiceFile::portPathWithoutAPathIsDamaged()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const PortPathFile file(dir.path());
+    QVERIFY(writeFile(file.filePath(), contents));
+    const PortPathFile::Loaded loaded = file.load();
+    QCOMPARE(loaded.portPath, QString());
+    QVERIFY(loaded.damaged);
+    QVERIFY(!loaded.error);
+    QCOMPARE(contentsOf(file.filePath()), contents); // left as it was
+}
+
+void TestPortChoiceFile::portPathInAMissingFolderIsIoError()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const PortPathFile file(missing);
+    const QString text =
+        QStringLiteral("I/O error %1: No such file or directory (%2)").arg(ENOENT).arg(missing);
+    const PortPathFile::Loaded loaded = file.load();
+    QVERIFY(loaded.error);
+    QVERIFY(isError(*loaded.error, ENOENT, text));
+    const std::optional<EInOutError> saved = file.save(QStringLiteral("/dev/ttyS0"));
+    QVERIFY(saved);
+    QVERIFY(isError(*saved, ENOENT, text));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestPortChoiceFile::portPathHostileEntryIsLeftAlone()
+{
+    // As for Vora.cfg: the same refusals, as values, and nothing touched.
+    QFETCH(Hostile, hostile);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const PortPathFile file(dir.path());
+    const QString path = file.filePath();
+    const QString target = outside.filePath(QStringLiteral("precious"));
+    const QByteArray precious("/dev/ttyPRECIOUS\n");
+    const QString problem = makeHostile(hostile, path, target, precious, "/dev/ttyS1\n");
+    if (problem.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(problem.mid(6)));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    struct stat before {};
+    QVERIFY(::lstat(local(path).constData(), &before) == 0);
+    message.replace(QLatin1String("{file}"), path);
+    message.replace(QLatin1String("{you}"), currentUser());
+
+    const ChildOutcome outcome = runInChild([&] {
+        int failures = 0;
+        const PortPathFile::Loaded loaded = file.load();
+        if (!loaded.portPath.isEmpty() || !loaded.error || !isError(*loaded.error, code, message))
+            failures |= 1;
+        const std::optional<EInOutError> saved = file.save(QStringLiteral("/dev/ttyS3"));
+        if (!saved || !isError(*saved, code, message))
+            failures |= 2;
+        return failures;
+    });
+    QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
+
+    struct stat after {};
+    QVERIFY(::lstat(local(path).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    if (hostile == Hostile::SymlinkToOutsideFile)
+        QCOMPARE(contentsOf(target), precious);
+    else
+        QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Vora.port")});
 }
 
 QTEST_APPLESS_MAIN(TestPortChoiceFile)

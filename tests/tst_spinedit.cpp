@@ -33,6 +33,8 @@ private Q_SLOTS:
     void operatorSteps();
     void enterAsksForTheValue_data();
     void enterAsksForTheValue();
+    void heldEnterAsksOnce_data();
+    void heldEnterAsksOnce();
     void textChangesAreSignalled();
     void valueFromText_data();
     void valueFromText();
@@ -118,9 +120,9 @@ void TestSpinEdit::operatorSteps_data()
                                                << "+-3" << none << true << "+-3" << 0 << 0;
     QTest::newRow("lone sign gives 0 and stays") << ""
                                                  << "-" << none << true << "-" << 0 << 0;
-    QTest::newRow("beyond 32 bits gives 0 and stays")
+    QTest::newRow("beyond 32 bits becomes 359 on leaving")
         << ""
-        << "99999999999" << none << true << "99999999999" << 0 << 0;
+        << "99999999999" << none << true << "359" << 359 << 0;
     QTest::newRow("lowest 32-bit number becomes 0 on leaving")
         << ""
         << "-2147483648" << none << true << "0" << 0 << 0;
@@ -219,6 +221,46 @@ void TestSpinEdit::enterAsksForTheValue()
     QCOMPARE(seen.size(), 1);
 }
 
+void TestSpinEdit::heldEnterAsksOnce_data()
+{
+    // How a held key reaches the entry: after the first press, pairs of a
+    // release and a press until the last release. Qt marks some pairs as
+    // auto-repeat; on X11 others come unmarked, with the release's time.
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("sameTime");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("repeats marked") << true << false << 1;
+    QTest::newRow("repeats unmarked, release and press at one time") << false << true << 1;
+    QTest::newRow("separate presses") << false << false << 21;
+}
+
+void TestSpinEdit::heldEnterAsksOnce()
+{
+    QFETCH(bool, marked);
+    QFETCH(bool, sameTime);
+    QFETCH(int, asked);
+    SpinEdit *entry = window->entry;
+    QSignalSpy returns(entry, &SpinEdit::returnPressed);
+    QVERIFY(returns.isValid());
+    quint64 time = 1000;
+    const auto send = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+        event.setTimestamp(time);
+        QApplication::sendEvent(entry, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 20; ++i) {
+        time += 40;
+        send(QEvent::KeyRelease, marked);
+        if (!sameTime)
+            time += 40;
+        send(QEvent::KeyPress, marked);
+    }
+    time += 40;
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(returns.size(), asked);
+}
+
 void TestSpinEdit::textChangesAreSignalled()
 {
     SpinEdit *entry = window->entry;
@@ -238,30 +280,48 @@ void TestSpinEdit::valueFromText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
-    QTest::newRow("plain") << "123" << 123;
-    QTest::newRow("leading blanks") << "  42" << 42;
-    QTest::newRow("leading tab") << "\t42" << 42;
-    QTest::newRow("blanks before sign") << "  -8" << -8;
-    QTest::newRow("trailing blank") << "42 " << 0;
-    QTest::newRow("blank after sign") << "- 8" << 0;
-    QTest::newRow("leading zeros") << "007" << 7;
-    QTest::newRow("highest 32-bit") << "2147483647" << 2147483647;
-    QTest::newRow("one past highest 32-bit") << "2147483648" << 0;
-    QTest::newRow("lowest 32-bit") << "-2147483648" << int(-2147483647 - 1);
-    QTest::newRow("one past lowest 32-bit") << "-2147483649" << 0;
-    QTest::newRow("only blanks") << "   " << 0;
-    QTest::newRow("decimal") << "3.5" << 0;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0663") << 0;
+    // wholeNumber(): the text as a whole number clamped to 0..359; -1 for none.
+    QTest::addColumn<int>("whole");
+    const int none = -1;
+    QTest::newRow("plain") << "123" << 123 << 123;
+    QTest::newRow("zero") << "0" << 0 << 0;
+    QTest::newRow("leading blanks") << "  42" << 42 << 42;
+    QTest::newRow("leading tab") << "\t42" << 42 << 42;
+    QTest::newRow("blanks before sign") << "  -8" << -8 << 0;
+    QTest::newRow("plus sign") << "+7" << 7 << 7;
+    QTest::newRow("above the range") << "400" << 400 << 359;
+    QTest::newRow("below the range") << "-5" << -5 << 0;
+    QTest::newRow("trailing blank") << "42 " << 0 << none;
+    QTest::newRow("blank after sign") << "- 8" << 0 << none;
+    QTest::newRow("leading zeros") << "007" << 7 << 7;
+    QTest::newRow("highest 32-bit") << "2147483647" << 2147483647 << 359;
+    QTest::newRow("one past highest 32-bit counts as the highest")
+        << "2147483648" << 2147483647 << 359;
+    QTest::newRow("far beyond 32 bits") << "99999999999999999999999" << 2147483647 << 359;
+    QTest::newRow("lowest 32-bit") << "-2147483648" << int(-2147483647 - 1) << 0;
+    QTest::newRow("one past lowest 32-bit counts as the lowest")
+        << "-2147483649" << int(-2147483647 - 1) << 0;
+    QTest::newRow("empty") << "" << 0 << none;
+    QTest::newRow("only blanks") << "   " << 0 << none;
+    QTest::newRow("lone minus") << "-" << 0 << none;
+    QTest::newRow("lone plus") << "+" << 0 << none;
+    QTest::newRow("two signs") << "+-3" << 0 << none;
+    QTest::newRow("decimal") << "3.5" << 0 << none;
+    QTest::newRow("decimal with a comma") << "12,5" << 0 << none;
+    QTest::newRow("letters") << "abc" << 0 << none;
+    QTest::newRow("digits then letters") << "12abc" << 0 << none;
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0663") << 0 << none;
 }
 
 void TestSpinEdit::valueFromText()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
+    QFETCH(int, whole);
     QCOMPARE(SpinEdit::valueFromText(text), value);
     window->entry->setText(text);
     QCOMPARE(window->entry->value(), value);
+    QCOMPARE(window->entry->wholeNumber(), whole < 0 ? std::nullopt : std::optional<int>(whole));
 }
 
 void TestSpinEdit::decimalSeparatorFollowsLocale_data()

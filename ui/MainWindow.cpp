@@ -3,6 +3,7 @@
 #include "compass/CompassRose.h"
 #include "settings/ConfigFolder.h"
 #include "settings/PortChoiceFile.h"
+#include "settings/PortPathFile.h"
 #include "settings/PowerPassword.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -26,7 +28,10 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace {
 
@@ -122,15 +127,12 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
     setWindowTitle(QStringLiteral("Ombrel Vora and Rig Control"));
     setFont(arialPx(kWindowFontPx));
 
-    m_passwordCheck = new QFutureWatcher<PasswordVerdict>(this);
-    connect(m_passwordCheck, &QFutureWatcher<PasswordVerdict>::finished, this,
-            [this] { runGuarded(this, [this] { takePasswordVerdict(); }); });
-
     createControls();
     createMenu();
     connectControls();
     connectSession();
     setTabOrder();
+    showHeadingLive(m_session->isHeadingLive());
 
     // The client area below the menu bar is the laid-out size.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -291,6 +293,7 @@ void MainWindow::connectSession()
     connect(m_session, &RotatorSession::linkStateChanged, this, &MainWindow::showLinkState);
     connect(m_session, &RotatorSession::headingChanged, m_compass, &CompassRose::setHeading);
     connect(m_session, &RotatorSession::headingTextChanged, this, &MainWindow::showHeadingText);
+    connect(m_session, &RotatorSession::headingLiveChanged, this, &MainWindow::showHeadingLive);
     connect(m_session, &RotatorSession::targetChanged, m_compass, &CompassRose::setTarget);
     // The indicator is rewritten from every chunk, reply or not.
     connect(m_session, &RotatorSession::replyReceived, this, &MainWindow::showModemState);
@@ -316,9 +319,45 @@ bool MainWindow::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Esc is a shortcut, which fires before any control sees the key, on
+    // every repeat the keyboard sends. Qt leaves most of X11's repeats
+    // unmarked, so they are told here and taken before the shortcut fires,
+    // together with the key press that follows each.
+    const bool keyEvent = event->type() == QEvent::KeyRelease ||
+                          event->type() == QEvent::ShortcutOverride ||
+                          event->type() == QEvent::KeyPress;
+    if (watched != windowHandle() || !keyEvent ||
+        static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (m_heldEscape.isRepeat(*key)) {
+            m_dropEscapePress = true;
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (std::exchange(m_dropEscapePress, false))
+            return true;
+        break;
+    default:
+        m_heldEscape.isRepeat(*key);
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The window's keys reach its platform window first (installing again
+    // changes nothing).
+    if (QWindow *platformWindow = windowHandle())
+        platformWindow->installEventFilter(this);
     // Where the platform sends no activation (offscreen), the first show counts.
     QTimer::singleShot(0, this, [this] { activateOnce(); });
 }
@@ -331,10 +370,7 @@ void MainWindow::activateOnce()
     // Qt paints through a back buffer already, so the panel needs nothing more.
     resetModemIndicator();
     fillPortList();
-    runGuarded(this, [this] {
-        const qint32 index = PortChoiceFile(settings::configFolder()).LoadPortChoice();
-        m_portList->setCurrentRow(index >= 0 && index < m_portList->count() ? index : -1);
-    });
+    preselectRememberedPort();
 }
 
 void MainWindow::resetModemIndicator()
@@ -352,6 +388,43 @@ void MainWindow::fillPortList()
     m_portList->setCurrentRow(-1);
 }
 
+void MainWindow::preselectRememberedPort()
+{
+    const QString folder = settings::configFolder();
+    QStringList problems;
+    // The path finds the device wherever the list puts it now; the position
+    // serves when no path is stored or the path is not listed.
+    const PortPathFile::Loaded remembered = PortPathFile(folder).load();
+    if (remembered.error)
+        problems << QString::fromUtf8(remembered.error->what());
+    if (remembered.damaged) {
+        problems << tr("%1 holds no port path; the port is preselected by its place in the list "
+                       "until a port is selected again.")
+                        .arg(PortPathFile(folder).filePath());
+    }
+    const int pathRow =
+        remembered.portPath.isEmpty() ? -1 : int(m_portTable.paths().indexOf(remembered.portPath));
+    if (pathRow >= 0)
+        m_portList->setCurrentRow(pathRow);
+    try {
+        // Read (and made when missing) whatever the path decided.
+        const qint32 index = PortChoiceFile(folder).LoadPortChoice();
+        if (pathRow < 0)
+            m_portList->setCurrentRow(index >= 0 && index < m_portList->count() ? index : -1);
+    } catch (const std::exception &error) {
+        problems.prepend(QString::fromUtf8(error.what()));
+    }
+    showSettingsProblems(problems);
+}
+
+void MainWindow::showSettingsProblems(QStringList problems)
+{
+    // Both files fail alike when the folder does: one box says it.
+    problems.removeDuplicates();
+    for (const QString &problem : std::as_const(problems))
+        showErrorBox(this, problem);
+}
+
 void MainWindow::selectPort()
 {
     if (m_portList->currentRow() < 0 || m_portList->selectedItems().isEmpty()) {
@@ -365,7 +438,17 @@ void MainWindow::selectPort()
         return;
     // The keys go where the operator works next, never to "Close port".
     m_headingEntry->setFocus(Qt::OtherFocusReason);
-    PortChoiceFile(settings::configFolder()).SavePortChoice(m_portList->currentRow());
+    const QString folder = settings::configFolder();
+    QStringList problems;
+    if (const std::optional<EInOutError> error =
+            PortPathFile(folder).save(m_portTable.CommPortToString(port)))
+        problems << QString::fromUtf8(error->what());
+    try {
+        PortChoiceFile(folder).SavePortChoice(m_portList->currentRow());
+    } catch (const std::exception &error) {
+        problems.prepend(QString::fromUtf8(error.what()));
+    }
+    showSettingsProblems(problems);
 }
 
 void MainWindow::closePort()
@@ -383,7 +466,15 @@ bool MainWindow::checkConnected()
 
 void MainWindow::goToHeading()
 {
-    if (checkConnected() && m_session->goTo(m_headingEntry->value()))
+    if (!checkConnected())
+        return;
+    // A typo must not turn the antenna: only a whole number is sent.
+    const std::optional<int> heading = m_headingEntry->wholeNumber();
+    if (!heading) {
+        showMessage(this, tr("Type the heading as a whole number, 0 to 359"));
+        return;
+    }
+    if (m_session->goTo(*heading))
         m_compass->setPreview(std::nullopt); // the target marker takes over
 }
 
@@ -460,7 +551,7 @@ void MainWindow::askForPowerOff()
 
 void MainWindow::confirmPassword()
 {
-    if (m_passwordCheck->isRunning())
+    if (m_passwordCheck)
         return;
     // The typed text leaves the entry on every OK, whatever happens next.
     const QString typed = m_passwordEntry->text();
@@ -471,14 +562,24 @@ void MainWindow::confirmPassword()
     m_passwordEntry->setReadOnly(true);
     // The command the password was typed for, whatever is confirmed meanwhile.
     m_checkedPowerOn = m_pendingPowerOn;
-    m_passwordCheck->setFuture(QtConcurrent::run(
+    auto *check = new QFutureWatcher<PasswordVerdict>(this);
+    m_passwordCheck = check;
+    connect(check, &QFutureWatcher<PasswordVerdict>::finished, this, [this, check] {
+        check->deleteLater();
+        // Dropped with Esc meanwhile: its verdict no longer counts.
+        if (check != m_passwordCheck)
+            return;
+        m_passwordCheck = nullptr;
+        const PasswordVerdict verdict = check->result();
+        runGuarded(this, [this, &verdict] { takePasswordVerdict(verdict); });
+    });
+    check->setFuture(QtConcurrent::run(
         [folder = settings::configFolder(), typed] { return PowerPassword(folder).check(typed); }));
 }
 
-void MainWindow::takePasswordVerdict()
+void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
 {
     m_passwordEntry->setReadOnly(false);
-    const PasswordVerdict verdict = m_passwordCheck->result();
     switch (verdict.check) {
     case PasswordCheck::Match:
         // Not sent (the error box has said why): the entry stays open.
@@ -499,18 +600,21 @@ void MainWindow::takePasswordVerdict()
 
 void MainWindow::cancelPasswordEntry()
 {
-    // The verdict on a typed password decides; it is a moment away.
-    if (m_passwordCheck->isRunning())
-        return;
+    // A check under way is dropped: whatever it finds, nothing is sent. (It
+    // cannot be stopped; it ends in the background.)
+    m_passwordCheck = nullptr;
+    m_passwordEntry->setReadOnly(false);
     m_passwordEntry->clear();
     closePasswordEntry();
 }
 
 void MainWindow::closePasswordEntry()
 {
-    // Moved first, so hiding the entry does not pass the focus down the tab
-    // order to the port buttons.
-    m_headingEntry->setFocus(Qt::OtherFocusReason);
+    // Back to the power button that opened the entry, never to the heading
+    // entry: a password typed again after "Bad password" would land there in
+    // the clear, and its Enter would turn the antenna. Moved first, so hiding
+    // the entry does not pass the focus down the tab order to the port buttons.
+    (m_pendingPowerOn ? m_powerOnButton : m_powerOffButton)->setFocus(Qt::OtherFocusReason);
     m_passwordOkButton->setVisible(false);
     m_passwordEntry->setVisible(false);
     m_modemLabel->setVisible(true);
@@ -568,13 +672,6 @@ void MainWindow::showLinkState(RotatorSession::LinkState state)
     m_connectionLabel->adjustSize();
     enableKeepingFocus(m_selectPortButton, canSelect);
     enableKeepingFocus(m_closePortButton, canClose);
-
-    // Unanswered polls make the figure stale: the digits dim until a reply.
-    // Silver, as gray would vanish into the rose's gray.
-    QPalette palette = m_headingLabel->palette();
-    palette.setColor(QPalette::WindowText,
-                     (state == State::NoReply ? clSilver : clWhite).resolve(palette));
-    m_headingLabel->setPalette(palette);
 }
 
 void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
@@ -598,4 +695,15 @@ void MainWindow::showHeadingText(const QString &text)
 {
     m_headingLabel->setText(text + kDegreesSuffix);
     m_headingLabel->adjustSize();
+}
+
+void MainWindow::showHeadingLive(bool live)
+{
+    // A heading no reply of this connection stands behind (none yet, no
+    // reply, port closed or lost) keeps its place, dimmed: digits and needle
+    // alike. Silver, as gray would vanish into the rose's gray.
+    QPalette palette = m_headingLabel->palette();
+    palette.setColor(QPalette::WindowText, (live ? clWhite : clSilver).resolve(palette));
+    m_headingLabel->setPalette(palette);
+    m_compass->setHeadingLive(live);
 }

@@ -2,6 +2,7 @@
 
 #include "rotator/CommPortTable.h"
 #include "rotator/RotatorSession.h"
+#include "widgets/HeldKeyDetector.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -29,8 +30,9 @@ class SpinEdit;
 // What the session decides (the link's state, the go-to target) is only shown
 // here. The window's own state is the aim preview (a click on the rose, not
 // sent yet) and the password entry. Keys: Enter in the heading entry is "Go to
-// heading", Enter in the password entry is OK, Esc there closes the entry, and
-// Esc anywhere else in the window is "Stop rotate" while a port is open.
+// heading", Enter in the password entry is OK, Esc there closes the entry (and
+// drops a check under way), and Esc anywhere else in the window is "Stop
+// rotate" while a port is open; held down, each of them acts once.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -45,6 +47,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -57,6 +60,8 @@ private:
     void activateOnce();
     void resetModemIndicator();
     void fillPortList();
+    void preselectRememberedPort();
+    void showSettingsProblems(QStringList problems);
 
     void selectPort();
     void closePort();
@@ -67,7 +72,7 @@ private:
     void askForPowerOn();
     void askForPowerOff();
     void confirmPassword();
-    void takePasswordVerdict();
+    void takePasswordVerdict(const PasswordVerdict &verdict);
     void cancelPasswordEntry();
     void escapePressed();
     void aimAt(int bearing);
@@ -84,6 +89,7 @@ private:
     void enableKeepingFocus(QWidget *control, bool enabled);
     void showModemState();
     void showHeadingText(const QString &text);
+    void showHeadingLive(bool live);
 
     RotatorSession *m_session;
     QStringList m_virtualPorts;
@@ -92,7 +98,11 @@ private:
     bool m_pendingPowerOn = false;
     bool m_checkedPowerOn = false;
     // The hash check runs off the GUI thread; this hands its verdict back.
+    // None while no check is under way, or once Esc has dropped it.
     QFutureWatcher<PasswordVerdict> *m_passwordCheck = nullptr;
+    // X11 repeats a held Esc before any control sees it, as a shortcut.
+    HeldKeyDetector m_heldEscape;
+    bool m_dropEscapePress = false;
 
     LinkLabel *m_makerLink = nullptr;
     Panel *m_mainPanel = nullptr;

@@ -83,15 +83,29 @@ void ColorButton::leaveEvent(QEvent *event)
 
 void ColorButton::keyPressEvent(QKeyEvent *event)
 {
+    // A held key is one press: its repeats would send the command again and
+    // again.
+    const bool repeat = m_heldKeys.isRepeat(*event);
     // Enter presses the focused button, as the outline around it promises,
-    // in a main window as much as in a dialog. A held key is one press: its
-    // repeats would send the command again and again.
+    // in a main window as much as in a dialog.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasFocus()) {
-        if (!event->isAutoRepeat())
+        if (!repeat)
             click();
         return;
     }
+    // Space clicks on its release; a repeat that pressed the button down
+    // again would make the next release click once more.
+    if (event->key() == Qt::Key_Space && repeat) {
+        event->accept();
+        return;
+    }
     QPushButton::keyPressEvent(event);
+}
+
+void ColorButton::keyReleaseEvent(QKeyEvent *event)
+{
+    m_heldKeys.isRepeat(*event);
+    QPushButton::keyReleaseEvent(event);
 }
 
 void ColorButton::changeEvent(QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/HeldKeyDetector.h"
 #include "widgets/TColor.h"
 
 #include <QPushButton>
@@ -30,6 +31,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -52,4 +54,5 @@ private:
     TColor m_hoverColor;
     TColor m_fontColor = clWindowText;
     bool m_underPointer = false;
+    HeldKeyDetector m_heldKeys;
 };

@@ -54,7 +54,7 @@ SpinEdit::SpinEdit(QWidget *parent)
     setValue(0);
 }
 
-int SpinEdit::valueFromText(const QString &text)
+std::optional<int> SpinEdit::wholeNumberFromText(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -66,26 +66,36 @@ int SpinEdit::valueFromText(const QString &text)
         ++i;
     }
     if (i == n)
-        return 0;
+        return std::nullopt;
+    // Digits beyond 32 bits still make a whole number: the nearest one.
+    constexpr qint64 kHighest = std::numeric_limits<int>::max();
+    constexpr qint64 kLowest = std::numeric_limits<int>::min();
     qint64 magnitude = 0;
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
         if (c < u'0' || c > u'9')
-            return 0;
-        magnitude = magnitude * 10 + (c - u'0');
-        // Beyond 32 bits the text does not convert at all.
-        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
-            return 0;
+            return std::nullopt;
+        magnitude = std::min(magnitude * 10 + (c - u'0'), -kLowest);
     }
-    const qint64 value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max())
-        return 0;
-    return int(value);
+    return int(std::clamp(negative ? -magnitude : magnitude, kLowest, kHighest));
+}
+
+int SpinEdit::valueFromText(const QString &text)
+{
+    return wholeNumberFromText(text).value_or(0);
 }
 
 int SpinEdit::value() const
 {
     return valueFromText(text());
+}
+
+std::optional<int> SpinEdit::wholeNumber() const
+{
+    const std::optional<int> number = wholeNumberFromText(text());
+    if (!number)
+        return std::nullopt;
+    return clamped(*number);
 }
 
 void SpinEdit::setValue(int value)
@@ -169,6 +179,7 @@ bool SpinEdit::event(QEvent *event)
 
 void SpinEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool repeat = m_heldKeys.isRepeat(*event);
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -183,10 +194,12 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The value is used as it would be after leaving the entry.
+        // The value is used as it would be after leaving the entry. A held
+        // Enter asks once: each repeat would send the heading again.
         clampText();
         event->accept();
-        Q_EMIT returnPressed();
+        if (!repeat)
+            Q_EMIT returnPressed();
         return;
     default:
         break;
@@ -204,6 +217,12 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+void SpinEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    m_heldKeys.isRepeat(*event);
+    QAbstractSpinBox::keyReleaseEvent(event);
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent *event)

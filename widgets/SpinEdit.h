@@ -1,6 +1,10 @@
 #pragma once
 
+#include "widgets/HeldKeyDetector.h"
+
 #include <QAbstractSpinBox>
+
+#include <optional>
 
 class QProxyStyle;
 
@@ -8,7 +12,7 @@ class QProxyStyle;
 // down stepping clamped to a range. The text is never rewritten while the
 // operator types; only stepping, setValue(), and leaving the entry or pressing
 // Enter with an out-of-range value replace it. Enter asks for the value to be
-// used (returnPressed()).
+// used (returnPressed()), once however long it is held.
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
@@ -18,9 +22,13 @@ public:
 
     explicit SpinEdit(QWidget *parent = nullptr);
 
-    // The text as a whole integer (leading blanks and one sign allowed);
-    // 0 when it does not convert, the empty text included.
+    // The text as a whole integer (leading blanks and one sign allowed; one
+    // beyond 32 bits counts as the nearest 32-bit number); 0 when it does
+    // not convert, the empty text included.
     int value() const;
+    // The text as a whole number clamped to the range; none when it is not
+    // a whole number (empty, a lone sign, a decimal, letters).
+    std::optional<int> wholeNumber() const;
     // Writes the value clamped to the range.
     void setValue(int value);
 
@@ -36,6 +44,7 @@ public:
     void stepBy(int steps) override;
 
     static int valueFromText(const QString &text);
+    static std::optional<int> wholeNumberFromText(const QString &text);
 
 Q_SIGNALS:
     // A typed character was refused (after the beep).
@@ -49,6 +58,7 @@ protected:
     StepEnabled stepEnabled() const override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
@@ -61,4 +71,5 @@ private:
     int m_minValue = 0;
     int m_maxValue = 359;
     QProxyStyle *m_repeatStyle = nullptr;
+    HeldKeyDetector m_heldKeys;
 };
