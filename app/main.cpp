@@ -1,4 +1,5 @@
 #include "app/FirstPaintReport.h"
+#include "app/PaintReport.h"
 #include "app/PasswordCommand.h"
 #include "app/RotctldOption.h"
 #include "app/StartupChecks.h"
@@ -129,6 +130,7 @@ int main(int argc, char *argv[])
     // One About box made at start and never shown; "About" makes its own each time.
     AboutDialog hiddenAbout(&window);
     FirstPaintReport::installIfAsked(&window);
+    PaintReport::installIfAsked(&window);
     window.show();
     return app->exec();
 }
