@@ -9,6 +9,7 @@
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
 #include "ui/AboutDialog.h"
+#include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -123,6 +124,7 @@ int main(int argc, char *argv[])
         if (!rotctld)
             return kRotctldStartFailed;
     }
+    CursorBlinkTimeout cursorBlinkTimeout;
     MainWindow window(&session, parser.values(portOption));
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
