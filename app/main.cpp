@@ -1,4 +1,5 @@
 #include "app/FirstPaintReport.h"
+#include "app/PaintReport.h"
 #include "app/PasswordCommand.h"
 #include "app/RotctldOption.h"
 #include "app/StartupChecks.h"
@@ -8,6 +9,7 @@
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
 #include "ui/AboutDialog.h"
+#include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -122,6 +124,7 @@ int main(int argc, char *argv[])
         if (!rotctld)
             return kRotctldStartFailed;
     }
+    CursorBlinkTimeout cursorBlinkTimeout;
     MainWindow window(&session, parser.values(portOption));
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
@@ -129,6 +132,7 @@ int main(int argc, char *argv[])
     // One About box made at start and never shown; "About" makes its own each time.
     AboutDialog hiddenAbout(&window);
     FirstPaintReport::installIfAsked(&window);
+    PaintReport::installIfAsked(&window);
     window.show();
     return app->exec();
 }

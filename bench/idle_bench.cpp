@@ -3,7 +3,11 @@
 // simulator on a pseudo-terminal, and over a stretch of idle polling this
 // program reads from /proc what the panel's process spent: CPU time, and the
 // context switches of every thread (each one a wake-up of that thread). The
-// panel is never touched in between; this program sleeps while it measures.
+// window is left as an operator leaves it: "Select port" clicked, which puts
+// the focus in the heading entry, then no input at all; the X server's
+// shared-memory images (MIT-SHM) are used as on a desktop. A program that can
+// report its paints (OMBREL_REPORT_PAINTS=1) has them counted too. This
+// program sleeps while it measures.
 //
 // Each program given with --panel is measured in turn, in one run, with a
 // fresh simulator and a fresh settings folder, and the figures are printed
@@ -25,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +61,7 @@ struct Snapshot {
     QMap<qint64, ThreadCounts> threads;
     qsizetype polls = 0;
     qsizetype replies = 0;
+    qsizetype panelLogSize = 0;
 };
 
 struct ThreadFigure {
@@ -75,6 +81,11 @@ struct Result {
     QString threadNote;
     qsizetype polls = 0;
     qsizetype replies = 0;
+    bool paintsReported = false;
+    // Paint events per widget while measured.
+    QMap<QString, qsizetype> paints;
+    QString sharedImages;
+    bool keyboardFocus = false;
 };
 
 QByteArray readWhole(const QString &path)
@@ -118,10 +129,11 @@ QByteArrayList simEvents(const QString &logPath)
     return events;
 }
 
-Snapshot snapshot(qint64 pid, const QString &simLog)
+Snapshot snapshot(qint64 pid, const QString &simLog, const QString &panelLog)
 {
     Snapshot shot;
     shot.at = Clock::now();
+    shot.panelLogSize = QFileInfo(panelLog).size();
     shot.cpuTicks = cpuTicks(pid);
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     const QStringList tids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -148,6 +160,41 @@ Snapshot snapshot(qint64 pid, const QString &simLog)
             ++shot.replies;
     }
     return shot;
+}
+
+// The paint lines of the panel's log from offset on, counted per widget.
+QMap<QString, qsizetype> paintsIn(const QString &panelLog, qsizetype from, qsizetype to)
+{
+    QMap<QString, qsizetype> paints;
+    const QByteArray log = readWhole(panelLog).mid(from, to - from);
+    for (const QByteArray &line : log.split('\n')) {
+        if (line.startsWith("ombrelbeam: paint "))
+            ++paints[QString::fromUtf8(line.mid(18))];
+    }
+    return paints;
+}
+
+// The X server's shared-memory segments the panel has mapped: an image Qt
+// hands over through MIT-SHM is a shared mapping of one (a memfd from the
+// server, or a System V segment).
+QString sharedImagesOf(qint64 pid)
+{
+    int segments = 0;
+    qint64 bytes = 0;
+    for (const QByteArray &line : readWhole(QStringLiteral("/proc/%1/maps").arg(pid)).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields.at(1).endsWith('s'))
+            continue;
+        const QByteArray &path = fields.at(5);
+        if (!path.startsWith("/memfd:xorg") && !path.startsWith("/SYSV"))
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        bytes += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+        ++segments;
+    }
+    if (segments == 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1, %2 MiB").arg(segments).arg(double(bytes) / 1048576.0, 0, 'f', 1);
 }
 
 QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 10'000)
@@ -183,8 +230,9 @@ void stop(QProcess &process)
     }
 }
 
-// Clicks "Select port" in the panel's window, as an operator would.
-QString clickSelectPort()
+// Clicks "Select port" in the panel's window, as an operator would, and
+// says which X window that is.
+QString clickSelectPort(QByteArray *windowId)
 {
     const QByteArray window =
         run(QStringLiteral("xdotool"),
@@ -196,6 +244,7 @@ QString clickSelectPort()
             .trimmed();
     if (window.isEmpty())
         return QStringLiteral("the panel's window did not appear");
+    *windowId = window;
     QThread::msleep(500); // first paint
     QMap<QByteArray, int> values;
     const QByteArray geometry =
@@ -216,7 +265,7 @@ QString clickSelectPort()
     return {};
 }
 
-Result measure(const Panel &panel, const QString &sim, int seconds, int settleSeconds)
+Result measure(const Panel &panel, const QString &sim, int seconds, int quietSeconds)
 {
     Result result;
     result.panel = panel;
@@ -247,6 +296,9 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Shared-memory images, as a desktop's X server gives them.
+    environment.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+    environment.insert(QStringLiteral("OMBREL_REPORT_PAINTS"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(dir.path());
     program.setStandardOutputFile(panelLog);
@@ -259,15 +311,23 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
     }
     const qint64 pid = program.processId();
 
-    result.failure = clickSelectPort();
+    QByteArray window;
+    result.failure = clickSelectPort(&window);
+    // The last input the panel gets.
+    const Clock::time_point clicked = Clock::now();
     if (result.failure.isEmpty() &&
         !waitFor([&] { return simEvents(simLog).contains("rx C"); }, kStartTimeoutMs))
         result.failure = QStringLiteral("the simulator saw no poll");
     if (result.failure.isEmpty()) {
-        QThread::sleep(settleSeconds);
-        const Snapshot before = snapshot(pid, simLog);
+        result.keyboardFocus =
+            run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == window;
+        std::this_thread::sleep_until(clicked + std::chrono::seconds(quietSeconds));
+        const Snapshot before = snapshot(pid, simLog, panelLog);
         QThread::sleep(seconds);
-        const Snapshot after = snapshot(pid, simLog);
+        const Snapshot after = snapshot(pid, simLog, panelLog);
+        result.sharedImages = sharedImagesOf(pid);
+        result.paintsReported = readWhole(panelLog).contains("ombrelbeam: reporting paints\n");
+        result.paints = paintsIn(panelLog, before.panelLogSize, after.panelLogSize);
         if (program.waitForFinished(0) || program.state() != QProcess::Running) {
             result.failure = QStringLiteral("the panel ended while it was measured");
         } else {
@@ -316,9 +376,15 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int settleSe
             result.replies = after.replies - before.replies;
         }
     }
-    const QString output = QString::fromUtf8(readWhole(panelLog)).trimmed();
+    QStringList output;
+    for (const QByteArray &line : readWhole(panelLog).split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("ombrelbeam: paint") &&
+            !line.startsWith("ombrelbeam: reporting paints"))
+            output.append(QString::fromUtf8(line));
+    }
     if (!result.failure.isEmpty() && !output.isEmpty())
-        result.failure += QStringLiteral("\n  panel output: ") + output;
+        result.failure +=
+            QStringLiteral("\n  panel output: ") + output.join(QStringLiteral("\n    "));
     stop(program);
     stop(simulator);
     return result;
@@ -332,11 +398,13 @@ void printRow(const QString &name, const QStringList &cells)
     std::printf("\n");
 }
 
-void printResults(const QList<Result> &results, int seconds, int settleSeconds)
+void printResults(const QList<Result> &results, int seconds, int quietSeconds,
+                  const QString &serverShm)
 {
-    std::printf("Idle cost: the panel's window on %s polls ombrelbeam-sim on a pseudo-terminal;\n"
-                "measured from outside over %d s, after the first poll and %d s to settle\n",
-                qgetenv("DISPLAY").constData(), seconds, settleSeconds);
+    std::printf("Idle cost: the panel's window on %s (MIT-SHM: %s) polls ombrelbeam-sim on a\n"
+                "pseudo-terminal; \"Select port\" clicked, then no input; measured from outside\n"
+                "over %d s, from %d s after the click\n",
+                qgetenv("DISPLAY").constData(), qPrintable(serverShm), seconds, quietSeconds);
     QStringList labels;
     for (const Result &result : results)
         labels.append(result.panel.label);
@@ -390,6 +458,28 @@ void printResults(const QList<Result> &results, int seconds, int settleSeconds)
     }
     row(QStringLiteral("polls / replies (simulator's log)"),
         [](const Result &r) { return QStringLiteral("%1 / %2").arg(r.polls).arg(r.replies); });
+    row(QStringLiteral("widget paints (program's report)"), [](const Result &r) {
+        if (!r.paintsReported)
+            return QStringLiteral("n/a");
+        qsizetype total = 0;
+        for (const qsizetype count : r.paints)
+            total += count;
+        return QString::number(total);
+    });
+    row(QStringLiteral("keyboard focus in its window"), [](const Result &r) {
+        return r.keyboardFocus ? QStringLiteral("yes") : QStringLiteral("no");
+    });
+    row(QStringLiteral("X shared-memory images mapped"),
+        [](const Result &r) { return r.sharedImages; });
+    for (const Result &result : results) {
+        if (!result.failure.isEmpty() || result.paints.isEmpty())
+            continue;
+        QStringList widgets;
+        for (auto it = result.paints.cbegin(); it != result.paints.cend(); ++it)
+            widgets.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
+        std::printf("  %s painted: %s\n", qPrintable(result.panel.label),
+                    qPrintable(widgets.join(QStringLiteral(", "))));
+    }
     for (const Result &result : results) {
         if (!result.failure.isEmpty())
             std::printf("  %s: %s\n", qPrintable(result.panel.label), qPrintable(result.failure));
@@ -405,8 +495,10 @@ void printResults(const QList<Result> &results, int seconds, int settleSeconds)
 {
     std::fprintf(status == 0 ? stdout : stderr,
                  "usage: idle_bench --sim PATH --panel LABEL=PATH [--panel LABEL=PATH]...\n"
-                 "                  [--seconds N] [--settle N]\n"
-                 "Needs an X display (DISPLAY) and xdotool.\n");
+                 "                  [--seconds N] [--quiet N]\n"
+                 "--quiet N: seconds from the click on \"Select port\" to the start of the\n"
+                 "measurement (15), with no input meanwhile.\n"
+                 "Needs an X display (DISPLAY), xdotool and xdpyinfo.\n");
     std::exit(status);
 }
 
@@ -418,7 +510,7 @@ int main(int argc, char *argv[])
     QList<Panel> panels;
     QString sim;
     int seconds = 60;
-    int settleSeconds = 5;
+    int quietSeconds = 15;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
@@ -440,9 +532,9 @@ int main(int argc, char *argv[])
         } else if (option == QStringLiteral("--seconds")) {
             seconds = value.toInt(&ok);
             ok = ok && seconds > 0;
-        } else if (option == QStringLiteral("--settle")) {
-            settleSeconds = value.toInt(&ok);
-            ok = ok && settleSeconds >= 0;
+        } else if (option == QStringLiteral("--quiet")) {
+            quietSeconds = value.toInt(&ok);
+            ok = ok && quietSeconds >= 0;
         } else {
             usage(2);
         }
@@ -456,10 +548,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A desktop's X server offers shared-memory images; Xvfb does unless told not to.
+    const QByteArray extensions =
+        run(QStringLiteral("xdpyinfo"), {QStringLiteral("-queryExtensions")});
+    const QString serverShm = extensions.isEmpty() ? QStringLiteral("unknown, no xdpyinfo")
+                              : extensions.contains(" MIT-SHM ") ? QStringLiteral("offered")
+                                                                 : QStringLiteral("NOT offered");
+
     QList<Result> results;
     for (const Panel &panel : std::as_const(panels))
-        results.append(measure(panel, sim, seconds, settleSeconds));
-    printResults(results, seconds, settleSeconds);
+        results.append(measure(panel, sim, seconds, quietSeconds));
+    printResults(results, seconds, quietSeconds, serverShm);
     for (const Result &result : std::as_const(results)) {
         if (!result.failure.isEmpty())
             return 1;

@@ -3,9 +3,9 @@
 # printing the figures: reply latency (our chunking against plain 100 ms
 # reads), the compass paint figures, start-up to the first painted frame with
 # peak memory, and the idle cost of the window polling the simulator, side by
-# side with the design before the rotator session (commit 82d62ef, built in
-# build-before). Benchmarks print figures only; nothing here passes or fails
-# on speed.
+# side with two earlier programs built in build-before: the design before the
+# rotator session (commit 82d62ef) and the commit before the cursor-blink
+# timeout. Benchmarks print figures only; nothing here passes or fails on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
 #                         [--idle-only] [--no-before]
@@ -19,7 +19,7 @@ idle_seconds=60
 idle_only=0
 before=1
 # The last commit with the serial component's 100 ms device check.
-before_commit=82d62efe6de26d3336eaa5a4ed0ce2f570abc50f
+old_design_commit=82d62efe6de26d3336eaa5a4ed0ce2f570abc50f
 number() {
     [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -gt 0 ] || {
         echo "bench.sh: $1 wants a positive whole number" >&2
@@ -51,27 +51,46 @@ else
 fi
 build=$(cd "$build" && pwd)
 
-# The program before the rotator session, from the same repository, built
-# apart (only its panel). A shallow clone or a source tarball lacks it.
-before_panel=
+# An earlier program from the same repository, built apart (only its panel),
+# in build-before/COMMIT; prints the panel's path.
+build_commit() {
+    local commit=$1
+    local dir=${OMBREL_BEFORE_BUILD_DIR:-build-before}/${commit:0:7}
+    # Unpacked once per commit, so a second run rebuilds nothing.
+    if [ "$(cat "$dir/src/.commit" 2>/dev/null)" != "$commit" ]; then
+        rm -rf "$dir/src"
+        mkdir -p "$dir/src"
+        git archive "$commit" | tar -x -C "$dir/src"
+        echo "$commit" >"$dir/src/.commit"
+    fi
+    cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$dir/build" -j "$jobs" --target ombrelbeam >/dev/null
+    echo "$(cd "$dir/build" && pwd)/app/ombrelbeam"
+}
+
+# The idle cost is compared with the design before the rotator session, and
+# with the commit before the cursor-blink timeout: the parent of the commit
+# that added it, found by its file so that it survives a rebase. A shallow
+# clone or a source tarball lacks them.
+before_panels=()
 if [ "$before" -eq 1 ]; then
-    if git rev-parse -q --verify "$before_commit^{commit}" >/dev/null 2>&1; then
-        before_dir=${OMBREL_BEFORE_BUILD_DIR:-build-before}
-        # Unpacked once per commit, so a second run rebuilds nothing.
-        if [ "$(cat "$before_dir/src/.commit" 2>/dev/null)" != "$before_commit" ]; then
-            rm -rf "$before_dir/src"
-            mkdir -p "$before_dir/src"
-            git archive "$before_commit" | tar -x -C "$before_dir/src"
-            echo "$before_commit" >"$before_dir/src/.commit"
-        fi
-        cmake -S "$before_dir/src" -B "$before_dir/build" -DCMAKE_BUILD_TYPE=Release \
-            -DBUILD_TESTING=OFF >/dev/null
-        cmake --build "$before_dir/build" -j "$jobs" --target ombrelbeam >/dev/null
-        before_panel="$(cd "$before_dir/build" && pwd)/app/ombrelbeam"
+    if git rev-parse -q --verify "$old_design_commit^{commit}" >/dev/null 2>&1; then
+        panel=$(build_commit "$old_design_commit")
+        before_panels+=(--panel "old design (${old_design_commit:0:7})=$panel")
     else
-        echo "bench.sh: commit ${before_commit:0:7} (the design before the rotator session) is not" \
-            "in this clone (a shallow clone?); the idle cost is measured for the current" \
-            "program only" >&2
+        echo "bench.sh: commit ${old_design_commit:0:7} (the design before the rotator session)" \
+            "is not in this clone (a shallow clone?); its idle cost is not measured" >&2
+    fi
+    blink_commit=$(git log --diff-filter=A --format=%H -1 -- ui/CursorBlinkTimeout.cpp \
+        2>/dev/null || true)
+    if [ -n "$blink_commit" ] &&
+        git rev-parse -q --verify "$blink_commit^^{commit}" >/dev/null 2>&1; then
+        before_blink=$(git rev-parse "$blink_commit^")
+        panel=$(build_commit "$before_blink")
+        before_panels+=(--panel "before (${before_blink:0:7})=$panel")
+    else
+        echo "bench.sh: the commit before the cursor-blink timeout is not in this clone;" \
+            "its idle cost is not measured" >&2
     fi
 fi
 
@@ -126,8 +145,7 @@ if [ -z "$display" ] || ! command -v xdotool >/dev/null; then
     echo "Idle cost: needs Xvfb and xdotool (bash scripts/setup.sh installs them); skipped"
     exit 0
 fi
-panels=()
-[ -n "$before_panel" ] && panels+=(--panel "before (${before_commit:0:7})=$before_panel")
+panels=("${before_panels[@]}")
 now=$(git rev-parse --short HEAD 2>/dev/null || echo "this tree")
 git diff --quiet HEAD -- 2>/dev/null || now="$now+changes"
 panels+=(--panel "now ($now)=$build/app/ombrelbeam")

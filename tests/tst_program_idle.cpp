@@ -1,0 +1,191 @@
+#include "settings/PortChoiceFile.h"
+#include "support/PanelOnScreen.h"
+#include "support/SimProcess.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSerialPortInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The heading entry in the window's client area, and the line edit inside it
+// that draws the text cursor.
+const QRect kHeadingEntry(18, 471, 57, 32);
+const QByteArray kEntryLineEdit = "qt_spinbox_lineedit";
+// The program's cursor-blink timeout.
+constexpr int kBlinkTimeoutMs = 10'000;
+// More than two blinks (500 ms each at the usual flash time) without a paint.
+constexpr int kRestMs = 2500;
+
+int darkPixels(const QImage &image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    }
+    return dark;
+}
+
+} // namespace
+
+// The real program left alone in a real X window (MIT-SHM images, as on a
+// desktop) against the simulator: after the cursor-blink timeout it paints
+// nothing at all, its cursor shown, while the controller repeats the same
+// reply; a key or the mouse starts the cursor again. The program reports
+// each paint on standard error (OMBREL_REPORT_PAINTS=1).
+class TestProgramIdle : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void restsAfterTheBlinkTimeoutUntilInput();
+
+private:
+    void readPaints();
+    qsizetype paintsSince(qint64 ms, const QByteArray &widget = {});
+    qint64 lastPaintAt();
+    bool waitForRest();
+    QImage entryOnScreen() const;
+
+    QTemporaryDir m_dir;
+    SimProcess m_sim;
+    QProcess m_panel;
+    PanelOnScreen m_screen;
+    QElapsedTimer m_clock;
+    QByteArray m_pending;
+    // When each paint was reported, and of which widget.
+    QList<QPair<qint64, QByteArray>> m_paints;
+    bool m_reporting = false;
+};
+
+void TestProgramIdle::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X display (run through run-under-xvfb.sh)");
+    m_clock.start();
+    const QString link = m_dir.filePath(QStringLiteral("ttyVORA0"));
+    QVERIFY(m_sim.start(
+        {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("100")}));
+    const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
+    QVERIFY(QDir().mkpath(settings));
+    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("OMBREL_REPORT_PAINTS"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+    m_panel.setProcessEnvironment(environment);
+    m_panel.setWorkingDirectory(m_dir.path());
+    connect(&m_panel, &QProcess::readyReadStandardError, this, &TestProgramIdle::readPaints);
+    m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), link});
+    QVERIFY(m_panel.waitForStarted());
+    QVERIFY2(m_screen.find(m_panel.processId()), "the panel's window did not appear");
+    QVERIFY(waitUntil([&] { return m_reporting; }));
+}
+
+void TestProgramIdle::cleanupTestCase()
+{
+    if (m_panel.state() != QProcess::NotRunning) {
+        m_panel.terminate();
+        m_panel.waitForFinished(5000);
+    }
+}
+
+void TestProgramIdle::readPaints()
+{
+    m_pending += m_panel.readAllStandardError();
+    qsizetype end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (line == "ombrelbeam: reporting paints")
+            m_reporting = true;
+        else if (line.startsWith("ombrelbeam: paint "))
+            m_paints.append({m_clock.elapsed(), line.mid(18)});
+    }
+}
+
+qsizetype TestProgramIdle::paintsSince(qint64 ms, const QByteArray &widget)
+{
+    readPaints();
+    return std::count_if(m_paints.cbegin(), m_paints.cend(), [&](const auto &paint) {
+        return paint.first >= ms && (widget.isEmpty() || paint.second == widget);
+    });
+}
+
+qint64 TestProgramIdle::lastPaintAt()
+{
+    readPaints();
+    return m_paints.isEmpty() ? 0 : m_paints.constLast().first;
+}
+
+// Until no paint has come for a while (the cursor blinks till the timeout).
+bool TestProgramIdle::waitForRest()
+{
+    return waitUntil([&] { return m_clock.elapsed() - lastPaintAt() >= kRestMs; },
+                     kBlinkTimeoutMs + 15'000);
+}
+
+QImage TestProgramIdle::entryOnScreen() const
+{
+    const QRect area = kHeadingEntry.translated(m_screen.clientOrigin());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage();
+}
+
+void TestProgramIdle::restsAfterTheBlinkTimeoutUntilInput()
+{
+    // "Select port": the focus goes to the heading entry, whose cursor blinks.
+    const qint64 clickedAt = m_clock.elapsed();
+    m_screen.click(PanelOnScreen::kSelectPort);
+    QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx C")), m_sim.rawLog().constData());
+    QVERIFY(waitUntil([&] { return paintsSince(clickedAt, kEntryLineEdit) >= 3; }, 5000));
+
+    // What the entry looks like with its cursor shown: the darker of its two looks.
+    const QImage first = entryOnScreen();
+    QImage second = first;
+    QVERIFY(waitUntil([&] { return (second = entryOnScreen()) != first; }, 3000));
+    const QImage shown = darkPixels(first) > darkPixels(second) ? first : second;
+
+    // No input since the click: the blinking ends at the timeout, not before.
+    QVERIFY(waitForRest());
+    QVERIFY2(lastPaintAt() - clickedAt >= kBlinkTimeoutMs - 1000,
+             qPrintable(QString::number(lastPaintAt() - clickedAt)));
+
+    // Three polls answered alike paint nothing, and the cursor stays shown.
+    const qint64 restingFrom = m_clock.elapsed();
+    const qsizetype replies = m_sim.events().count(QStringLiteral("tx +0100\\r"));
+    QVERIFY2(waitUntil(
+                 [&] { return m_sim.events().count(QStringLiteral("tx +0100\\r")) >= replies + 3; },
+                 10'000),
+             m_sim.rawLog().constData());
+    QTest::qWait(500);
+    QCOMPARE(paintsSince(restingFrom), qsizetype(0));
+    QCOMPARE(entryOnScreen(), shown);
+
+    // A key starts the cursor again...
+    const qint64 keyAt = m_clock.elapsed();
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    QVERIFY(waitUntil([&] { return paintsSince(keyAt, kEntryLineEdit) >= 2; }, 3000));
+
+    // ...and so does the mouse, once the cursor rests again.
+    QVERIFY(waitForRest());
+    QCOMPARE(entryOnScreen(), shown);
+    const qint64 movedAt = m_clock.elapsed();
+    xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("4"),
+             QStringLiteral("0")});
+    QVERIFY(waitUntil([&] { return paintsSince(movedAt, kEntryLineEdit) >= 2; }, 3000));
+}
+
+QTEST_MAIN(TestProgramIdle)
+#include "tst_program_idle.moc"
