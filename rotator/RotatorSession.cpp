@@ -295,8 +295,7 @@ void RotatorSession::refreshOpenState()
 
 void RotatorSession::refreshHeadingLive()
 {
-    setHeadingLive(m_link.isOpen() && m_headingSeen &&
-                   m_missedPolls < kMissedPollsForNoReply &&
+    setHeadingLive(m_link.isOpen() && m_headingSeen && m_missedPolls < kMissedPollsForNoReply &&
                    (m_linkState == LinkState::Connected || m_linkState == LinkState::Stalled));
 }
 

@@ -39,8 +39,7 @@ QString errnoText(int error)
 bool isThereButNoDevice(const QString &path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
-           !S_ISCHR(status.st_mode);
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISCHR(status.st_mode);
 }
 
 // Where each command waits: one of each at most.
@@ -271,8 +270,8 @@ bool SerialLink::write(const QByteArray &command)
         return false;
     }
     if (!rotator::commandOf(command)) {
-        qCWarning(lcSerial).noquote() << "refused to send" << forLog(command) << "to" << m_path
-                                      << "(not a rotator command)";
+        qCWarning(lcSerial).noquote()
+            << "refused to send" << forLog(command) << "to" << m_path << "(not a rotator command)";
         return false;
     }
     enqueue(command);
@@ -294,7 +293,8 @@ void SerialLink::enqueue(const QByteArray &command)
     case Slot::Stop:
         // The go-tos and turns behind it are cancelled; one Stop on its way
         // is then enough, as it ends whatever went before it.
-        m_waiting.removeIf([](const QByteArray &waiting) { return slotOf(waiting) == Slot::Motion; });
+        m_waiting.removeIf(
+            [](const QByteArray &waiting) { return slotOf(waiting) == Slot::Motion; });
         if (sameOnItsWay || waitingIn(Slot::Stop))
             return;
         withdrawUnstartedWrite();

@@ -58,10 +58,11 @@ void TestProtocol::everyGoToHeadingAgainstTheDigitSumRule()
             sum += digit - '0';
         const QByteArray expected = "M" + digits + QByteArray::number(sum).right(1) + "\r";
         const RotatorCommand built = GoToCheckDigit(heading);
-        QVERIFY2(built == expected, qPrintable(QStringLiteral("heading %1: %2 instead of %3")
-                                                   .arg(heading)
-                                                   .arg(QString::fromLatin1(built.toPercentEncoding()),
-                                                        QString::fromLatin1(expected))));
+        QVERIFY2(built == expected,
+                 qPrintable(QStringLiteral("heading %1: %2 instead of %3")
+                                .arg(heading)
+                                .arg(QString::fromLatin1(built.toPercentEncoding()),
+                                     QString::fromLatin1(expected))));
         QCOMPARE(commandOf(built), std::optional<Command>(Command::GoTo));
     }
 }
@@ -117,8 +118,8 @@ void TestProtocol::repliesAreJoinedAcrossChunks_data()
     QTest::addColumn<QByteArrayList>("replies"); // every whole reply, in order
     QTest::addColumn<bool>("waiting");           // an unfinished reply is left
     QTest::newRow("whole") << QByteArrayList{"+1123\r"} << QByteArrayList{"+1123\r"} << false;
-    QTest::newRow("split after +12") << QByteArrayList{"+12", "00\r"}
-                                     << QByteArrayList{"+1200\r"} << false;
+    QTest::newRow("split after +12")
+        << QByteArrayList{"+12", "00\r"} << QByteArrayList{"+1200\r"} << false;
     QTest::newRow("a byte a chunk")
         << QByteArrayList{"+", "0", "0", "3", "3", "\r"} << QByteArrayList{"+0033\r"} << false;
     QTest::newRow("first part alone waits") << QByteArrayList{"+12"} << QByteArrayList{} << true;
@@ -132,8 +133,8 @@ void TestProtocol::repliesAreJoinedAcrossChunks_data()
         << QByteArrayList{"+1234567", "890\r"} << QByteArrayList{"+1234567"} << false;
     QTest::newRow("short reply ended by CR")
         << QByteArrayList{"+1\r"} << QByteArrayList{"+1\r"} << false;
-    QTest::newRow("no plus, no reply") << QByteArrayList{"1200\r", "garbage\r"}
-                                       << QByteArrayList{} << false;
+    QTest::newRow("no plus, no reply")
+        << QByteArrayList{"1200\r", "garbage\r"} << QByteArrayList{} << false;
 }
 
 void TestProtocol::repliesAreJoinedAcrossChunks()

@@ -577,10 +577,9 @@ void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
             QVERIFY(m_pty->write("+1"));
     });
     answer.start(20);
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply,
-                              (RotatorSession::kMissedPollsForNoReply + 1) *
-                                      RotatorSession::kPollIntervalMs +
-                                  1000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_session->linkState(), State::NoReply,
+        (RotatorSession::kMissedPollsForNoReply + 1) * RotatorSession::kPollIntervalMs + 1000);
     answer.stop();
     QCOMPARE(int(m_session->currentHeading()), 0);
     QVERIFY(!m_session->isHeadingLive());
@@ -807,10 +806,9 @@ void TestRotatorSession::changedPathIsTriedAtOnceWhateverTheBackOff()
     file.write("not a device\n");
     file.close();
     // Two failed attempts: the next is four seconds away.
-    QTRY_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) == 2 &&
-                                 m_session->linkState() == State::Lost,
-                             RotatorSession::kReopenSettleMs + RotatorSession::kReopenRetryMs +
-                                 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        statesIn(states).count(State::Reopening) == 2 && m_session->linkState() == State::Lost,
+        RotatorSession::kReopenSettleMs + RotatorSession::kReopenRetryMs + 3000);
     QVERIFY(!m_session->link().isOpen());
 
     QVERIFY(QFile::remove(path));

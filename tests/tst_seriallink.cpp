@@ -5,9 +5,9 @@
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
@@ -353,8 +353,8 @@ void TestSerialLink::stopGoesFirstAndCancelsWaitingMoves_data()
         << QByteArrayList{"C\r", "P\r", "S\r"} << QByteArray("S\rC\rP\r");
     QTest::newRow("one stop is enough")
         << QByteArrayList{"S\r", "S\r", "R\r", "S\r", "S\r"} << QByteArray("S\r");
-    QTest::newRow("one poll is enough") << QByteArrayList{"C\r", "C\r", "R\r", "C\r"}
-                                        << QByteArray("C\rR\r");
+    QTest::newRow("one poll is enough")
+        << QByteArrayList{"C\r", "C\r", "R\r", "C\r"} << QByteArray("C\rR\r");
     QTest::newRow("the newest power command replaces the one waiting")
         << QByteArrayList{"C\r", "P\r", "O\r"} << QByteArray("C\rO\r");
 }
