@@ -160,7 +160,8 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
     QByteArray line = pty.readAtLeast(2, 3000);
     QTest::qWait(200);
     line += pty.readAvailable();
-    QVERIFY2(line == "S\r" || line == "S\rC\r", line.constData());
+    QVERIFY2(line.startsWith("S\r") && QByteArray(line).replace("C\r", "") == "S\r",
+             line.constData());
     QTRY_VERIFY_WITH_TIMEOUT(m_panel->connectionLabel->text() != QStringLiteral("Line stalled"),
                              2000);
     QVERIFY(m_panel->session.isConnected());

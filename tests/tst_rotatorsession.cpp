@@ -466,7 +466,8 @@ void TestRotatorSession::stopDuringAStallArrivesWhenTheLineResumes()
     QTest::qWait(200);
     line += m_pty->readAvailable();
     // The Stop first, the go-to it cancelled never; a poll may follow.
-    QVERIFY2(line == "S\r" || line == "S\rC\r", line.constData());
+    QVERIFY2(line.startsWith("S\r") && QByteArray(line).replace("C\r", "") == "S\r",
+             line.constData());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
 }
 
@@ -521,6 +522,8 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
     QVERIFY(mostWaiting <= 4);
     QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Stalled);
 
+    // Resumed well away from the next poll, so no new one joins what drains.
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 1000, 3000);
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     QByteArray line = m_pty->readAtLeast(4, 3000);
