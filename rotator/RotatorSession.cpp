@@ -238,8 +238,10 @@ void RotatorSession::onDeviceReturned()
         return;
     // A busy folder does not hurry a retry of the same thing; a path that
     // changed is tried at once (after udev's moment), whatever the back-off.
-    if (m_reopenTimer.isActive() && pathIdentity(m_recoverPath) == m_triedIdentity)
+    const QByteArray identity = pathIdentity(m_recoverPath);
+    if (m_reopenTimer.isActive() && identity == m_triedIdentity)
         return;
+    m_triedIdentity = identity;
     m_reopenRetryMs = kReopenRetryMs;
     setLinkState(LinkState::Reopening);
     m_reopenTimer.start(kReopenSettleMs);

@@ -182,7 +182,8 @@ private:
     QElapsedTimer m_sinceLastCommand;
     int m_missedPolls = 0;
     QString m_recoverPath;
-    QByteArray m_triedIdentity; // what was at m_recoverPath when last tried
+    // What was at m_recoverPath when its last or next attempt was set.
+    QByteArray m_triedIdentity;
     bool m_reopening = false;
     int m_reopenRetryMs = kReopenRetryMs;
 };

@@ -343,6 +343,7 @@ void SerialLink::writeOut()
 {
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
+    bool taken = false;
     while (m_open && !m_out.isEmpty()) {
         const ssize_t n = ::write(int(m_port->handle()), m_out.constData() + m_outDone,
                                   size_t(m_out.size() - m_outDone));
@@ -360,27 +361,29 @@ void SerialLink::writeOut()
                         endConnection(true);
                 },
                 Qt::QueuedConnection);
-            return;
+            break;
         }
         if (n <= 0) {
             // The line takes nothing now (output stopped, buffers full).
             m_writeNotifier->setEnabled(true);
-            return;
+            break;
         }
         m_outDone += n;
         if (m_outDone < m_out.size())
             continue;
+        taken = true;
         m_out.clear();
         m_outDone = 0;
         m_writeTimer.stop();
-        setStalled(false);
-        if (m_delivering)
-            return;
-        if (!m_waiting.isEmpty()) {
+        // Inside a delivery the next waits until the handler has returned.
+        if (!m_delivering && !m_waiting.isEmpty()) {
             m_out = m_waiting.takeFirst();
             m_writeTimer.start(kWriteMsPerByte * int(m_out.size()) + kWriteMsConstant);
         }
     }
+    // Said last, with the queue in order again: whoever hears it may write.
+    if (taken)
+        setStalled(false);
 }
 
 void SerialLink::onWriteTimeout()
