@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     RotatorState state;
     state.modemOn = input.ConsumeBool();
     ReplyAssembler assembler;
-    QByteArray stream; // every byte so far, to check the replies against
-    QByteArray joined; // the replies found so far, end to end
+    QByteArray stream;        // every byte so far, to find the replies in
+    qsizetype searchFrom = 0; // where the last reply found there ended
 
     while (input.remaining_bytes() > 0) {
         const std::string bytes = input.ConsumeRandomLengthString(64);
@@ -99,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(reply.endsWith('\r') || reply.size() == ReplyAssembler::kMaxReplyBytes);
             FUZZ_CHECK(reply.count('+') == 1);
             FUZZ_CHECK(reply.indexOf('\r') < 0 || reply.indexOf('\r') == reply.size() - 1);
-            joined += reply;
-            FUZZ_CHECK(stream.contains(reply));
+            const qsizetype at = stream.indexOf(reply, searchFrom);
+            FUZZ_CHECK(at >= 0);
+            searchFrom = at + reply.size();
             FUZZ_CHECK(rotator::decodeReply(rotator::replyTextOf(reply)).found);
         }
-        FUZZ_CHECK(joined.size() <= stream.size());
 
         const rotator::StatusReply reply = rotator::decodeReply(text);
         checkDecoded(text, reply);
