@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::array kSignals = {SIGTERM, SIGHUP, SIGINT};
 
-// [0] is read by the event loop, [1] written by the handler.
+// [0] is read by the event loop, [1] written by the handler. Both stay open
+// as long as the handlers may run, that is until the process ends.
 int g_pipe[2] = {-1, -1};
+bool g_installed = false;
 
 extern "C" void writeSignalNumber(int signalNumber)
 {
@@ -27,35 +29,45 @@ extern "C" void writeSignalNumber(int signalNumber)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent)
-    : QObject(parent)
+bool TerminationSignals::install()
 {
-    if (g_pipe[0] >= 0)
-        return; // one set of handlers per process
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
-        return;
+    if (g_installed)
+        return true;
+    if (g_pipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return false;
+    }
     struct sigaction action {};
     action.sa_handler = writeSignalNumber;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : kSignals) {
-        if (::sigaction(signalNumber, &action, nullptr) != 0)
-            return;
+        if (::sigaction(signalNumber, &action, nullptr) != 0) {
+            for (const int installed : kSignals)
+                ::signal(installed, SIG_DFL);
+            return false;
+        }
     }
+    g_installed = true;
+    return true;
+}
+
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
+{
+    if (!install())
+        return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    if (!m_notifier)
-        return;
-    for (const int signalNumber : kSignals)
-        ::signal(signalNumber, SIG_DFL);
+    // The handlers and the socket pair stay: putting the default action back
+    // here would let a signal during the rest of the teardown kill the
+    // program with the port still open and its lock file left behind.
     delete m_notifier;
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
 }
 
 void TerminationSignals::readPending()

@@ -8,15 +8,27 @@ class QSocketNotifier;
 // "Exit": everything is torn down in order, so the serial port is closed, its
 // exclusive-open flag cleared and its lock file removed. The handler only
 // writes the signal's number into a socket pair; the event loop reads it.
+//
+// Once installed, the handlers stay for the rest of the process. A signal
+// that comes while the program is already ending (a service manager's second
+// SIGTERM, Ctrl+C pressed twice) meets the handler, not the default action,
+// so the teardown always completes and the exit status stays 0. One that
+// comes before anything watches (while the application starts) waits in the
+// socket pair and ends the program as soon as its event loop runs.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
 public:
-    explicit TerminationSignals(QObject *parent = nullptr);
-    ~TerminationSignals() override;
-
+    // Installs the handlers, once per process; needs no application object.
     // False when the socket pair or a handler could not be set up; the
     // signals then keep their default action.
+    static bool install();
+
+    // Installs the handlers if need be and watches for the signals.
+    explicit TerminationSignals(QObject *parent = nullptr);
+    // Stops watching; the handlers stay.
+    ~TerminationSignals() override;
+
     bool isActive() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:

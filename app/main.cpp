@@ -69,6 +69,10 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     const bool noWindow = needsNoWindow(argc, argv);
+    // The panel ends through its event loop on these signals from the start,
+    // even on one that comes while it starts or while it is already ending.
+    if (!noWindow)
+        TerminationSignals::install();
     // Qt would abort (status 134) without a display; say so and stop instead.
     if (!noWindow && !startup::hasGraphicalDisplay(argc, argv)) {
         std::fputs(startup::kNoDisplayMessage, stderr);

@@ -1,8 +1,10 @@
-// Received chunks through the whole reply path: bytes to reply text, the
-// decoder, the heading rule and the rotator state, chunk after chunk.
+// Received chunks through the whole reply path: bytes joined into whole
+// replies, bytes to reply text, the decoder, the heading rule and the rotator
+// state, chunk after chunk.
 
 #include "FuzzCheck.h"
 #include "rotator/ControlChars.h"
+#include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/RotatorState.h"
 
@@ -79,11 +81,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzedDataProvider input(data, size);
     RotatorState state;
     state.modemOn = input.ConsumeBool();
+    ReplyAssembler assembler;
+    QByteArray stream;        // every byte so far, to find the replies in
+    qsizetype searchFrom = 0; // where the last reply found there ended
 
     while (input.remaining_bytes() > 0) {
         const std::string bytes = input.ConsumeRandomLengthString(64);
         const QByteArray chunk(bytes.data(), qsizetype(bytes.size()));
         const QString text = rotator::replyTextOf(chunk);
+
+        // Whole replies: a "+" and what follows it, up to a CR or eight bytes
+        // in all, with no other "+"; found in the stream in that order.
+        stream += chunk;
+        for (const QByteArray &reply : assembler.take(chunk)) {
+            FUZZ_CHECK(reply.startsWith('+'));
+            FUZZ_CHECK(reply.size() >= 2 && reply.size() <= ReplyAssembler::kMaxReplyBytes);
+            FUZZ_CHECK(reply.endsWith('\r') || reply.size() == ReplyAssembler::kMaxReplyBytes);
+            FUZZ_CHECK(reply.count('+') == 1);
+            FUZZ_CHECK(reply.indexOf('\r') < 0 || reply.indexOf('\r') == reply.size() - 1);
+            const qsizetype at = stream.indexOf(reply, searchFrom);
+            FUZZ_CHECK(at >= 0);
+            searchFrom = at + reply.size();
+            FUZZ_CHECK(rotator::decodeReply(rotator::replyTextOf(reply)).found);
+        }
 
         const rotator::StatusReply reply = rotator::decodeReply(text);
         checkDecoded(text, reply);

@@ -1,5 +1,7 @@
 #include "rotator/RotatorProtocol.h"
 
+#include <algorithm>
+
 namespace rotator {
 
 namespace {
@@ -19,9 +21,16 @@ char letterOf(Command command)
         return kPowerOnLetter;
     case Command::PowerOff:
         return kPowerOffLetter;
+    case Command::GoTo:
+        return kGoToLetter;
     }
     Q_UNREACHABLE();
     return kPollLetter;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 // Full-circle headings are reduced into 1..360, so 360 itself stays north.
@@ -31,6 +40,7 @@ constexpr int kFullCircle = 360;
 
 RotatorCommand buildCommand(Command command)
 {
+    Q_ASSERT(command != Command::GoTo);
     RotatorCommand text;
     text.append(letterOf(command));
     text.append(kCommandEnd);
@@ -43,11 +53,8 @@ int goToCheckDigit(int heading)
     const int rest = heading - 100 * hundreds;
     const int tens = rest / 10;
     const int units = rest - 10 * tens;
-    // The controller's sum is kept in one byte and loses ten once.
-    auto sum = static_cast<quint8>(hundreds + tens + units);
-    if (sum > 9)
-        sum -= 10;
-    return sum;
+    // The sum reaches 20 (299): one subtraction of ten is not enough.
+    return (hundreds + tens + units) % 10;
 }
 
 RotatorCommand GoToCheckDigit(int heading)
@@ -66,6 +73,31 @@ RotatorCommand GoToCheckDigit(int heading)
     text.append(QByteArray::number(goToCheckDigit(heading)));
     text.append(kCommandEnd);
     return text;
+}
+
+std::optional<Command> commandOf(const QByteArray &text)
+{
+    if (text.size() == 2 && text.at(1) == kCommandEnd) {
+        for (const Command command : {Command::Poll, Command::Anticlockwise, Command::Clockwise,
+                                      Command::Stop, Command::PowerOn, Command::PowerOff}) {
+            if (text.at(0) == letterOf(command))
+                return command;
+        }
+        return std::nullopt;
+    }
+    if (text.size() != 6 || text.at(0) != kGoToLetter || text.at(5) != kCommandEnd ||
+        !std::all_of(text.begin() + 1, text.begin() + 5, isDigit))
+        return std::nullopt;
+    // Checked from the characters themselves, not through goToCheckDigit(),
+    // so a fault in the builder cannot pass its own check.
+    const int h = text.at(1) - '0';
+    const int t = text.at(2) - '0';
+    const int u = text.at(3) - '0';
+    const int heading = 100 * h + 10 * t + u;
+    if (heading < kMinGoToHeading || heading > kMaxGoToHeading ||
+        text.at(4) - '0' != (h + t + u) % 10)
+        return std::nullopt;
+    return Command::GoTo;
 }
 
 StatusReply decodeReply(const QString &replyText)

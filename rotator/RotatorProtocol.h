@@ -23,19 +23,26 @@ inline constexpr char kPowerOffLetter = 'O';
 inline constexpr int kMinGoToHeading = 0;
 inline constexpr int kMaxGoToHeading = 359;
 
-enum class Command { Poll, Anticlockwise, Clockwise, Stop, PowerOn, PowerOff };
+// GoTo is built by GoToCheckDigit(), the others by buildCommand().
+enum class Command { Poll, Anticlockwise, Clockwise, Stop, PowerOn, PowerOff, GoTo };
 
 // A command text, ready to be written as it stands (8-bit ASCII).
 using RotatorCommand = QByteArray;
 
+// One of the six one-letter commands (not GoTo).
 RotatorCommand buildCommand(Command command);
 
 // "M", hundreds, tens, units, check digit, CR. The check digit is the digit
-// sum less ten when it exceeds nine. heading must lie in 0..359.
+// sum modulo 10 (299 gives M2990). heading must lie in 0..359.
 RotatorCommand GoToCheckDigit(int heading);
 
-// The check digit alone, shared with anything that has to verify a go-to.
+// The check digit alone.
 int goToCheckDigit(int heading);
+
+// Which command a text is, when it is exactly one of the seven as we build
+// them: a letter and CR, or "M", three digits of a heading 0..359, its check
+// digit and CR. Anything else is no command and must never reach the line.
+std::optional<Command> commandOf(const QByteArray &text);
 
 struct StatusReply {
     bool found = false;   // the text holds a "+"

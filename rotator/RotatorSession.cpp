@@ -3,10 +3,12 @@
 #include "rotator/ControlChars.h"
 #include "rotator/RotatorProtocol.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcSession, "ombrel.session", QtWarningMsg)
 
@@ -17,6 +19,28 @@ int bearingDistance(int a, int b)
 {
     const int d = std::abs(a - b) % 360;
     return qMin(d, 360 - d);
+}
+
+// What is at a path, as far as reopening it goes: the entry itself (a new
+// link or node has a new inode) and what it leads to (type, device number,
+// owner and mode, which udev sets just after a device appears). Empty when
+// nothing is there.
+QByteArray pathIdentity(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0)
+        return {};
+    struct stat target {};
+    if (::stat(name.constData(), &target) != 0)
+        target = {};
+    QByteArray identity;
+    for (const quint64 field :
+         {quint64(entry.st_dev), quint64(entry.st_ino), quint64(entry.st_mode),
+          quint64(target.st_dev), quint64(target.st_ino), quint64(target.st_mode),
+          quint64(target.st_rdev), quint64(target.st_uid), quint64(target.st_gid)})
+        identity += QByteArray::number(field) + ' ';
+    return identity;
 }
 
 } // namespace
@@ -34,6 +58,7 @@ RotatorSession::RotatorSession(QObject *parent)
     connect(&m_link, &SerialLink::closed, this, [this] { setLinkState(LinkState::Closed); });
     connect(&m_link, &SerialLink::lost, this, &RotatorSession::onLost);
     connect(&m_link, &SerialLink::deviceReturned, this, &RotatorSession::onDeviceReturned);
+    connect(&m_link, &SerialLink::stalledChanged, this, &RotatorSession::refreshOpenState);
     connect(&m_link, &SerialLink::errorOccurred, this, [this](const QString &message) {
         // A reopen nobody asked for fails quietly; the label says it waits.
         if (m_reopening) {
@@ -70,7 +95,7 @@ bool RotatorSession::goTo(int heading)
 {
     const int clamped = qBound(rotator::kMinGoToHeading, heading, rotator::kMaxGoToHeading);
     // A newer target replaces one still waiting for the line.
-    if (!sendCommand(rotator::GoToCheckDigit(clamped), SerialLink::QueueRule::ReplaceSameKind))
+    if (!sendCommand(rotator::GoToCheckDigit(clamped)))
         return false;
     setTarget(clamped);
     return true;
@@ -115,7 +140,7 @@ void RotatorSession::holdPolling(bool held)
         m_pollTimer.start();
 }
 
-bool RotatorSession::sendCommand(const QByteArray &command, SerialLink::QueueRule rule)
+bool RotatorSession::sendCommand(const QByteArray &command)
 {
     // Commands closer together than a poll period (a tracker sending a new
     // position every second) restart the period only once: were each of them
@@ -124,7 +149,7 @@ bool RotatorSession::sendCommand(const QByteArray &command, SerialLink::QueueRul
                          m_sinceLastCommand.elapsed() >= kPollIntervalMs;
     if (restart)
         m_pollTimer.stop();
-    const bool queued = m_link.write(command, rule);
+    const bool queued = m_link.write(command);
     // A refused command leaves polling as it was stopped; the next command or
     // port selection starts it again.
     if (queued) {
@@ -143,31 +168,33 @@ void RotatorSession::poll()
     // The poll before this one had its whole period to be answered.
     if (m_awaitingReply) {
         ++m_missedPolls;
-        if (m_missedPolls >= kMissedPollsForNoReply && m_linkState == LinkState::Connected)
-            setLinkState(LinkState::NoReply);
+        refreshOpenState();
     }
-    // A poll never waits behind another write: on a line that does not drain
-    // it would only pile up.
-    if (!m_link.isWritePending()) {
-        m_link.write(rotator::buildCommand(rotator::Command::Poll));
+    // The link keeps one poll at most: on a line that does not drain, the
+    // one still waiting is the poll awaited, and its period counts as missed.
+    if (m_link.write(rotator::buildCommand(rotator::Command::Poll)))
         m_awaitingReply = true;
-    }
 }
 
 void RotatorSession::takeChunk(const QByteArray &chunk)
 {
-    const QString text = rotator::replyTextOf(chunk);
-    const RotatorState::Update update = m_state.takeReply(text);
-    if (update.replyFound) {
-        m_awaitingReply = false;
-        m_missedPolls = 0;
-        if (m_linkState == LinkState::NoReply)
-            setLinkState(LinkState::Connected);
-    }
+    // Only whole replies count: the first bytes of one wait for the rest.
+    for (const QByteArray &reply : m_replies.take(chunk))
+        takeReply(rotator::replyTextOf(reply));
+    Q_EMIT replyReceived(rotator::replyTextOf(chunk));
+}
+
+void RotatorSession::takeReply(const QString &replyText)
+{
+    const RotatorState::Update update = m_state.takeReply(replyText);
+    m_awaitingReply = false;
+    m_missedPolls = 0;
+    if (update.headingGiven && m_link.isOpen())
+        m_headingSeen = true;
+    refreshOpenState();
     if (update.modemChanged)
         Q_EMIT modemPowerChanged(m_state.modemOn);
     if (update.headingGiven) {
-        setHeadingLive(true);
         if (m_target &&
             bearingDistance(*m_target, m_state.currentHeading) <= kArrivalToleranceDegrees)
             setTarget(std::nullopt);
@@ -175,7 +202,6 @@ void RotatorSession::takeChunk(const QByteArray &chunk)
     }
     if (update.headingTextGiven)
         Q_EMIT headingTextChanged(m_state.replyText);
-    Q_EMIT replyReceived(text);
 }
 
 void RotatorSession::onConnected()
@@ -185,9 +211,11 @@ void RotatorSession::onConnected()
     m_reopenTimer.stop();
     m_recoverPath.clear();
     m_reopenRetryMs = kReopenRetryMs;
-    // Whatever was seen before belongs to the last connection.
-    setHeadingLive(false);
-    setLinkState(LinkState::Connected);
+    m_triedIdentity.clear();
+    // Whatever was seen or half received before belongs to the last connection.
+    m_replies.reset();
+    m_headingSeen = false;
+    refreshOpenState();
 }
 
 void RotatorSession::onLost()
@@ -195,6 +223,7 @@ void RotatorSession::onLost()
     // The poll period goes on, its ticks sending nothing; the target stays,
     // as the controller carries on turning to it.
     m_recoverPath = m_link.portPath();
+    m_triedIdentity = pathIdentity(m_recoverPath);
     setLinkState(LinkState::Lost);
     m_link.awaitReturn(m_recoverPath);
     // A path still there (a line that dropped, not a device that went) gets
@@ -205,9 +234,15 @@ void RotatorSession::onLost()
 
 void RotatorSession::onDeviceReturned()
 {
-    // A retry already due keeps its time, so a busy folder cannot hurry it.
-    if (m_linkState != LinkState::Lost || m_reopenTimer.isActive())
+    if (m_linkState != LinkState::Lost && m_linkState != LinkState::Reopening)
         return;
+    // A busy folder does not hurry a retry of the same thing; a path that
+    // changed is tried at once (after udev's moment), whatever the back-off.
+    const QByteArray identity = pathIdentity(m_recoverPath);
+    if (m_reopenTimer.isActive() && identity == m_triedIdentity)
+        return;
+    m_triedIdentity = identity;
+    m_reopenRetryMs = kReopenRetryMs;
     setLinkState(LinkState::Reopening);
     m_reopenTimer.start(kReopenSettleMs);
 }
@@ -225,6 +260,7 @@ void RotatorSession::reopen()
     }
     setLinkState(LinkState::Reopening);
     const QString path = m_recoverPath;
+    m_triedIdentity = pathIdentity(path);
     m_reopening = true;
     const bool opened = m_link.open(path, kControllerLine);
     m_reopening = false;
@@ -245,13 +281,32 @@ void RotatorSession::retryReopenLater()
     m_reopenRetryMs = qMin(m_reopenRetryMs * 2, kReopenRetryLongestMs);
 }
 
+void RotatorSession::refreshOpenState()
+{
+    // Closed, Lost and Reopening come from the link's own events.
+    if (!m_link.isOpen())
+        return;
+    LinkState state = LinkState::Connected;
+    if (m_link.isStalled())
+        state = LinkState::Stalled;
+    else if (m_missedPolls >= kMissedPollsForNoReply)
+        state = LinkState::NoReply;
+    setLinkState(state);
+    refreshHeadingLive();
+}
+
+void RotatorSession::refreshHeadingLive()
+{
+    setHeadingLive(m_link.isOpen() && m_headingSeen && m_missedPolls < kMissedPollsForNoReply &&
+                   (m_linkState == LinkState::Connected || m_linkState == LinkState::Stalled));
+}
+
 void RotatorSession::setLinkState(LinkState state)
 {
     if (state == m_linkState)
         return;
     m_linkState = state;
-    if (state != LinkState::Connected && state != LinkState::Stalled)
-        setHeadingLive(false);
+    refreshHeadingLive();
     Q_EMIT linkStateChanged(state);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/RotatorState.h"
 #include "rotator/SerialLink.h"
@@ -14,22 +15,32 @@
 // One rotator behind one serial line, and everything the panel knows of it.
 //
 // Data flows port -> SerialLink -> RotatorSession -> its clients: the link
-// hands over received chunks; the session turns each into reply text,
-// decodes it (rotator/RotatorProtocol) and says what changed through its
-// signals. Clients (the main window, a network server) send commands through
-// its slots and never touch the link. The session polls every 2000 ms while a
-// port is open; a command restarts that period, so the next poll comes a
-// full period after it, but a run of commands less than a period apart
-// restarts it only once, and the polls go on every period meanwhile. Nothing leaves it as an
-// exception or a message box: failures come out of errorOccurred() and the caller decides how to
-// show them.
+// hands over received chunks; the session joins their bytes into whole
+// replies (rotator/ReplyAssembler: a "+" starts one, a CR or its eighth byte
+// ends it, however the line cut it), decodes each (rotator/RotatorProtocol)
+// and says what changed through its signals. A chunk that completes no reply
+// changes nothing. Clients (the main window, a network server) send commands
+// through its slots and never touch the link, which takes only the seven
+// well-formed commands and keeps its queue bounded. The session polls every
+// 2000 ms while a port is open; a command restarts that period, so the next
+// poll comes a full period after it, but a run of commands less than a period
+// apart restarts it only once, and the polls go on every period meanwhile.
+// Nothing leaves it as an exception or a message box: failures come out of
+// errorOccurred() and the caller decides how to show them.
 //
 // The session also judges the link's health, so every client shows the same:
-// three polls in a row without a reply make it NoReply, the next reply makes
-// it Connected again; a line that goes away by itself is Lost, and when its
-// device path comes back the session reopens it (Reopening), with the same
-// line settings, and polls again. A port closed through closePort() is never
-// reopened by itself.
+// three polls in a row without a decoded reply make it NoReply, the next reply
+// makes it Connected again; a write that waits longer than its time limit for
+// the line makes it Stalled until the line takes it; a line that goes away by
+// itself is Lost, and when its device path comes back the session reopens it
+// (Reopening), with the same line settings, and polls again. A failed reopen
+// is tried again later, backing off, but at once whenever the path changes
+// (a file in its place replaced by the device, a new link). A port closed
+// through closePort() is never reopened by itself.
+//
+// The heading is live only while it stands for the antenna now: a reply of
+// this connection gave it and the controller answers. Clients show or serve
+// a heading that is not live as such, never as current.
 class RotatorSession : public QObject {
     Q_OBJECT
 
@@ -60,10 +71,12 @@ public:
     explicit RotatorSession(QObject *parent = nullptr);
 
     LinkState linkState() const { return m_linkState; }
-    // The port is open (whether or not the controller answers).
+    // The port is open (whether or not the controller answers or the line
+    // drains): commands are taken.
     bool isConnected() const
     {
-        return m_linkState == LinkState::Connected || m_linkState == LinkState::NoReply;
+        return m_linkState == LinkState::Connected || m_linkState == LinkState::NoReply ||
+               m_linkState == LinkState::Stalled;
     }
     // The path last opened or tried; empty before any.
     QString portPath() const { return m_link.portPath(); }
@@ -76,11 +89,12 @@ public:
     bool modemOn() const { return m_state.modemOn; }
     // The heading stands for the antenna now: a reply of this connection has
     // given it and the controller still answers. False before the first
-    // reply after an open or reopen, while the link is NoReply, and with no
-    // port open; currentHeading() then only says where it was last seen.
+    // reply after an open or reopen, once three polls in a row went
+    // unanswered (NoReply, or a Stalled line that long), and with no port
+    // open; currentHeading() then only says where it was last seen.
     bool isHeadingLive() const { return m_headingLive; }
-    // The heading text of the last decoded reply (at most three characters),
-    // empty when the last chunk held no reply.
+    // The heading text of the last decoded reply (at most three characters);
+    // empty before any.
     QString replyText() const { return m_state.replyText; }
 
     // Where the last go-to sent the antenna (0..359), until it arrives within
@@ -91,7 +105,7 @@ public:
     int pollInterval() const { return m_pollTimer.interval(); }
     // -1 while not polling.
     int msUntilNextPoll() const { return m_pollTimer.remainingTime(); }
-    // Polls in a row that got no reply so far.
+    // Polls in a row that got no decoded reply so far.
     int missedPolls() const { return m_missedPolls; }
 
     // For the benchmarks and tests that look at the line itself.
@@ -108,7 +122,9 @@ public Q_SLOTS:
     // the chunk being handled, if any) and restarts the poll period (unless
     // the command before it came less than a period earlier); each is
     // false, with errorOccurred(), when no port is open. heading is clamped
-    // to 0..359.
+    // to 0..359. On a line that does not drain, a Stop goes before the go-to
+    // or turn still waiting and cancels it, and the newest go-to or turn
+    // replaces an older one that waits (SerialLink says how).
     bool goTo(int heading);
     bool turnAnticlockwise();
     bool turnClockwise();
@@ -128,7 +144,8 @@ Q_SIGNALS:
     void headingTextChanged(const QString &text);
     void modemPowerChanged(bool on);
     void headingLiveChanged(bool live);
-    // Every received chunk, as reply text, after the state above was updated.
+    // Every received chunk, as reply text, after the replies it completed
+    // (if any) updated the state above.
     void replyReceived(const QString &replyText);
     // A go-to set a new target, or the target was reached or dropped (none).
     void targetChanged(std::optional<int> target);
@@ -137,9 +154,11 @@ Q_SIGNALS:
 private:
     void poll();
     void takeChunk(const QByteArray &chunk);
+    void takeReply(const QString &replyText);
     bool sendEndingTarget(rotator::Command command);
-    bool sendCommand(const QByteArray &command,
-                     SerialLink::QueueRule rule = SerialLink::QueueRule::Append);
+    bool sendCommand(const QByteArray &command);
+    void refreshOpenState();
+    void refreshHeadingLive();
     void setLinkState(LinkState state);
     void setTarget(std::optional<int> target);
     void setHeadingLive(bool live);
@@ -150,6 +169,7 @@ private:
     void retryReopenLater();
 
     SerialLink m_link;
+    ReplyAssembler m_replies;
     QTimer m_pollTimer;
     QTimer m_reopenTimer;
     LinkState m_linkState = LinkState::Closed;
@@ -158,9 +178,12 @@ private:
     bool m_pollingHeld = false;
     bool m_awaitingReply = false;
     bool m_headingLive = false;
+    bool m_headingSeen = false; // a reply of this connection gave a heading
     QElapsedTimer m_sinceLastCommand;
     int m_missedPolls = 0;
     QString m_recoverPath;
+    // What was at m_recoverPath when its last or next attempt was set.
+    QByteArray m_triedIdentity;
     bool m_reopening = false;
     int m_reopenRetryMs = kReopenRetryMs;
 };

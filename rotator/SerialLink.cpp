@@ -1,13 +1,17 @@
 #include "rotator/SerialLink.h"
 
+#include "rotator/RotatorProtocol.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSerial, "ombrel.serial", QtWarningMsg)
@@ -28,6 +32,55 @@ const QString kLockHeldText = QStringLiteral("Permission error while locking the
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Something is at the path, and it is no device a line could be opened on (a
+// regular file, a folder, a pipe). A missing path is the open's to report.
+bool isThereButNoDevice(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISCHR(status.st_mode);
+}
+
+// Where each command waits: one of each at most.
+enum class Slot { Poll, Motion, Stop, Power };
+
+Slot slotOf(const QByteArray &command)
+{
+    switch (rotator::commandOf(command).value_or(rotator::Command::Poll)) {
+    case rotator::Command::Poll:
+        return Slot::Poll;
+    case rotator::Command::Anticlockwise:
+    case rotator::Command::Clockwise:
+    case rotator::Command::GoTo:
+        return Slot::Motion;
+    case rotator::Command::Stop:
+        return Slot::Stop;
+    case rotator::Command::PowerOn:
+    case rotator::Command::PowerOff:
+        return Slot::Power;
+    }
+    return Slot::Poll;
+}
+
+// Printable in a log line: the bytes as C escapes, at most 40 of them.
+QByteArray forLog(const QByteArray &bytes)
+{
+    QByteArray text;
+    for (const char byte : bytes.left(40)) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\\')
+            text += "\\\\";
+        else if (c >= 0x20 && c < 0x7F)
+            text += byte;
+        else if (c == '\r')
+            text += "\\r";
+        else
+            text += "\\x" + QByteArray::number(c, 16).rightJustified(2, '0');
+    }
+    if (bytes.size() > 40)
+        text += "...";
+    return text;
 }
 
 // A lock file of the device whose owner process has ended but which this
@@ -76,7 +129,6 @@ SerialLink::SerialLink(QObject *parent)
         if (m_quietMs > 0)
             readIncoming();
     });
-    connect(m_port, &QSerialPort::bytesWritten, this, &SerialLink::onBytesWritten);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
     connect(&m_deviceWatch, &QFileSystemWatcher::directoryChanged, this,
             &SerialLink::checkDevicePresent);
@@ -88,6 +140,7 @@ SerialLink::~SerialLink()
 {
     // Nobody listens any more: release the port without a word.
     blockSignals(true);
+    delete m_writeNotifier;
     if (m_port->isOpen())
         m_port->close();
 }
@@ -128,6 +181,11 @@ QString SerialLink::openFailureReason(QSerialPort::SerialPortError error, const 
     return reason;
 }
 
+QString SerialLink::notSerialDeviceReason(const QString &path)
+{
+    return QStringLiteral("%1 is not a serial device").arg(path);
+}
+
 bool SerialLink::open(const QString &path, const LineSettings &settings)
 {
     if (m_open)
@@ -145,11 +203,17 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_port->setStopBits(settings.stopBits);
     m_port->setFlowControl(settings.flowControl);
 
-    if (path.isEmpty() || !m_port->open(QIODevice::ReadWrite)) {
+    // A file or a folder is not even tried: QSerialPort would lock it and
+    // then fail on the terminal settings with the system's "Inappropriate
+    // ioctl for device".
+    const bool noDevice = !path.isEmpty() && isThereButNoDevice(path);
+    if (path.isEmpty() || noDevice || !m_port->open(QIODevice::ReadWrite)) {
         QString reason;
         QString staleLock;
         if (path.isEmpty())
             reason = QStringLiteral("No such port");
+        else if (noDevice || m_port->errorString() == errnoText(ENOTTY))
+            reason = notSerialDeviceReason(path);
         else if (m_port->errorString() == kLockHeldText &&
                  !(staleLock = staleLockFileOf(device)).isEmpty())
             reason = QStringLiteral("The port is locked by a program that has ended (lock file %1 "
@@ -171,9 +235,15 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_port->clearError();
 
     m_open = true;
+    ++m_connection;
     m_pending.clear();
     m_waiting.clear();
-    m_inFlight = 0;
+    m_out.clear();
+    m_outDone = 0;
+    m_stalled = false;
+    m_writeNotifier = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::writeOut);
     stopAwaitingReturn();
     watchDevice(path);
     if (m_quietMs == 0)
@@ -193,61 +263,148 @@ void SerialLink::close()
     endConnection(false);
 }
 
-bool SerialLink::write(const QByteArray &bytes, QueueRule rule)
+bool SerialLink::write(const QByteArray &command)
 {
     if (!m_open) {
         Q_EMIT errorOccurred(notOpenMessage(m_path));
         return false;
     }
-    if (bytes.isEmpty())
-        return true;
-    if (rule == QueueRule::ReplaceSameKind) {
-        const char kind = bytes.front();
-        m_waiting.removeIf([kind](const QByteArray &waiting) { return waiting.front() == kind; });
+    if (!rotator::commandOf(command)) {
+        qCWarning(lcSerial).noquote()
+            << "refused to send" << forLog(command) << "to" << m_path << "(not a rotator command)";
+        return false;
     }
-    m_waiting.append(bytes);
+    enqueue(command);
     // Inside a delivery the write waits until the handler has returned.
     if (!m_delivering)
         startNextWrite();
     return true;
 }
 
-void SerialLink::startNextWrite()
+void SerialLink::enqueue(const QByteArray &command)
 {
-    if (!m_open || m_inFlight > 0 || m_waiting.isEmpty())
+    const Slot slot = slotOf(command);
+    const auto waitingIn = [this](Slot which) {
+        return std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                           [which](const QByteArray &waiting) { return slotOf(waiting) == which; });
+    };
+    const bool sameOnItsWay = !m_out.isEmpty() && slotOf(m_out) == slot;
+    switch (slot) {
+    case Slot::Stop:
+        // The go-tos and turns behind it are cancelled; one Stop on its way
+        // is then enough, as it ends whatever went before it.
+        m_waiting.removeIf(
+            [](const QByteArray &waiting) { return slotOf(waiting) == Slot::Motion; });
+        if (sameOnItsWay || waitingIn(Slot::Stop))
+            return;
+        withdrawUnstartedWrite();
+        m_waiting.prepend(command);
         return;
-    const QByteArray bytes = m_waiting.takeFirst();
-    m_inFlight = bytes.size();
-    m_writeTimer.start(kWriteMsPerByte * int(bytes.size()) + kWriteMsConstant);
-    if (m_port->write(bytes) != bytes.size()) {
-        qCWarning(lcSerial) << "write refused on" << m_path << m_port->errorString();
-        m_writeTimer.stop();
-        m_inFlight = 0;
+    case Slot::Poll:
+        if (!sameOnItsWay && !waitingIn(Slot::Poll))
+            m_waiting.append(command);
+        return;
+    case Slot::Motion:
+    case Slot::Power:
+        // The newest replaces one still waiting; one already being written
+        // stays, as it may have begun.
+        m_waiting.removeIf([slot](const QByteArray &waiting) { return slotOf(waiting) == slot; });
+        m_waiting.append(command);
+        return;
     }
 }
 
-void SerialLink::onBytesWritten(qint64 bytes)
+void SerialLink::withdrawUnstartedWrite()
 {
-    if (m_inFlight <= 0)
+    // Only while the system has taken none of its bytes: the rest of a
+    // command that has begun must follow, or the controller gets garbage.
+    if (m_out.isEmpty() || m_outDone > 0)
         return;
-    m_inFlight -= bytes;
-    if (m_inFlight > 0)
-        return;
-    m_inFlight = 0;
+    // A go-to or turn is cancelled by the Stop; anything else waits again.
+    if (slotOf(m_out) != Slot::Motion)
+        m_waiting.prepend(m_out);
+    m_out.clear();
     m_writeTimer.stop();
-    startNextWrite();
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+}
+
+void SerialLink::startNextWrite()
+{
+    if (!m_open || !m_out.isEmpty() || m_waiting.isEmpty())
+        return;
+    m_out = m_waiting.takeFirst();
+    m_outDone = 0;
+    m_writeTimer.start(kWriteMsPerByte * int(m_out.size()) + kWriteMsConstant);
+    writeOut();
+}
+
+void SerialLink::writeOut()
+{
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    bool taken = false;
+    while (m_open && !m_out.isEmpty()) {
+        const ssize_t n = ::write(int(m_port->handle()), m_out.constData() + m_outDone,
+                                  size_t(m_out.size() - m_outDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // The device is gone or broken. The read side usually notices
+            // first; if not, the connection ends here, outside the caller.
+            qCWarning(lcSerial) << "write to" << m_path << "failed:" << errnoText(errno);
+            const quint64 connection = m_connection;
+            QMetaObject::invokeMethod(
+                this,
+                [this, connection] {
+                    if (m_open && m_connection == connection)
+                        endConnection(true);
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+        if (n <= 0) {
+            // The line takes nothing now (output stopped, buffers full).
+            m_writeNotifier->setEnabled(true);
+            break;
+        }
+        m_outDone += n;
+        if (m_outDone < m_out.size())
+            continue;
+        taken = true;
+        m_out.clear();
+        m_outDone = 0;
+        m_writeTimer.stop();
+        // Inside a delivery the next waits until the handler has returned.
+        if (!m_delivering && !m_waiting.isEmpty()) {
+            m_out = m_waiting.takeFirst();
+            m_writeTimer.start(kWriteMsPerByte * int(m_out.size()) + kWriteMsConstant);
+        }
+    }
+    // Said last, with the queue in order again: whoever hears it may write.
+    if (taken)
+        setStalled(false);
 }
 
 void SerialLink::onWriteTimeout()
 {
-    if (!m_open || m_inFlight <= 0)
+    if (!m_open || m_out.isEmpty() || m_stalled)
         return;
-    // The line does not take the bytes (output stopped, a stuck driver): the
-    // write is dropped rather than sent late, and the next one gets its turn.
-    qCWarning(lcSerial) << "write to" << m_path << "not finished in time; dropped";
-    m_port->clear(QSerialPort::Output);
-    m_inFlight = 0;
-    startNextWrite();
+    // The line takes no bytes (output stopped, a stuck driver). The command
+    // stays: a Stop sent late is still the Stop the operator gave.
+    qCWarning(lcSerial).noquote() << "the line" << m_path << "has not taken" << forLog(m_out)
+                                  << "in" << m_writeTimer.interval() << "ms: stalled";
+    setStalled(true);
+}
+
+void SerialLink::setStalled(bool stalled)
+{
+    if (stalled == m_stalled)
+        return;
+    m_stalled = stalled;
+    if (!stalled)
+        qCInfo(lcSerial) << "the line" << m_path << "takes bytes again";
+    Q_EMIT stalledChanged(stalled);
 }
 
 void SerialLink::setChunkTiming(int quietMs, int capMs)
@@ -399,12 +556,16 @@ void SerialLink::endConnection(bool lostByItself)
     // Bytes that came in before the end are still handed over.
     if (m_port->isOpen() && m_port->bytesAvailable() > 0)
         m_pending += m_port->readAll();
+    delete m_writeNotifier;
+    m_writeNotifier = nullptr;
     if (m_port->isOpen())
         m_port->close();
     m_port->clearError();
     m_waiting.clear();
-    m_inFlight = 0;
+    m_out.clear();
+    m_outDone = 0;
     m_open = false;
+    setStalled(false);
     while (!m_pending.isEmpty()) {
         const QByteArray chunk = m_pending.left(kMaxChunk);
         m_pending.remove(0, chunk.size());

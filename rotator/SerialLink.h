@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -23,19 +24,28 @@ struct LineSettings {
 // bits, no flow control, DTR and RTS low.
 inline constexpr LineSettings kControllerLine{};
 
-// One serial line, asynchronous on the thread it lives on (the GUI thread):
-// no reading thread, no wait loop, no lock.
+// The line to the rotator controller, asynchronous on the thread it lives on
+// (the GUI thread): no reading thread, no wait loop, no lock.
 //
 // Bytes in: whatever arrives is gathered into a chunk, handed over through
 // received() once the line has been quiet for 20 ms or 100 ms after the
 // chunk's first byte, whichever is first, and never more than 4096 bytes at a
 // time; a reply that arrives in one burst is never cut in two.
 //
-// Bytes out: write() queues and returns at once. Writes go to the port one
-// after the other as it accepts them, each with a time limit of 100 ms per
-// byte plus 1000 ms; one that does not finish in time is dropped, as an
-// unfinished write on a serial line always was. A write asked for while a
-// chunk is being handed over goes out once its handler has returned.
+// Bytes out: write() takes only the seven rotator commands as we build them
+// (anything else is refused with a log line) and returns at once. One command
+// at a time is written to the device (by the link itself, not through
+// QSerialPort's buffer, so the link knows which bytes the system has taken);
+// the rest wait, and the queue stays bounded whatever arrives: at most a
+// poll, the latest go-to or turn, a Stop and the latest power command wait.
+// A Stop goes before everything waiting and cancels the go-tos and turns that
+// have not reached the line, the one being written too while none of its
+// bytes has gone; a command of which some bytes went is always finished, so
+// the controller never sees half of one. Nothing is dropped for being late:
+// a write that takes longer than its time limit (100 ms per byte plus
+// 1000 ms) makes the line stalled() until it completes, and stays to be sent
+// as soon as the line takes bytes again. A write asked for while a chunk is
+// being handed over goes out once its handler has returned.
 //
 // The end of a connection: close() emits closed(); a line that goes away by
 // itself (the other end of a pseudo-terminal closing, a USB adapter pulled
@@ -56,14 +66,6 @@ public:
     static constexpr int kWriteMsPerByte = 100;
     static constexpr int kWriteMsConstant = 1000;
 
-    // How a write joins the queue.
-    enum class QueueRule {
-        Append,
-        // Replaces any write still waiting (not yet handed to the port) that
-        // starts with the same byte, and goes last.
-        ReplaceSameKind,
-    };
-
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
 
@@ -79,12 +81,19 @@ public:
     // The path last opened or tried; empty before any.
     QString portPath() const { return m_path; }
 
-    // Queues bytes for the line. With no open connection nothing is queued,
-    // errorOccurred() names the port and it returns false.
-    bool write(const QByteArray &bytes, QueueRule rule = QueueRule::Append);
-    // Bytes are on their way to the port or waiting their turn.
-    bool isWritePending() const { return m_inFlight > 0 || !m_waiting.isEmpty(); }
+    // Queues a rotator command for the line, by the rules above. False, with
+    // nothing queued, for text that is not one of the seven commands (a log
+    // line says so) and with no open connection (errorOccurred() names the
+    // port). A poll or Stop that is already on its way counts as queued.
+    bool write(const QByteArray &command);
+    // A command is being written or waits its turn.
+    bool isWritePending() const { return !m_out.isEmpty() || !m_waiting.isEmpty(); }
+    // Commands waiting behind the one being written.
     qsizetype waitingWrites() const { return m_waiting.size(); }
+    // The commands waiting, in the order they will go.
+    QList<QByteArray> waitingCommands() const { return m_waiting; }
+    // The command being written has waited longer than its time limit.
+    bool isStalled() const { return m_stalled; }
 
     // True while a chunk is being handed over through received().
     bool isReceiving() const { return m_delivering; }
@@ -103,6 +112,8 @@ public:
     // The texts of the two failures the caller may show.
     static QString cannotConnectMessage(const QString &path, const QString &reason);
     static QString notOpenMessage(const QString &path);
+    // Why a path that holds something other than a device cannot be opened.
+    static QString notSerialDeviceReason(const QString &path);
 
     // What the account may do with a device path, as far as the file system says.
     enum class PortAccess { Granted, Denied, Missing };
@@ -118,6 +129,8 @@ Q_SIGNALS:
     void received(const QByteArray &chunk);
     void closed();
     void lost();
+    // A write passed its time limit (true), or the line took it after all (false).
+    void stalledChanged(bool stalled);
     // The awaited path exists (again).
     void deviceReturned(const QString &path);
     void errorOccurred(const QString &message);
@@ -127,9 +140,12 @@ private:
     void deliverPending();
     void deliver(const QByteArray &chunk);
     void onPortError(QSerialPort::SerialPortError error);
-    void onBytesWritten(qint64 bytes);
-    void onWriteTimeout();
+    void enqueue(const QByteArray &command);
+    void withdrawUnstartedWrite();
     void startNextWrite();
+    void writeOut();
+    void onWriteTimeout();
+    void setStalled(bool stalled);
     void checkDevicePresent();
     void watchDevice(const QString &path);
     void watchFolderOf(const QString &path);
@@ -149,8 +165,12 @@ private:
     QTimer m_plainReadTimer;
 
     QList<QByteArray> m_waiting;
-    qint64 m_inFlight = 0;
+    QByteArray m_out;        // the command being written
+    qsizetype m_outDone = 0; // its bytes the system has taken
+    QSocketNotifier *m_writeNotifier = nullptr;
     QTimer m_writeTimer;
+    bool m_stalled = false;
+    quint64 m_connection = 0; // counts opens, so a late call knows its connection
 
     QFileSystemWatcher m_deviceWatch;
     QString m_awaitedPath;

@@ -19,6 +19,17 @@ bool isDigit(char c)
 // Go-to headings the panel can send.
 constexpr int kMaxTarget = rotator::kMaxGoToHeading;
 
+// The controller's own check: the last digit of the sum of the three heading
+// digits. Written apart from the panel's builder, so that a fault there shows
+// here as a refused command.
+bool checkDigitMatches(const QByteArray &goTo)
+{
+    int sum = 0;
+    for (qsizetype i = 1; i <= 3; ++i)
+        sum += goTo.at(i) - '0';
+    return QByteArray::number(sum).back() == goTo.at(4);
+}
+
 } // namespace
 
 ControllerModel::ControllerModel(double speed, double heading, bool modemOn)
@@ -80,7 +91,7 @@ ControllerModel::Command ControllerModel::execute(const QByteArray &line)
     if (line.size() == 5 && line.at(0) == rotator::kGoToLetter &&
         std::all_of(line.begin() + 1, line.end(), isDigit)) {
         const int target = (line.at(1) - '0') * 100 + (line.at(2) - '0') * 10 + (line.at(3) - '0');
-        if (rotator::goToCheckDigit(target) != line.at(4) - '0') {
+        if (!checkDigitMatches(line)) {
             command.verdict = Verdict::WrongCheckDigit;
         } else if (target > kMaxTarget) {
             command.verdict = Verdict::HeadingOutOfRange;

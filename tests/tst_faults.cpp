@@ -14,8 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +46,7 @@ private Q_SLOTS:
 
     void splitReplies_data();
     void splitReplies();
+    void stalledLineIsNamedAndAStopGivenMeanwhileGoesOut();
     void megabyteOfNoiseWhilePolling();
     void silentControllerKeepsLastHeading();
     void lineClosingThenComingBackIsReopenedByItself();
@@ -100,19 +103,15 @@ void TestFaults::selectPort(const QString &port)
 void TestFaults::splitReplies_data()
 {
     QTest::addColumn<int>("pauseMs");
-    QTest::addColumn<int>("heading");
-    QTest::addColumn<QString>("label1");
-    // A pause shorter than the quiet time keeps the reply whole.
-    QTest::newRow("pause within one chunk") << 8 << 123 << "123 deg       ";
-    // A longer pause makes two chunks: "+01" gives heading 1, "23<CR>" nothing.
-    QTest::newRow("pause splits the reply") << 150 << 1 << "";
+    // A pause shorter than the quiet time keeps the reply in one chunk; a
+    // longer one makes two ("+01", then "23<CR>"), which are joined again.
+    QTest::newRow("pause within one chunk") << 8;
+    QTest::newRow("pause splits the reply") << 150;
 }
 
 void TestFaults::splitReplies()
 {
     QFETCH(int, pauseMs);
-    QFETCH(int, heading);
-    QFETCH(QString, label1);
     const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
     m_sim = std::make_unique<SimProcess>();
     QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
@@ -122,8 +121,49 @@ void TestFaults::splitReplies()
     selectPort(link);
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 2; }));
     QTest::qWait(pauseMs + 200);
-    QCOMPARE(int(m_panel->session.currentHeading()), heading);
-    QCOMPARE(m_panel->headingLabel->text(), label1);
+    QCOMPARE(int(m_panel->session.currentHeading()), 123);
+    QCOMPARE(int(m_panel->compass->heading()), 123);
+    QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
+    QVERIFY(m_panel->session.isHeadingLive());
+}
+
+void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
+{
+    // The line's output stopped from another open of it, while the antenna
+    // turns: the label says so, and the Stop pressed meanwhile reaches the
+    // controller once the line resumes.
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyS8")));
+    QVERIFY(pty.isValid());
+    startWindow(pty.portPath());
+    selectPort(pty.portPath());
+    QVERIFY(pty.write("+0100\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 3000);
+    const int stopper =
+        ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(stopper >= 0);
+    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+
+    QList<SeenBox> boxes = answeringBoxes([&] {
+        QTest::mouseClick(m_panel->clockwiseButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"),
+                                  5000);
+        QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
+        QTest::qWait(2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant + 300);
+    });
+    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"));
+    QCOMPARE(pty.readAvailable(), QByteArray());
+
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QByteArray line = pty.readAtLeast(2, 3000);
+    QTest::qWait(200);
+    line += pty.readAvailable();
+    QVERIFY2(line.startsWith("S\r") && QByteArray(line).replace("C\r", "") == "S\r",
+             line.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->connectionLabel->text() != QStringLiteral("Line stalled"),
+                             2000);
     QVERIFY(m_panel->session.isConnected());
 }
 

@@ -117,8 +117,9 @@ void TestMainWindowRotator::repliesDriveTheState_data()
     QTest::newRow("whole reply, modem on")
         << QList<QByteArray>{"+1200\r"} << 1 << 200 << "200 deg       "
         << "200";
-    QTest::newRow("reply split in two chunks") << QList<QByteArray>{"+12", "00\r"} << 1 << 2 << ""
-                                               << "";
+    QTest::newRow("reply split in two chunks is joined")
+        << QList<QByteArray>{"+12", "00\r"} << 1 << 200 << "200 deg       "
+        << "200";
     QTest::newRow("000 shows but gives no heading")
         << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "000 deg       "
         << "000";
@@ -126,11 +127,11 @@ void TestMainWindowRotator::repliesDriveTheState_data()
                                   << "360";
     QTest::newRow("no plus keeps everything")
         << QList<QByteArray>{"+1045\r", "garbage\r"} << 1 << 45 << "045 deg       "
-        << "";
+        << "045";
     QTest::newRow("noise with control bytes")
         << QList<QByteArray>{"+0090\r", QByteArray("\x00\x1b\x7f\xff", 4)} << 0 << 90
         << "090 deg       "
-        << "";
+        << "090";
     QTest::newRow("token after modem digit")
         << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "<CR deg       "
         << "<CR";

@@ -48,6 +48,7 @@ private Q_SLOTS:
 
     void signalClosesThePortAndEndsNormally_data();
     void signalClosesThePortAndEndsNormally();
+    void twoSignalsAMillisecondApartEndItNormally();
     void errorWithStandardErrorGoneKeepsRunning();
 
 private:
@@ -175,6 +176,42 @@ void TestProgramSignals::signalClosesThePortAndEndsNormally()
 
     QByteArray log;
     QVERIFY2(otherUserCanOpen(pty.slavePath(), &log), log.constData());
+}
+
+void TestProgramSignals::twoSignalsAMillisecondApartEndItNormally()
+{
+    // A service manager's second SIGTERM, Ctrl+C pressed twice, a hangup
+    // and a TERM together: the second comes while the first is tearing the
+    // panel down. Each run ends through the event loop, the lock released.
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyVORA0")));
+    QVERIFY(pty.isValid());
+    preselect(pty.portPath());
+    const QList<std::pair<int, int>> pairs = {
+        {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}, {SIGTERM, SIGINT}};
+    constexpr int kRuns = 20;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto [first, second] = pairs.at(run % pairs.size());
+        startPanel(pty.portPath());
+        clickSelectPort();
+        QTRY_VERIFY_WITH_TIMEOUT(!lockFilesOf(pty.slavePath()).isEmpty(), 6000);
+
+        const auto pid = pid_t(m_panel.processId());
+        QVERIFY(::kill(pid, first) == 0);
+        ::usleep(1000);
+        ::kill(pid, second); // it may already be gone
+        QVERIFY(m_panel.waitForFinished(10000));
+        const QByteArray said = m_panel.readAllStandardError().right(2000);
+        QVERIFY2(m_panel.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("run %1: ended by a signal; %2")
+                                .arg(run)
+                                .arg(QString::fromLocal8Bit(said))));
+        QVERIFY2(m_panel.exitCode() == 0, qPrintable(QStringLiteral("run %1: status %2; %3")
+                                                         .arg(run)
+                                                         .arg(m_panel.exitCode())
+                                                         .arg(QString::fromLocal8Bit(said))));
+        QVERIFY2(lockFilesOf(pty.slavePath()).isEmpty(), qPrintable(QString::number(run)));
+        pty.readAvailable();
+    }
 }
 
 void TestProgramSignals::errorWithStandardErrorGoneKeepsRunning()

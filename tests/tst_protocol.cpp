@@ -1,3 +1,4 @@
+#include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
 
 #include <QTest>
@@ -10,6 +11,11 @@ class TestProtocol : public QObject {
 private Q_SLOTS:
     void goToCommand_data();
     void goToCommand();
+    void everyGoToHeadingAgainstTheDigitSumRule();
+    void onlyTheSevenCommandsAreCommands_data();
+    void onlyTheSevenCommandsAreCommands();
+    void repliesAreJoinedAcrossChunks_data();
+    void repliesAreJoinedAcrossChunks();
     void fixedCommands_data();
     void fixedCommands();
     void decode_data();
@@ -30,6 +36,8 @@ void TestProtocol::goToCommand_data()
     QTest::newRow("199 sum 19 loses ten") << 199 << QByteArray("M1999\r");
     QTest::newRow("359 sum 17 loses ten") << 359 << QByteArray("M3597\r");
     QTest::newRow("190 sum 10 gives 0") << 190 << QByteArray("M1900\r");
+    QTest::newRow("299 sum 20 gives 0") << 299 << QByteArray("M2990\r");
+    QTest::newRow("298 sum 19 gives 9") << 298 << QByteArray("M2989\r");
 }
 
 void TestProtocol::goToCommand()
@@ -37,6 +45,112 @@ void TestProtocol::goToCommand()
     QFETCH(int, heading);
     QFETCH(QByteArray, expected);
     QCOMPARE(GoToCheckDigit(heading), expected);
+}
+
+void TestProtocol::everyGoToHeadingAgainstTheDigitSumRule()
+{
+    // The rule read off the decimal text: the check digit is the last
+    // character of the digit sum written out.
+    for (int heading = kMinGoToHeading; heading <= kMaxGoToHeading; ++heading) {
+        const QByteArray digits = QByteArray::number(heading).rightJustified(3, '0');
+        int sum = 0;
+        for (const char digit : digits)
+            sum += digit - '0';
+        const QByteArray expected = "M" + digits + QByteArray::number(sum).right(1) + "\r";
+        const RotatorCommand built = GoToCheckDigit(heading);
+        QVERIFY2(built == expected,
+                 qPrintable(QStringLiteral("heading %1: %2 instead of %3")
+                                .arg(heading)
+                                .arg(QString::fromLatin1(built.toPercentEncoding()),
+                                     QString::fromLatin1(expected))));
+        QCOMPARE(commandOf(built), std::optional<Command>(Command::GoTo));
+    }
+}
+
+void TestProtocol::onlyTheSevenCommandsAreCommands_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("command"); // -1: no command
+    QTest::newRow("poll") << QByteArray("C\r") << int(Command::Poll);
+    QTest::newRow("anticlockwise") << QByteArray("L\r") << int(Command::Anticlockwise);
+    QTest::newRow("clockwise") << QByteArray("R\r") << int(Command::Clockwise);
+    QTest::newRow("stop") << QByteArray("S\r") << int(Command::Stop);
+    QTest::newRow("power on") << QByteArray("P\r") << int(Command::PowerOn);
+    QTest::newRow("power off") << QByteArray("O\r") << int(Command::PowerOff);
+    QTest::newRow("go to 299") << QByteArray("M2990\r") << int(Command::GoTo);
+    QTest::newRow("go to 0") << QByteArray("M0000\r") << int(Command::GoTo);
+    QTest::newRow("go to 359") << QByteArray("M3597\r") << int(Command::GoTo);
+    QTest::newRow("299 with ten taken off once") << QByteArray("M29910\r") << -1;
+    QTest::newRow("wrong check digit") << QByteArray("M2999\r") << -1;
+    QTest::newRow("heading 360") << QByteArray("M3609\r") << -1;
+    QTest::newRow("heading 999") << QByteArray("M9997\r") << -1;
+    QTest::newRow("three digits") << QByteArray("M045\r") << -1;
+    QTest::newRow("letter among the digits") << QByteArray("M04a9\r") << -1;
+    QTest::newRow("go-to without its CR") << QByteArray("M0459") << -1;
+    QTest::newRow("go-to ending in LF") << QByteArray("M0459\n") << -1;
+    QTest::newRow("letter alone") << QByteArray("S") << -1;
+    QTest::newRow("CR LF") << QByteArray("S\r\n") << -1;
+    QTest::newRow("two commands") << QByteArray("S\rS\r") << -1;
+    QTest::newRow("lower case") << QByteArray("s\r") << -1;
+    QTest::newRow("unknown letter") << QByteArray("X\r") << -1;
+    QTest::newRow("go-to letter alone") << QByteArray("M\r") << -1;
+    QTest::newRow("CR alone") << QByteArray("\r") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+    QTest::newRow("NUL before the letter") << QByteArray("\0C\r", 3) << -1;
+}
+
+void TestProtocol::onlyTheSevenCommandsAreCommands()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, command);
+    const std::optional<Command> found = commandOf(text);
+    if (command < 0) {
+        QVERIFY(!found.has_value());
+    } else {
+        QVERIFY(found.has_value());
+        QCOMPARE(int(*found), command);
+    }
+}
+
+void TestProtocol::repliesAreJoinedAcrossChunks_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QByteArrayList>("replies"); // every whole reply, in order
+    QTest::addColumn<bool>("waiting");           // an unfinished reply is left
+    QTest::newRow("whole") << QByteArrayList{"+1123\r"} << QByteArrayList{"+1123\r"} << false;
+    QTest::newRow("split after +12")
+        << QByteArrayList{"+12", "00\r"} << QByteArrayList{"+1200\r"} << false;
+    QTest::newRow("a byte a chunk")
+        << QByteArrayList{"+", "0", "0", "3", "3", "\r"} << QByteArrayList{"+0033\r"} << false;
+    QTest::newRow("first part alone waits") << QByteArrayList{"+12"} << QByteArrayList{} << true;
+    QTest::newRow("noise around is no part of it")
+        << QByteArrayList{"\nx1+0359\rzz"} << QByteArrayList{"+0359\r"} << false;
+    QTest::newRow("two in one chunk")
+        << QByteArrayList{"+0001\r+1002\r"} << QByteArrayList{"+0001\r", "+1002\r"} << false;
+    QTest::newRow("a plus starts afresh")
+        << QByteArrayList{"+12", "+0200\r"} << QByteArrayList{"+0200\r"} << false;
+    QTest::newRow("eight bytes end one without CR")
+        << QByteArrayList{"+1234567", "890\r"} << QByteArrayList{"+1234567"} << false;
+    QTest::newRow("short reply ended by CR")
+        << QByteArrayList{"+1\r"} << QByteArrayList{"+1\r"} << false;
+    QTest::newRow("no plus, no reply")
+        << QByteArrayList{"1200\r", "garbage\r"} << QByteArrayList{} << false;
+}
+
+void TestProtocol::repliesAreJoinedAcrossChunks()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QByteArrayList, replies);
+    QFETCH(bool, waiting);
+    ReplyAssembler assembler;
+    QByteArrayList got;
+    for (const QByteArray &chunk : chunks)
+        got += assembler.take(chunk);
+    QCOMPARE(got, replies);
+    QCOMPARE(assembler.hasPartial(), waiting);
+    // A new connection starts afresh.
+    assembler.reset();
+    QCOMPARE(assembler.take("00\r"), QByteArrayList{});
 }
 
 void TestProtocol::fixedCommands_data()

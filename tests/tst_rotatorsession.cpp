@@ -28,21 +28,29 @@ private Q_SLOTS:
     void repliesBecomeSignals();
     void commandsGoOutAsTheirBytes_data();
     void commandsGoOutAsTheirBytes();
+    void everyHeadingGoesOutWellFormed();
     void commandRestartsThePollPeriod();
     void commandsLessThanAPeriodApartRestartItOnce();
     void heldPollingResumesOnCommandOrRelease();
     void commandsWithoutAPortFailWithTheLinksMessage();
     void otherEndClosingIsOneLossWithoutBusyLoop();
     void stuckLineHoldsAtMostOnePoll();
+    void stopDuringAStallArrivesWhenTheLineResumes();
+    void commandsDuringAStallKeepTheQueueBounded();
     void threeUnansweredPollsMeanNoReplyUntilTheNextReply();
+    void bytesWithoutAWholeReplyAreNoReply();
+    void headingIsLiveOnlyForThisConnectionWhileItAnswers();
     void targetFollowsGoToUntilDone_data();
     void targetFollowsGoToUntilDone();
     void lostPortIsReopenedWhenItsPathComesBack();
     void closedPortIsNeverReopened();
     void failedReopenIsQuietAndTriedAgain();
+    void changedPathIsTriedAtOnceWhateverTheBackOff();
 
 private:
     void openSession();
+    // Another open of the line, whose output is stopped (as a peer's XOFF would).
+    int stopOutput();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
@@ -66,6 +74,18 @@ void TestRotatorSession::cleanup()
 
 namespace {
 
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 QList<RotatorSession::LinkState> statesIn(const QSignalSpy &spy)
 {
     QList<RotatorSession::LinkState> states;
@@ -86,6 +106,17 @@ void TestRotatorSession::openSession()
              RotatorSession::LinkState::Connected);
     QVERIFY(m_session->isConnected());
     QVERIFY(m_session->isPolling());
+}
+
+int TestRotatorSession::stopOutput()
+{
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (stopper >= 0 && ::tcflow(stopper, TCOOFF) != 0) {
+        ::close(stopper);
+        return -1;
+    }
+    return stopper;
 }
 
 void TestRotatorSession::pollsEveryTwoSecondsOnceOpen()
@@ -118,25 +149,26 @@ void TestRotatorSession::repliesBecomeSignals_data()
                                            << QStringList{"123"} << QList<bool>{true} << "123";
     QTest::newRow("line feed before the reply") << QList<QByteArray>{"\n+0359\r"} << QList<int>{359}
                                                 << QStringList{"359"} << QList<bool>{} << "359";
-    QTest::newRow("a 1 before the plus is not the modem")
-        << QList<QByteArray>{"x1+1123"} << QList<int>{123} << QStringList{"123"} << QList<bool>{}
-        << "123";
-    QTest::newRow("plus and modem digit only")
-        << QList<QByteArray>{"+1"} << QList<int>{} << QStringList{} << QList<bool>{true} << "";
-    QTest::newRow("reply cut short by the chunking") << QList<QByteArray>{"+112"} << QList<int>{12}
-                                                     << QStringList{} << QList<bool>{true} << "12";
-    QTest::newRow("reply split over two chunks")
-        << QList<QByteArray>{"+12", "00\r"} << QList<int>{2} << QStringList{} << QList<bool>{true}
-        << "";
+    QTest::newRow("a 1 before the plus is no part of the reply")
+        << QList<QByteArray>{"x1+1123\r"} << QList<int>{123} << QStringList{"123"}
+        << QList<bool>{true} << "123";
+    QTest::newRow("first bytes of a reply wait for the rest")
+        << QList<QByteArray>{"+112"} << QList<int>{} << QStringList{} << QList<bool>{} << "";
+    QTest::newRow("reply split over two chunks is one reply")
+        << QList<QByteArray>{"+12", "00\r"} << QList<int>{200} << QStringList{"200"}
+        << QList<bool>{true} << "200";
+    QTest::newRow("a reply cut short by the next is dropped")
+        << QList<QByteArray>{"+12", "+0200\r"} << QList<int>{200} << QStringList{"200"}
+        << QList<bool>{} << "200";
     QTest::newRow("000 shows but gives no heading") << QList<QByteArray>{"+0000\r"} << QList<int>{}
                                                     << QStringList{"000"} << QList<bool>{} << "000";
     QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << QList<int>{360}
                                   << QStringList{"360"} << QList<bool>{} << "360";
     QTest::newRow("999 wraps to 279") << QList<QByteArray>{"+0999\r"} << QList<int>{279}
                                       << QStringList{"999"} << QList<bool>{} << "999";
-    QTest::newRow("a chunk without plus keeps the modem flag")
+    QTest::newRow("a chunk without a reply changes nothing")
         << QList<QByteArray>{"+1045\r", "garbage\r"} << QList<int>{45} << QStringList{"045"}
-        << QList<bool>{true} << "";
+        << QList<bool>{true} << "045";
     QTest::newRow("token after the modem digit is no heading")
         << QList<QByteArray>{"+1\r"} << QList<int>{} << QStringList{"<CR"} << QList<bool>{true}
         << "<CR";
@@ -221,6 +253,31 @@ void TestRotatorSession::commandsGoOutAsTheirBytes()
     QCOMPARE(m_pty->readAtLeast(bytes.size(), 2000), bytes);
     QTest::qWait(50);
     QCOMPARE(m_pty->readAvailable(), QByteArray()); // nothing else, no line feed
+}
+
+void TestRotatorSession::everyHeadingGoesOutWellFormed()
+{
+    // Every heading the panel can ask for, through the session onto the
+    // line, against the rule read off the decimal text: the check digit is
+    // the last character of the digit sum written out.
+    openSession();
+    QByteArray expected;
+    for (int heading = 0; heading <= 359; ++heading) {
+        QVERIFY(m_session->goTo(heading));
+        const QByteArray digits = QByteArray::number(heading).rightJustified(3, '0');
+        const int sum = digits.at(0) - '0' + digits.at(1) - '0' + digits.at(2) - '0';
+        expected += "M" + digits + QByteArray::number(sum).right(1) + "\r";
+        // One at a time, so none replaces another still waiting.
+        QTRY_VERIFY(!m_session->link().isWritePending());
+    }
+    const QByteArray line = m_pty->readAtLeast(expected.size(), 5000);
+    QCOMPARE(line.size(), expected.size());
+    for (qsizetype at = 0; at < line.size(); at += 6)
+        QVERIFY2(line.mid(at, 6) == expected.mid(at, 6),
+                 qPrintable(QStringLiteral("heading %1: %2 instead of %3")
+                                .arg(at / 6)
+                                .arg(QString::fromLatin1(line.mid(at, 5)),
+                                     QString::fromLatin1(expected.mid(at, 5)))));
 }
 
 void TestRotatorSession::commandRestartsThePollPeriod()
@@ -331,12 +388,16 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
 {
     // Output stopped from another open of the line (as a peer's XOFF would)
     // for 10 s: the event loop keeps turning, no poll waits behind another,
-    // and once the line drains at most one poll goes out before the next is due.
+    // the line counts as stalled and the heading no longer as live, and once
+    // the line drains at most one poll goes out before the next is due.
+    using State = RotatorSession::LinkState;
     openSession();
-    const int stopper =
-        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(m_pty->write("+0150\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QVERIFY(states.isValid());
+    const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
-    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
 
     // A write that waited for the line would stall the loop for its whole
     // time limit (1.2 s for a poll) at every poll.
@@ -356,12 +417,122 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     QVERIFY(longestGapMs < 1000);
     QCOMPARE(mostWaiting, 0);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
+    // Still open, so commands are taken, but the heading is three periods old.
+    QCOMPARE(m_session->linkState(), State::Stalled);
+    QVERIFY(m_session->isConnected());
+    QVERIFY(m_session->missedPolls() >= RotatorSession::kMissedPollsForNoReply);
+    QVERIFY(!m_session->isHeadingLive());
+    QCOMPARE(int(m_session->currentHeading()), 150);
 
+    // Resumed well away from the next poll, so any second poll would be one
+    // that piled up.
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 1000, 3000);
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     QTest::qWait(300);
-    QVERIFY(m_pty->readAvailable().count("C\r") <= 1);
+    const QByteArray drained = m_pty->readAvailable();
+    QVERIFY2(drained.count("C\r") <= 1, drained.constData());
+    // The line drains; the replies say whether the controller answers.
+    QCOMPARE(m_session->linkState(), State::NoReply);
+    QCOMPARE(statesIn(states), (QList<State>{State::Stalled, State::NoReply}));
+    QVERIFY(m_pty->write("+0151\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    QVERIFY(m_session->isHeadingLive());
+}
+
+void TestRotatorSession::stopDuringAStallArrivesWhenTheLineResumes()
+{
+    using State = RotatorSession::LinkState;
+    openSession();
+    QVERIFY(m_session->turnClockwise());
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
+    const int stopper = stopOutput();
+    QVERIFY(stopper >= 0);
+    QVERIFY(m_session->goTo(100));
+    // 6 bytes: 100 ms each plus 1000 ms, and the line counts as stalled.
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
     QVERIFY(m_session->isConnected());
+
+    QVERIFY(m_session->stop());
+    QCOMPARE(m_session->target(), std::nullopt);
+    // The Stop's own time limit passes as well: it is kept all the same.
+    QTest::qWait(2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant + 500);
+    QCOMPARE(m_session->linkState(), State::Stalled);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QByteArray line = m_pty->readAtLeast(2, 3000);
+    QTest::qWait(200);
+    line += m_pty->readAvailable();
+    // The Stop first, the go-to it cancelled never; a poll may follow.
+    QVERIFY2(line.startsWith("S\r") && QByteArray(line).replace("C\r", "") == "S\r",
+             line.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+}
+
+void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
+{
+    // A flood of commands from a client during a stall, the polls ticking
+    // meanwhile: no slot of the queue ever holds more than one command.
+    openSession();
+    const int stopper = stopOutput();
+    QVERIFY(stopper >= 0);
+    const qint64 rssBefore = residentKiB();
+    constexpr int kCommands = 100000;
+    qsizetype mostWaiting = 0;
+    int refused = 0;
+    for (int i = 0; i < kCommands; ++i) {
+        bool taken = false;
+        switch (i % 5) {
+        case 0:
+            taken = m_session->goTo(i % 360);
+            break;
+        case 1:
+            taken = m_session->turnClockwise();
+            break;
+        case 2:
+            taken = m_session->turnAnticlockwise();
+            break;
+        case 3:
+            taken = m_session->stop();
+            break;
+        default:
+            taken = m_session->switchModemPower(i % 2 == 1);
+            break;
+        }
+        refused += taken ? 0 : 1;
+        const QList<QByteArray> waiting = m_session->link().waitingCommands();
+        mostWaiting = qMax(mostWaiting, waiting.size());
+        // A poll, a go-to or turn, a Stop and a power command at most.
+        QByteArray letters;
+        for (const QByteArray &command : waiting)
+            letters += command.front();
+        QVERIFY2(letters.count('C') <= 1 && letters.count('S') <= 1 &&
+                     letters.count('P') + letters.count('O') <= 1 &&
+                     letters.count('M') + letters.count('L') + letters.count('R') <= 1,
+                 letters.constData());
+        if (i % 10000 == 0)
+            QTest::qWait(300); // let the poll timer and the write time limit run
+    }
+    const qint64 rssAfter = residentKiB();
+    qInfo("%d commands during a stall: most waiting %lld, RSS %lld -> %lld KiB", kCommands,
+          qint64(mostWaiting), rssBefore, rssAfter);
+    QCOMPARE(refused, 0);
+    QVERIFY(mostWaiting <= 4);
+    QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Stalled);
+
+    // Resumed well away from the next poll, so no new one joins what drains.
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 1000, 3000);
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QByteArray line = m_pty->readAtLeast(4, 3000);
+    QTest::qWait(300);
+    line += m_pty->readAvailable();
+    // What the flood ended with: the last Stop cancelled every move before
+    // it, the last power command (on) stands; polls aside, that is all.
+    QVERIFY2(QByteArray(line).replace("C\r", "") == "S\rP\r", line.constData());
+    QVERIFY(line.count("C\r") <= 1);
 }
 
 void TestRotatorSession::threeUnansweredPollsMeanNoReplyUntilTheNextReply()
@@ -395,6 +566,85 @@ void TestRotatorSession::threeUnansweredPollsMeanNoReplyUntilTheNextReply()
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
     QCOMPARE(m_session->missedPolls(), 0);
     QCOMPARE(statesIn(states), (QList<State>{State::NoReply, State::Connected}));
+}
+
+void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
+{
+    // A controller that answers every poll with the first bytes of a reply
+    // and never the rest: bytes arrive, but no reply does.
+    using State = RotatorSession::LinkState;
+    openSession();
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (m_pty->readAvailable().contains("C\r"))
+            QVERIFY(m_pty->write("+1"));
+    });
+    answer.start(20);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_session->linkState(), State::NoReply,
+        (RotatorSession::kMissedPollsForNoReply + 1) * RotatorSession::kPollIntervalMs + 1000);
+    answer.stop();
+    QCOMPARE(int(m_session->currentHeading()), 0);
+    QVERIFY(!m_session->isHeadingLive());
+    QVERIFY(!m_session->modemOn());
+    // A whole reply brings it back.
+    QVERIFY(m_pty->write("+0100\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    QCOMPARE(int(m_session->currentHeading()), 100);
+    QVERIFY(m_session->isHeadingLive());
+}
+
+void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
+{
+    using State = RotatorSession::LinkState;
+    QSignalSpy live(m_session.get(), &RotatorSession::headingLiveChanged);
+    QVERIFY(live.isValid());
+    openSession();
+    QVERIFY(!m_session->isHeadingLive());
+    QVERIFY(m_pty->write("+0150\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    QCOMPARE(int(m_session->currentHeading()), 150);
+
+    // Lost, then reopened by itself: the heading is the last connection's
+    // until this one's controller answers.
+    const QString path = m_pty->portPath();
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    QVERIFY(!m_session->isHeadingLive());
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
+    QVERIFY(!m_session->isHeadingLive());
+    QCOMPARE(int(m_session->currentHeading()), 150);
+    QVERIFY(m_pty->write("+0010\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    QCOMPARE(int(m_session->currentHeading()), 10);
+
+    // Another port selected while this one is open, with the first bytes of
+    // a reply of the old line just received: none of it counts for the new one.
+    QSignalSpy chunks(m_session.get(), &RotatorSession::replyReceived);
+    QVERIFY(chunks.isValid());
+    QVERIFY(m_pty->write("+12"));
+    QTRY_COMPARE_WITH_TIMEOUT(chunks.size(), 1, 2000);
+    PtyPair other(m_dir->filePath(QStringLiteral("ttyUSB1")));
+    QVERIFY(other.isValid());
+    QVERIFY(m_session->openPort(other.portPath()));
+    QCOMPARE(m_session->linkState(), State::Connected);
+    QVERIFY(!m_session->isHeadingLive());
+    QVERIFY(other.write("00\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(chunks.size(), 2, 2000);
+    QVERIFY(!m_session->isHeadingLive());
+    QCOMPARE(int(m_session->currentHeading()), 10);
+    QVERIFY(other.write("+0033\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    QCOMPARE(int(m_session->currentHeading()), 33);
+
+    // Closed: nothing is live.
+    m_session->closePort();
+    QVERIFY(!m_session->isHeadingLive());
+    QList<bool> changes;
+    for (const QList<QVariant> &call : std::as_const(live))
+        changes.append(call.first().toBool());
+    QCOMPARE(changes, (QList<bool>{true, false, true, false, true, false}));
 }
 
 void TestRotatorSession::targetFollowsGoToUntilDone_data()
@@ -538,6 +788,41 @@ void TestRotatorSession::failedReopenIsQuietAndTriedAgain()
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected,
                               RotatorSession::kReopenRetryMs + 2000);
     QVERIFY(errors.isEmpty());
+}
+
+void TestRotatorSession::changedPathIsTriedAtOnceWhateverTheBackOff()
+{
+    // The lost port's path comes back first as something that is no device
+    // (a file), tried and backed off; then the device itself takes its
+    // place, and is opened at once instead of at the next retry.
+    using State = RotatorSession::LinkState;
+    openSession();
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(states.isValid() && errors.isValid());
+    const QString path = m_pty->portPath();
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a device\n");
+    file.close();
+    // Two failed attempts: the next is four seconds away.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        statesIn(states).count(State::Reopening) == 2 && m_session->linkState() == State::Lost,
+        RotatorSession::kReopenSettleMs + RotatorSession::kReopenRetryMs + 3000);
+    QVERIFY(!m_session->link().isOpen());
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QElapsedTimer sinceBack;
+    sinceBack.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected,
+                              RotatorSession::kReopenSettleMs + 2000);
+    qInfo("reopened %lld ms after the device came back", sinceBack.elapsed());
+    QVERIFY(errors.isEmpty());
+    QVERIFY(m_session->link().isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestRotatorSession)

@@ -17,6 +17,9 @@ private Q_SLOTS:
 
     void pollRepliesGiveHeadingAndModem();
     void goToTurnsTheAntennaAndTheHeadingFollows();
+    void goToWithADigitSumOfTwentyIsTakenByTheController();
+    void splitRepliesAreJoined_data();
+    void splitRepliesAreJoined();
     void powerCommandsSwitchTheModem();
     void controllerClosingTheLineIsOneLoss();
 
@@ -97,6 +100,56 @@ void TestRotatorSessionSim::goToTurnsTheAntennaAndTheHeadingFollows()
     const auto stopped = m_sim->waitForEvent(QStringLiteral("stop at (\\d+)"));
     QVERIFY(stopped.has_value());
     QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), stopped->captured(1).toInt(), 5000);
+}
+
+void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()
+{
+    // 2 + 9 + 9 = 20: the check digit is 0. The simulator checks it by its
+    // own rule, not the panel's.
+    startSim({QStringLiteral("--heading"), QStringLiteral("280"), QStringLiteral("--speed"),
+              QStringLiteral("30")});
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 280, 5000);
+    QVERIFY(m_session->goTo(299));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M2990")));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 299 from \\d+")));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 299, 10000);
+    QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
+}
+
+void TestRotatorSessionSim::splitRepliesAreJoined_data()
+{
+    // Every reply comes in two bursts far enough apart to be two chunks.
+    QTest::addColumn<QString>("splitAt");
+    QTest::newRow("after the first heading digit") << "3";
+    QTest::newRow("after the modem digit") << "2";
+    QTest::newRow("before the carriage return") << "5";
+}
+
+void TestRotatorSessionSim::splitRepliesAreJoined()
+{
+    QFETCH(QString, splitAt);
+    startSim({QStringLiteral("--heading"), QStringLiteral("155"), QStringLiteral("--speed"),
+              QStringLiteral("30"), QStringLiteral("--split-replies"), QStringLiteral("50"),
+              QStringLiteral("--split-at"), splitAt});
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 155, 5000);
+    QCOMPARE(m_session->replyText(), QStringLiteral("155"));
+    QVERIFY(m_session->isHeadingLive());
+    // The heading follows the antenna down to 33, reply by reply.
+    QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QVERIFY(headings.isValid() && states.isValid());
+    QVERIFY(m_session->goTo(33));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("arrived at 33"), 15000));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 33, 5000);
+    QVERIFY(headings.size() >= 2);
+    for (const QList<QVariant> &call : std::as_const(headings)) {
+        const int heading = call.first().toInt();
+        QVERIFY2(heading >= 33 && heading <= 155, qPrintable(QString::number(heading)));
+    }
+    // Every reply decoded: the controller never seemed silent.
+    QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Connected);
+    QVERIFY(states.isEmpty());
+    QVERIFY(m_session->isHeadingLive());
 }
 
 void TestRotatorSessionSim::powerCommandsSwitchTheModem()

@@ -5,9 +5,11 @@
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,8 +47,11 @@ private Q_SLOTS:
     void largeBurstIsCutAt4096();
     void writeDuringDeliveryWaitsForItsEnd();
     void writeReturnsBeforeThePeerReads();
-    void waitingWriteOfTheSameKindIsReplaced();
-    void stuckWriteIsDroppedAfterItsTimeLimit();
+    void malformedCommandsNeverReachTheLine_data();
+    void malformedCommandsNeverReachTheLine();
+    void stopGoesFirstAndCancelsWaitingMoves_data();
+    void stopGoesFirstAndCancelsWaitingMoves();
+    void stuckWriteIsKeptAndTheLineIsStalledUntilItDrains();
     void otherEndClosingEndsConnectionOnce();
     void devicePathVanishingEndsConnection();
     void portHeldElsewhereCannotBeOpened_data();
@@ -54,6 +59,8 @@ private Q_SLOTS:
     void staleLockOfAnEndedProcessDoesNotBlock();
     void openFailureReasons_data();
     void openFailureReasons();
+    void pathThatIsNoDeviceIsNamedSo_data();
+    void pathThatIsNoDeviceIsNamedSo();
     void portNotOpenToTheAccountNamesTheDialoutGroup();
     void staleLockOfAnotherUserSaysHowToFreeThePort();
     void lostDeviceComingBackIsSignalled();
@@ -64,6 +71,9 @@ private Q_SLOTS:
 
 private:
     void openLink();
+    // Another open of the line, whose output is stopped (as a peer's XOFF would).
+    int stopOutput();
+    void resumeOutput(int stopper);
     QString tryOpenAsNobody(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -257,14 +267,34 @@ void TestSerialLink::writeDuringDeliveryWaitsForItsEnd()
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
 }
 
+int TestSerialLink::stopOutput()
+{
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (stopper >= 0 && ::tcflow(stopper, TCOOFF) != 0) {
+        ::close(stopper);
+        return -1;
+    }
+    return stopper;
+}
+
+void TestSerialLink::resumeOutput(int stopper)
+{
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+}
+
 void TestSerialLink::writeReturnsBeforeThePeerReads()
 {
-    // The peer never reads: far more than a pseudo-terminal buffers stays
-    // queued, and the event loop keeps turning meanwhile.
+    // The peer never reads: polls fill what the pseudo-terminal buffers, the
+    // last one waits, and the event loop keeps turning meanwhile.
     openLink();
-    const QByteArray big(256 * 1024, 'M');
-    QVERIFY(m_link->write(big));
-    QVERIFY(m_link->isWritePending());
+    int written = 0;
+    while (!m_link->isWritePending() && written < 100000) {
+        QVERIFY(m_link->write("C\r"));
+        ++written;
+    }
+    QVERIFY2(m_link->isWritePending(), qPrintable(QString::number(written)));
     int turns = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++turns; });
@@ -272,50 +302,113 @@ void TestSerialLink::writeReturnsBeforeThePeerReads()
     QTRY_VERIFY(turns >= 10);
     QVERIFY(m_link->isWritePending());
     QVERIFY(m_link->isOpen());
-    m_link->close(); // with bytes still queued
+    m_link->close(); // with a command still on its way
     QCOMPARE(m_closed->size(), 1);
     QVERIFY(!m_link->isWritePending());
 }
 
-void TestSerialLink::waitingWriteOfTheSameKindIsReplaced()
+void TestSerialLink::malformedCommandsNeverReachTheLine_data()
 {
-    // Output stopped (as XOFF would): the first write is taken by the port,
-    // later ones wait, and a newer go-to replaces a waiting one.
-    openLink();
-    const int stopper =
-        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    QVERIFY(stopper >= 0);
-    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
-    QVERIFY(m_link->write("L\r"));
-    QVERIFY(m_link->write("M1236\r", SerialLink::QueueRule::ReplaceSameKind));
-    QVERIFY(m_link->write("S\r"));
-    QVERIFY(m_link->write("M0459\r", SerialLink::QueueRule::ReplaceSameKind));
-    QCOMPARE(m_link->waitingWrites(), 2); // S, then the newer go-to
-    QTest::qWait(50);
-    QCOMPARE(m_pty->readAvailable(), QByteArray());
-    QCOMPARE(::tcflow(stopper, TCOON), 0);
-    ::close(stopper);
-    QCOMPARE(m_pty->readAtLeast(10, 3000), QByteArray("L\rS\rM0459\r"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("299 with ten taken off the sum once") << QByteArray("M29910\r");
+    QTest::newRow("wrong check digit") << QByteArray("M2999\r");
+    QTest::newRow("heading 360") << QByteArray("M3609\r");
+    QTest::newRow("go-to without its CR") << QByteArray("M2990");
+    QTest::newRow("two commands at once") << QByteArray("S\rS\r");
+    QTest::newRow("unknown letter") << QByteArray("X\r");
+    QTest::newRow("line feed after the CR") << QByteArray("C\r\n");
+    QTest::newRow("a large block") << QByteArray(4096, 'M');
+    QTest::newRow("nothing") << QByteArray();
 }
 
-void TestSerialLink::stuckWriteIsDroppedAfterItsTimeLimit()
+void TestSerialLink::malformedCommandsNeverReachTheLine()
 {
+    QFETCH(QByteArray, bytes);
     openLink();
-    const int stopper =
-        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    QVERIFY(stopper >= 0);
-    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
-    QVERIFY(m_link->write("C\r"));
-    QVERIFY(m_link->write("R\r"));
-    // 2 bytes: 100 ms each plus 1000 ms; then the next write has its turn.
-    const int limit = 2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant;
-    QTRY_COMPARE_WITH_TIMEOUT(m_link->waitingWrites(), 0, limit * 3);
-    QCOMPARE(::tcflow(stopper, TCOON), 0);
-    ::close(stopper);
-    // Only the write that was still in its time goes out, and nothing is reported.
-    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to send .*")));
+    QVERIFY(!m_link->write(bytes));
+    QVERIFY(!m_link->isWritePending());
+    // A well-formed one still goes, alone.
+    QVERIFY(m_link->write("M2990\r"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M2990\r"));
     QTest::qWait(50);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QCOMPARE(m_errors->size(), 0);
+}
+
+void TestSerialLink::stopGoesFirstAndCancelsWaitingMoves_data()
+{
+    // Written while the line's output is stopped, and what reaches the
+    // controller once it resumes. The first is handed to the line at once
+    // but the system takes none of its bytes.
+    QTest::addColumn<QByteArrayList>("writes");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a stop cancels the turn being written and the go-to waiting")
+        << QByteArrayList{"L\r", "M1236\r", "S\r", "M0459\r"} << QByteArray("S\rM0459\r");
+    QTest::newRow("the newest go-to replaces the one waiting")
+        << QByteArrayList{"C\r", "M1236\r", "R\r", "M0459\r"} << QByteArray("C\rM0459\r");
+    QTest::newRow("a stop goes before the poll it finds on its way")
+        << QByteArrayList{"C\r", "R\r", "S\r"} << QByteArray("S\rC\r");
+    QTest::newRow("a stop goes before a power command waiting")
+        << QByteArrayList{"C\r", "P\r", "S\r"} << QByteArray("S\rC\rP\r");
+    QTest::newRow("one stop is enough")
+        << QByteArrayList{"S\r", "S\r", "R\r", "S\r", "S\r"} << QByteArray("S\r");
+    QTest::newRow("one poll is enough")
+        << QByteArrayList{"C\r", "C\r", "R\r", "C\r"} << QByteArray("C\rR\r");
+    QTest::newRow("the newest power command replaces the one waiting")
+        << QByteArrayList{"C\r", "P\r", "O\r"} << QByteArray("C\rO\r");
+}
+
+void TestSerialLink::stopGoesFirstAndCancelsWaitingMoves()
+{
+    QFETCH(QByteArrayList, writes);
+    QFETCH(QByteArray, line);
+    openLink();
+    const int stopper = stopOutput();
+    QVERIFY(stopper >= 0);
+    for (const QByteArray &command : writes)
+        QVERIFY(m_link->write(command));
+    QVERIFY(m_link->waitingWrites() <= 3);
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    resumeOutput(stopper);
+    QCOMPARE(m_pty->readAtLeast(line.size(), 3000), line);
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QVERIFY(!m_link->isWritePending());
+}
+
+void TestSerialLink::stuckWriteIsKeptAndTheLineIsStalledUntilItDrains()
+{
+    openLink();
+    QSignalSpy stalls(m_link.get(), &SerialLink::stalledChanged);
+    QVERIFY(stalls.isValid());
+    const int stopper = stopOutput();
+    QVERIFY(stopper >= 0);
+    QElapsedTimer sinceWrite;
+    sinceWrite.start();
+    QVERIFY(m_link->write("R\r"));
+    QVERIFY(m_link->write("C\r"));
+    QVERIFY(!m_link->isStalled());
+    // 2 bytes: 100 ms each plus 1000 ms, and the line is stalled.
+    const int limit = 2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant;
+    QTRY_COMPARE_WITH_TIMEOUT(stalls.size(), 1, limit * 3);
+    QVERIFY(sinceWrite.elapsed() >= limit - 50);
+    QVERIFY(m_link->isStalled());
+    QCOMPARE(stalls.first().first().toBool(), true);
+    // A Stop during the stall takes the place of the turn nothing of which went.
+    QVERIFY(m_link->write("S\r"));
+    QTest::qWait(limit + 300);
+    QVERIFY(m_link->isStalled());
+    QCOMPARE(stalls.size(), 1);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+
+    resumeOutput(stopper);
+    // Nothing was dropped for being late, and nothing is reported.
+    QCOMPARE(m_pty->readAtLeast(4, 2000), QByteArray("S\rC\r"));
+    QTRY_COMPARE(stalls.size(), 2);
+    QCOMPARE(stalls.last().first().toBool(), false);
+    QVERIFY(!m_link->isStalled());
     QCOMPARE(m_errors->size(), 0);
     QVERIFY(m_link->isOpen());
 }
@@ -467,6 +560,44 @@ void TestSerialLink::openFailureReasons()
     QCOMPARE(SerialLink::openFailureReason(QSerialPort::SerialPortError(error), systemText,
                                            SerialLink::PortAccess(access)),
              reason);
+}
+
+void TestSerialLink::pathThatIsNoDeviceIsNamedSo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a regular file") << "link";
+    QTest::newRow("a device that is no terminal") << "/dev/null";
+}
+
+void TestSerialLink::pathThatIsNoDeviceIsNamedSo()
+{
+    QFETCH(QString, kind);
+    QString path = m_dir->filePath(QStringLiteral("ttyS9"));
+    if (kind == u"file" || kind == u"link") {
+        QFile file(m_dir->filePath(QStringLiteral("plain")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("+0100\r");
+        file.close();
+        if (kind == u"file")
+            path = file.fileName();
+        else
+            QVERIFY(QFile::link(file.fileName(), path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ttyS9")));
+    } else if (kind == u"fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else {
+        path = kind;
+    }
+    QVERIFY(!m_link->open(path, kControllerLine));
+    QVERIFY(!m_link->isOpen());
+    QCOMPARE(m_connects->size(), 0);
+    QCOMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(),
+             QStringLiteral("Cannot connect to %1 . %1 is not a serial device").arg(path));
 }
 
 QString TestSerialLink::tryOpenAsNobody(const QString &path)

@@ -63,6 +63,11 @@ void TestSimulatorModel::framing_data()
     QTest::newRow("359 with the plain digit sum")
         << QByteArrayList{"M35917\r"} << QByteArrayList{"M35917"}
         << QList<Verdict>{Verdict::Unknown};
+    QTest::newRow("299, digit sum 20 gives 0")
+        << QByteArrayList{"M2990\r"} << QByteArrayList{"M2990"} << QList<Verdict>{Verdict::GoTo};
+    QTest::newRow("299 with ten taken off the sum once")
+        << QByteArrayList{"M29910\r"} << QByteArrayList{"M29910"}
+        << QList<Verdict>{Verdict::Unknown};
     QTest::newRow("go-to beyond 359") << QByteArrayList{"M3609\r"} << QByteArrayList{"M3609"}
                                       << QList<Verdict>{Verdict::HeadingOutOfRange};
     QTest::newRow("go-to with three digits")
