@@ -108,7 +108,7 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::addColumn<QStringList>("settings"); // extra NAME=value
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("exitCode");      // -1: still running, the window up
-    QTest::addColumn<QByteArray>("errors"); // standard error, exactly
+    QTest::addColumn<QByteArray>("errors"); // standard error, exactly (found in it: -1)
     QTest::addColumn<QByteArray>("output"); // found in standard output
     QTest::newRow("no display at all")
         << QStringList() << QStringList() << QByteArray() << 1 << kNoDisplay << QByteArray();
@@ -168,6 +168,10 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::newRow("X or else offscreen")
         << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb;offscreen"} << QByteArray() << -1
         << QByteArray() << QByteArray();
+    QTest::newRow("Qt's own warnings carry our prefix")
+        << QStringList() << QStringList{"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR="}
+        << QByteArray() << -1 << QByteArray("ombrelbeam: QStandardPaths: XDG_RUNTIME_DIR not set")
+        << QByteArray();
 }
 
 void TestCommandLine::startWithoutADisplay()
@@ -192,7 +196,13 @@ void TestCommandLine::startWithoutADisplay()
         QVERIFY(!panel.waitForFinished(1500));
         panel.terminate();
         QVERIFY(panel.waitForFinished(5000));
-        QVERIFY(!panel.readAllStandardError().contains("graphical display"));
+        const QByteArray stderrText = panel.readAllStandardError();
+        QVERIFY(!stderrText.contains("graphical display"));
+        QVERIFY2(stderrText.contains(errors), stderrText.constData());
+        for (const QByteArray &line : stderrText.split('\n')) {
+            if (!line.isEmpty())
+                QVERIFY2(line.startsWith("ombrelbeam: "), line.constData());
+        }
         return;
     }
     QVERIFY(panel.waitForFinished(10000));
