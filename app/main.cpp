@@ -68,15 +68,18 @@ int main(int argc, char *argv[])
     // line; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 
+    qSetMessagePattern(QString::fromLatin1(startup::kMessagePattern));
     const bool noWindow = needsNoWindow(argc, argv);
     // The panel ends through its event loop on these signals from the start,
     // even on one that comes while it starts or while it is already ending.
     if (!noWindow)
         TerminationSignals::install();
     // Qt would abort (status 134) without a display; say so and stop instead.
-    if (!noWindow && !startup::hasGraphicalDisplay(argc, argv)) {
-        std::fputs(startup::kNoDisplayMessage, stderr);
-        return 1;
+    if (!noWindow) {
+        if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty()) {
+            std::fputs(qPrintable(startup::noDisplayMessage(reason)), stderr);
+            return 1;
+        }
     }
     std::unique_ptr<QCoreApplication> app;
     if (noWindow)
@@ -110,7 +113,9 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(rotctldOption);
     parser.addOption(setPasswordOption);
-    parser.process(startup::withRotctldDefault(QCoreApplication::arguments()));
+    if (!startup::processCommandLine(parser,
+                                     startup::withRotctldDefault(QCoreApplication::arguments())))
+        return 1;
 
     QString folderError;
     const bool folderUsable = settings::ensureConfigFolder(&folderError);

@@ -71,8 +71,13 @@ RotatorSession::RotatorSession(QObject *parent)
 
 bool RotatorSession::openPort(const QString &path)
 {
+    // A target belongs to the controller it was sent to: opening another
+    // port while waiting for a lost one leaves it behind.
+    const QString awaited = m_recoverPath;
     if (!m_link.open(path, kControllerLine))
         return false;
+    if (path != awaited)
+        setTarget(std::nullopt);
     m_pollingHeld = false;
     m_sinceLastCommand.invalidate();
     if (!m_pollTimer.isActive())

@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the panel needs to build, test and run.
-# Safe to run again: only missing packages are installed.
+# Installs the Debian packages the panel needs to build, test and run
+# (bash scripts/setup.sh), or only those that making its Debian package needs
+# (bash scripts/setup.sh package). Safe to run again: only missing packages
+# are installed.
 set -euo pipefail
 
-packages=(
+# What building the panel and its help file needs...
+build_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev libqt6serialport6
+    qt6-base-dev qt6-serialport-dev libqt6serialport6 libxcb1-dev
     libsodium-dev
-    fonts-liberation fonts-dejavu-core
-    fp-utils xchm xdg-utils
-    xvfb xauth xdotool x11-utils x11-apps imagemagick
-    desktop-file-utils dpkg-dev file
-    clang libclang-rt-14-dev llvm clang-tidy
-    python3
-    libhamlib-utils
+    fp-utils
 )
+# ...and running it: the fonts it draws with, what opens the help and links.
+run_packages=(fonts-liberation fonts-dejavu-core xchm xdg-utils)
+
+case "${1:-all}" in
+package)
+    # scripts/package.sh: the build, Debian's flags and packing tools, lintian.
+    packages=("${build_packages[@]}" dpkg-dev binutils file gzip lintian)
+    ;;
+all)
+    # Everything: the build, the tests (Xvfb, xdotool, validators for the
+    # desktop entry, the AppStream file and the manual pages, Hamlib's
+    # clients), the sanitizer and fuzz builds and clang-tidy.
+    packages=("${build_packages[@]}" "${run_packages[@]}"
+        xvfb xauth xdotool x11-utils x11-apps imagemagick
+        desktop-file-utils appstream man-db dpkg-dev file
+        clang libclang-rt-14-dev llvm clang-tidy
+        python3
+        libhamlib-utils
+    )
+    ;;
+*)
+    echo "setup.sh: unknown set '$1' (all, package)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

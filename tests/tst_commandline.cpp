@@ -7,11 +7,47 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
-const QByteArray kNoDisplay =
-    "ombrelbeam: needs a graphical display, and none was found (DISPLAY and WAYLAND_DISPLAY are "
-    "not set); start it from a desktop session, or under Xvfb: xvfb-run ombrelbeam\n";
+QByteArray noDisplay(const QByteArray &reason)
+{
+    return "ombrelbeam: needs a graphical display, and none was found (" + reason +
+           "); start it from a desktop session, or under Xvfb: xvfb-run ombrelbeam\n";
+}
+
+const QByteArray kNoDisplay = noDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
+
+// An X display number nobody serves on this machine now.
+QByteArray unservedDisplay()
+{
+    int number = 400;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        ++number;
+    return ':' + QByteArray::number(number);
+}
+
+// A socket file that nobody listens on any more, as a crashed compositor leaves.
+bool makeStaleSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
 
 } // namespace
 
@@ -72,7 +108,7 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::addColumn<QStringList>("settings"); // extra NAME=value
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("exitCode");      // -1: still running, the window up
-    QTest::addColumn<QByteArray>("errors"); // standard error, exactly
+    QTest::addColumn<QByteArray>("errors"); // standard error, exactly (found in it: -1)
     QTest::addColumn<QByteArray>("output"); // found in standard output
     QTest::newRow("no display at all")
         << QStringList() << QStringList() << QByteArray() << 1 << kNoDisplay << QByteArray();
@@ -84,6 +120,34 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::newRow("Wayland asked for, no socket")
         << QStringList() << QStringList{"QT_QPA_PLATFORM=wayland"} << QByteArray() << 1
         << kNoDisplay << QByteArray();
+    const QByteArray unserved = unservedDisplay();
+    QTest::newRow("DISPLAY that cannot be parsed")
+        << QStringList() << QStringList{"DISPLAY=:99x"} << QByteArray() << 1
+        << noDisplay("the X display :99x cannot be opened") << QByteArray();
+    QTest::newRow("DISPLAY naming no server")
+        << QStringList() << QStringList{"DISPLAY=" + QString::fromLatin1(unserved)} << QByteArray()
+        << 1 << noDisplay("the X display " + unserved + " cannot be opened") << QByteArray();
+    QTest::newRow("X asked for, DISPLAY naming no server")
+        << QStringList{"-platform", "xcb"}
+        << QStringList{"DISPLAY=unix" + QString::fromLatin1(unserved)} << QByteArray() << 1
+        << noDisplay("the X display unix" + unserved + " cannot be opened") << QByteArray();
+    QTest::newRow("Wayland socket nobody listens on")
+        << QStringList() << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=stale-socket"}
+        << QByteArray() << 1 << noDisplay("the Wayland display stale-socket cannot be reached")
+        << QByteArray();
+    QTest::newRow("neither X nor Wayland answers")
+        << QStringList() << QStringList{"DISPLAY=:99x", "WAYLAND_DISPLAY=stale-socket"}
+        << QByteArray() << 1
+        << noDisplay("the X display :99x cannot be opened; the Wayland display stale-socket "
+                     "cannot be reached")
+        << QByteArray();
+    QTest::newRow("unknown option, with our prefix")
+        << QStringList{"--no-such-option"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+        << QByteArray() << 1 << QByteArray("ombrelbeam: Unknown option 'no-such-option'.\n")
+        << QByteArray();
+    QTest::newRow("missing option value, with our prefix")
+        << QStringList{"--port"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << QByteArray() << 1
+        << QByteArray("ombrelbeam: Missing value after '--port'.\n") << QByteArray();
     QTest::newRow("--help needs none") << QStringList{"--help"} << QStringList() << QByteArray()
                                        << 0 << QByteArray() << QByteArray("--port <path>");
     QTest::newRow("--help describes --rotctld")
@@ -104,6 +168,10 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::newRow("X or else offscreen")
         << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb;offscreen"} << QByteArray() << -1
         << QByteArray() << QByteArray();
+    QTest::newRow("Qt's own warnings carry our prefix")
+        << QStringList() << QStringList{"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR="}
+        << QByteArray() << -1 << QByteArray("ombrelbeam: QStandardPaths: XDG_RUNTIME_DIR not set")
+        << QByteArray();
 }
 
 void TestCommandLine::startWithoutADisplay()
@@ -115,6 +183,7 @@ void TestCommandLine::startWithoutADisplay()
     QFETCH(QByteArray, errors);
     QFETCH(QByteArray, output);
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    QVERIFY(makeStaleSocket(m_dir->filePath(QStringLiteral("stale-socket"))));
 
     QProcess panel;
     panel.setProcessEnvironment(environment(settings));
@@ -127,7 +196,13 @@ void TestCommandLine::startWithoutADisplay()
         QVERIFY(!panel.waitForFinished(1500));
         panel.terminate();
         QVERIFY(panel.waitForFinished(5000));
-        QVERIFY(!panel.readAllStandardError().contains("graphical display"));
+        const QByteArray stderrText = panel.readAllStandardError();
+        QVERIFY(!stderrText.contains("graphical display"));
+        QVERIFY2(stderrText.contains(errors), stderrText.constData());
+        for (const QByteArray &line : stderrText.split('\n')) {
+            if (!line.isEmpty())
+                QVERIFY2(line.startsWith("ombrelbeam: "), line.constData());
+        }
         return;
     }
     QVERIFY(panel.waitForFinished(10000));

@@ -14,10 +14,12 @@ namespace {
 
 const QString kHelpFile = QStringLiteral("Ombrelrotate.chm");
 
-bool touch(const QString &path)
+bool touch(const QString &path, const QByteArray &contents = "ITSF")
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("ITSF") == 4;
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(contents) == contents.size() &&
+           file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
 } // namespace
@@ -51,14 +53,22 @@ private Q_SLOTS:
     void noHelpFileAnywhereSaysSoAndNamesIt();
     void nothingToOpenItSaysSoAndNamesIt();
     void helpMenuFromAFolderWithoutTheFile();
+    void withoutAViewerThePagesOpenInTheBrowser();
+    void withoutAViewerOrBrowserItSaysWhereThePagesAre();
+    void withoutAViewerOrPagesItSaysSo();
     void linkOpensMakerPage();
 
 private:
     void recordFileUrls(bool on);
+    // A stand-in program registered for these types in the scratch desktop.
+    void registerProgram(const QString &name, const QString &types);
 
     QString startDirectory;
     UrlRecorder recorder;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The desktop's programs: XDG folders and PATH of its own, so what is
+    // installed on this machine plays no part.
+    std::unique_ptr<QTemporaryDir> m_desktop;
 };
 
 void TestHelp::initTestCase()
@@ -78,6 +88,17 @@ void TestHelp::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_desktop = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_desktop->isValid());
+    const QString root = m_desktop->path();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(root + "/system"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root + "/etc"));
+    qputenv("PATH", QFile::encodeName(root + "/bin"));
+    qunsetenv("BROWSER");
+    // A viewer for the help file unless a test takes it away.
+    registerProgram(QStringLiteral("chm-viewer"), QStringLiteral("application/vnd.ms-htmlhelp;"));
 }
 
 void TestHelp::cleanup()
@@ -86,6 +107,15 @@ void TestHelp::cleanup()
     recorder.urls.clear();
     recordFileUrls(true);
     m_dir.reset();
+    m_desktop.reset();
+}
+
+void TestHelp::registerProgram(const QString &name, const QString &types)
+{
+    QVERIFY(touch(m_desktop->filePath("bin/" + name), "#!/bin/sh\n"));
+    QVERIFY(touch(m_desktop->filePath("data/applications/" + name + ".desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + name.toUtf8() +
+                      " %u\nMimeType=" + types.toUtf8() + "\n"));
 }
 
 void TestHelp::recordFileUrls(bool on)
@@ -215,7 +245,8 @@ void TestHelp::noHelpFileAnywhereSaysSoAndNamesIt()
 
 void TestHelp::nothingToOpenItSaysSoAndNamesIt()
 {
-    // No opener: the offscreen platform has no desktop services of its own.
+    // A viewer is registered, but nothing opens it: the offscreen platform has
+    // no desktop services of its own, and no pages stand beside the file.
     recordFileUrls(false);
     QVERIFY(touch(m_dir->filePath(kHelpFile)));
     QVERIFY(QDir::setCurrent(m_dir->path()));
@@ -249,6 +280,63 @@ void TestHelp::helpMenuFromAFolderWithoutTheFile()
                      .arg(m_dir->path())),
              qPrintable(boxes.first().text));
     QVERIFY(boxes.first().text.contains(QStringLiteral(OMBREL_INSTALLED_HELP_DIR)));
+    QVERIFY(recorder.urls.isEmpty());
+}
+
+void TestHelp::withoutAViewerThePagesOpenInTheBrowser()
+{
+    QVERIFY(QFile::remove(m_desktop->filePath(QStringLiteral("bin/chm-viewer"))));
+    registerProgram(QStringLiteral("browser"), QStringLiteral("text/html;"));
+    const QString installed = m_dir->filePath(QStringLiteral("share/ombrelbeam"));
+    QVERIFY(touch(installed + QLatin1Char('/') + kHelpFile));
+    QVERIFY(touch(installed + QStringLiteral("/html/index.html"), "<html></html>"));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    bool opened = false;
+    const QList<SeenBox> boxes = answeringBoxes(
+        [&] { opened = help::openHelpFile(nullptr, {installed + QLatin1Char('/') + kHelpFile}); });
+    QVERIFY(opened);
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(recorder.urls,
+             QList<QUrl>{QUrl::fromLocalFile(installed + QStringLiteral("/html/index.html"))});
+}
+
+void TestHelp::withoutAViewerOrBrowserItSaysWhereThePagesAre()
+{
+    QVERIFY(QFile::remove(m_desktop->filePath(QStringLiteral("bin/chm-viewer"))));
+    QVERIFY(touch(m_dir->filePath(kHelpFile)));
+    QVERIFY(touch(m_dir->filePath(QStringLiteral("html/index.html")), "<html></html>"));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    bool opened = true;
+    const QList<SeenBox> boxes = answeringBoxes([&] { opened = help::openHelpFile(nullptr, {}); });
+    QVERIFY(!opened);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("No program could open the help file %1, and no web browser was found "
+                            "for its pages. The same pages are in %2: open index.html there in a "
+                            "web browser, or install a viewer for the help file, such as xchm "
+                            "(sudo apt-get install xchm).")
+                 .arg(m_dir->filePath(kHelpFile), m_dir->filePath(QStringLiteral("html"))));
+    QVERIFY(recorder.urls.isEmpty());
+}
+
+void TestHelp::withoutAViewerOrPagesItSaysSo()
+{
+    // A browser alone is no use for the compiled file.
+    QVERIFY(QFile::remove(m_desktop->filePath(QStringLiteral("bin/chm-viewer"))));
+    registerProgram(QStringLiteral("browser"), QStringLiteral("text/html;"));
+    QVERIFY(touch(m_dir->filePath(kHelpFile)));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    bool opened = true;
+    const QList<SeenBox> boxes = answeringBoxes([&] { opened = help::openHelpFile(nullptr, {}); });
+    QVERIFY(!opened);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("No program could open the help file %1. Install a viewer for it, "
+                            "such as xchm (sudo apt-get install xchm).")
+                 .arg(m_dir->filePath(kHelpFile)));
     QVERIFY(recorder.urls.isEmpty());
 }
 

@@ -664,6 +664,8 @@ void TestRotatorSession::targetFollowsGoToUntilDone_data()
     QTest::newRow("a newer go-to replaces it") << "go to 250" << 250;
     QTest::newRow("a power command keeps it") << "power on" << 100;
     QTest::newRow("a lost line keeps it: the controller carries on") << "lose" << 100;
+    QTest::newRow("selecting the lost port again keeps it") << "lose, select it again" << 100;
+    QTest::newRow("another port selected while lost drops it") << "lose, select another" << -1;
 }
 
 void TestRotatorSession::targetFollowsGoToUntilDone()
@@ -698,6 +700,20 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
     } else if (next == u"lose") {
         m_pty->closeMaster();
         QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+    } else if (next.startsWith(u"lose, select")) {
+        // The device path goes, and the operator picks a port before it is back.
+        const QString path = m_pty->portPath();
+        QVERIFY(QFile::remove(path));
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+        PtyPair other(m_dir->filePath(QStringLiteral("ttyUSB0")));
+        QVERIFY(other.isValid());
+        if (next == u"lose, select it again")
+            QVERIFY(QFile::link(m_pty->slavePath(), path));
+        QVERIFY(m_session->openPort(next == u"lose, select it again" ? path : other.portPath()));
+        QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Connected);
+        QCOMPARE(m_session->target().value_or(-1), target);
+        m_session->closePort();
+        return;
     }
     QCOMPARE(m_session->target().value_or(-1), target);
     const std::optional<int> last = changes.last().first().value<std::optional<int>>();

@@ -1,6 +1,7 @@
 #include "ui/HelpAndLink.h"
 
 #include "ui/AboutDialog.h"
+#include "ui/DesktopApps.h"
 #include "ui/MakerInfo.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,12 @@ void tellOperator(QWidget *owner, const QString &text)
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
                     QMessageBox::Ok, owner);
     box.exec();
+}
+
+// The types a viewer of compiled help files registers for.
+QStringList helpFileTypes()
+{
+    return {QStringLiteral("application/vnd.ms-htmlhelp"), QStringLiteral("application/x-chm")};
 }
 
 } // namespace
@@ -62,6 +69,14 @@ QString locateHelpFile(const QStringList &installedFiles)
     return QString();
 }
 
+QString helpPagesBeside(const QString &helpFile)
+{
+    const QString page =
+        QDir(QFileInfo(helpFile).absolutePath())
+            .filePath(QString::fromLatin1(kHelpPagesFolder) + QStringLiteral("/index.html"));
+    return QFileInfo(page).isFile() ? page : QString();
+}
+
 void showAboutBox(QWidget *owner)
 {
     // The owner may be torn down while the box is open (the program ending);
@@ -85,14 +100,30 @@ bool openHelpFile(QWidget *owner, const QStringList &installedFiles)
                                      folders.join(QStringLiteral(", "))));
         return false;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+    // Asked only when the desktop has a viewer: xdg-open would otherwise hand
+    // the file to a browser, which cannot show it, and still report success.
+    if (desktop::hasApplicationFor(helpFileTypes()) &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return true;
+    const QString pages = helpPagesBeside(file);
+    if (pages.isEmpty()) {
         tellOperator(owner, QStringLiteral("No program could open the help file %1. Install a "
                                            "viewer for it, such as xchm "
                                            "(sudo apt-get install xchm).")
                                 .arg(QDir::toNativeSeparators(file)));
         return false;
     }
-    return true;
+    if (desktop::hasWebBrowser() && QDesktopServices::openUrl(QUrl::fromLocalFile(pages)))
+        return true;
+    tellOperator(owner,
+                 QCoreApplication::translate(
+                     "help", "No program could open the help file %1, and no web browser was "
+                             "found for its pages. The same pages are in %2: open index.html "
+                             "there in a web browser, or install a viewer for the help file, "
+                             "such as xchm (sudo apt-get install xchm).")
+                     .arg(QDir::toNativeSeparators(file),
+                          QDir::toNativeSeparators(QFileInfo(pages).absolutePath())));
+    return false;
 }
 
 void openMakerPage()

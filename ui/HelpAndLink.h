@@ -10,6 +10,8 @@ class QWidget;
 namespace help {
 
 inline constexpr char kHelpFileName[] = "Ombrelrotate.chm";
+// The same pages as plain HTML, in this folder beside the help file.
+inline constexpr char kHelpPagesFolder[] = "html";
 
 // The help file in the current working directory (where the program was
 // started, not where it is installed).
@@ -25,11 +27,16 @@ QStringList installedHelpFiles();
 // first of installedFiles that exists; empty when there is none.
 QString locateHelpFile(const QStringList &installedFiles);
 
+// The first page of the HTML pages beside helpFile; empty when there are none.
+QString helpPagesBeside(const QString &helpFile);
+
 // Creates an About box owned by owner, shows it modally and frees it.
 void showAboutBox(QWidget *owner);
-// Opens the help file found by locateHelpFile() with the desktop's viewer.
-// When there is none, or nothing can open it, a box over owner says so and
-// names the file. Returns whether the viewer was asked.
+// Opens the help file found by locateHelpFile() with the desktop's viewer
+// for it; when the desktop has none, opens the HTML pages beside it in the
+// web browser. When neither can be opened (or there is no help file), a box
+// over owner says so and names the file and the pages' folder. Returns
+// whether a viewer or browser was asked.
 bool openHelpFile(QWidget *owner, const QStringList &installedFiles = installedHelpFiles());
 // The shell's outcome is not examined: a browser reports its own failures.
 void openMakerPage();
