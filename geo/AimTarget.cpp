@@ -113,6 +113,7 @@ Result<AimTarget, StationProblem> resolveStation(QStringView text)
         if (target->kind == AimTarget::Locator || target->kind == AimTarget::Coordinates)
             return *target;
         problem.kind = StationProblem::NotAPlace;
+        problem.aim.text = target->text;
         return problem;
     }
     switch (target.error().kind) {
