@@ -1,6 +1,7 @@
 #include "app/FirstPaintReport.h"
 #include "app/PasswordCommand.h"
 #include "app/RotctldOption.h"
+#include "app/StationCommand.h"
 #include "app/StartupChecks.h"
 #include "app/TerminationSignals.h"
 #include "net/ListenAddress.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-// --help, --version and --set-power-password must work without a display.
+// --help, --version, --set-power-password and --set-station must work without a display.
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -31,6 +32,9 @@ bool needsNoWindow(int argc, char *argv[])
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
+        if (std::strcmp(argv[i], "--set-station") == 0 ||
+            std::strncmp(argv[i], "--set-station=", 14) == 0)
+            return true;
     }
     return false;
 }
@@ -104,6 +108,14 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(rotctldOption);
     parser.addOption(setPasswordOption);
+    const QCommandLineOption setStationOption(
+        QStringLiteral("set-station"),
+        QCoreApplication::translate("main",
+                                    "Set where the antenna stands, then exit: a Maidenhead "
+                                    "locator (JN58td) or coordinates (\"48.15, 11.58\" or "
+                                    "\"48.15N 11.58E\")."),
+        QCoreApplication::translate("main", "place"));
+    parser.addOption(setStationOption);
     parser.process(startup::withRotctldDefault(QCoreApplication::arguments()));
 
     QString folderError;
@@ -111,6 +123,12 @@ int main(int argc, char *argv[])
     // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(settings::configFolder());
+    // Unquoted coordinates arrive in two pieces: 48.15N 11.58E.
+    if (parser.isSet(setStationOption))
+        return runSetStation(
+            settings::configFolder(),
+            (QStringList{parser.value(setStationOption)} + parser.positionalArguments())
+                .join(QLatin1Char(' ')));
     if (!folderUsable)
         std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
 

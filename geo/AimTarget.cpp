@@ -96,6 +96,9 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
         if (locatorProblem) {
             problem.kind = AimProblem::Locator;
             problem.locator = *locatorProblem;
+            // Past a good field it was meant as a locator; before, perhaps not.
+            problem.unknownCallsignToo =
+                countries != nullptr && *locatorProblem == LocatorProblem::FieldLetters;
             return problem;
         }
         problem.kind = countries ? AimProblem::UnknownCallsign : AimProblem::NoCountryFile;

@@ -43,6 +43,7 @@ struct AimProblem {
     LocatorProblem locator = LocatorProblem::Length;
     CoordinateProblem coordinates;
     QString text; // the text as read (upper case for a callsign)
+    bool unknownCallsignToo = false; // Locator: no field, nor in the country file
 };
 
 // Reads text; countries may be null (no country file at hand).

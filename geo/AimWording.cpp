@@ -25,8 +25,7 @@ QString locatorText(LocatorProblem problem)
     case LocatorProblem::Length:
         return tr("A locator has 4, 6, 8 or 10 characters.");
     case LocatorProblem::FieldLetters:
-        return tr("Not a locator: its first two letters run from A to R, and not a known "
-                  "prefix either.");
+        return tr("Not a locator: its first two letters run from A to R.");
     case LocatorProblem::SquareDigits:
         return tr("Not a locator: its third and fourth characters are digits.");
     case LocatorProblem::SubsquareLetters:
@@ -67,6 +66,9 @@ QString describe(const AimProblem &problem)
         return tr("\"%1\" is not a locator, coordinates, a heading or a callsign.")
             .arg(problem.text);
     case AimProblem::Locator:
+        if (problem.unknownCallsignToo)
+            return locatorText(problem.locator) + QLatin1Char(' ') +
+                   tr("Nor is it a known callsign or prefix.");
         return locatorText(problem.locator);
     case AimProblem::Coordinates:
         return coordinatesText(problem.coordinates);

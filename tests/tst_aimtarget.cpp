@@ -122,10 +122,12 @@ void TestAimTarget::refused_data()
     QTest::newRow("decimal commas") << "48,15 11,58" << true
                                     << "\"48,15 11,58\" is not a locator, coordinates, a heading "
                                        "or a callsign.";
-    QTest::newRow("not a locator, not a known prefix") << "ZZ12" << true
-                                                       << "Not a locator: its first two letters "
-                                                          "run from A to R, and not a known "
-                                                          "prefix either.";
+    QTest::newRow("not a locator, not a known prefix")
+        << "ZZ12" << true
+        << "Not a locator: its first two letters run from A to R. Nor is it a known callsign or "
+           "prefix.";
+    QTest::newRow("not a locator, no country file to look in")
+        << "ZZ12" << false << "Not a locator: its first two letters run from A to R.";
     QTest::newRow("subsquare beyond X") << "JN58tz" << true
                                         << "Not a locator: its fifth and sixth letters run from "
                                            "A to X.";
