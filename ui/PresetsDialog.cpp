@@ -62,7 +62,7 @@ PresetsDialog::PresetsDialog(const QList<Preset> &presets, const QString &proble
     m_target->setObjectName(QStringLiteral("PresetTarget"));
     m_target->setMaxLength(kMaxPresetTargetLength);
     m_target->setPlaceholderText(tr("270, JN58td, 48.15N 11.58E, DL1ABC, VK"));
-    form->addRow(tr("Aims &at:"), m_target);
+    form->addRow(tr("Aims a&t:"), m_target);
     m_longPath = new QCheckBox(tr("Along the long &path"), this);
     m_longPath->setObjectName(QStringLiteral("PresetLongPath"));
     form->addRow(QString(), m_longPath);
