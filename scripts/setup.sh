@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev llvm clang-tidy
     python3
     libhamlib-utils
+    hamradio-files
 )
 
 missing=()
