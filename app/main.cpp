@@ -1,8 +1,8 @@
 #include "app/FirstPaintReport.h"
 #include "app/PasswordCommand.h"
 #include "app/RotctldOption.h"
-#include "app/StationCommand.h"
 #include "app/StartupChecks.h"
+#include "app/StationCommand.h"
 #include "app/TerminationSignals.h"
 #include "net/ListenAddress.h"
 #include "net/RotctldServer.h"
@@ -110,10 +110,9 @@ int main(int argc, char *argv[])
     parser.addOption(setPasswordOption);
     const QCommandLineOption setStationOption(
         QStringLiteral("set-station"),
-        QCoreApplication::translate("main",
-                                    "Set where the antenna stands, then exit: a Maidenhead "
-                                    "locator (JN58td) or coordinates (\"48.15, 11.58\" or "
-                                    "\"48.15N 11.58E\")."),
+        QCoreApplication::translate("main", "Set where the antenna stands, then exit: a Maidenhead "
+                                            "locator (JN58td) or coordinates (\"48.15, 11.58\" or "
+                                            "\"48.15N 11.58E\")."),
         QCoreApplication::translate("main", "place"));
     parser.addOption(setStationOption);
     parser.process(startup::withRotctldDefault(QCoreApplication::arguments()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geo/CountryFile.h"
 #include "geo/Coordinates.h"
+#include "geo/CountryFile.h"
 #include "geo/GeoPoint.h"
 #include "geo/GreatCircle.h"
 #include "geo/Maidenhead.h"
@@ -21,9 +21,9 @@ namespace geo {
 struct AimTarget {
     enum Kind { Heading, Locator, Coordinates, Country };
     Kind kind = Heading;
-    QString text;        // as it reads back: "JN58td", "48.15, 11.58", "VK"
-    int heading = 0;     // Heading only
-    GeoPoint point;      // the place (a locator's centre, a country's position)
+    QString text;                        // as it reads back: "JN58td", "48.15, 11.58", "VK"
+    int heading = 0;                     // Heading only
+    GeoPoint point;                      // the place (a locator's centre, a country's position)
     std::optional<CountryMatch> country; // Country only
 
     bool isPlace() const { return kind != Heading; }
@@ -32,17 +32,17 @@ struct AimTarget {
 struct AimProblem {
     enum Kind {
         Empty,
-        NotUnderstood,    // no locator, coordinates, heading or callsign
-        Locator,          // reads as a locator, but locator says what is wrong
-        Coordinates,      // coordinates says what is wrong
-        HeadingRange,     // a number beyond 359
-        NoCountryFile,    // a callsign, and no country file to look it up in
-        UnknownCallsign,  // a callsign or prefix the country file does not know
+        NotUnderstood,   // no locator, coordinates, heading or callsign
+        Locator,         // reads as a locator, but locator says what is wrong
+        Coordinates,     // coordinates says what is wrong
+        HeadingRange,    // a number beyond 359
+        NoCountryFile,   // a callsign, and no country file to look it up in
+        UnknownCallsign, // a callsign or prefix the country file does not know
     };
     Kind kind = Empty;
     LocatorProblem locator = LocatorProblem::Length;
     CoordinateProblem coordinates;
-    QString text; // the text as read (upper case for a callsign)
+    QString text;                    // the text as read (upper case for a callsign)
     bool unknownCallsignToo = false; // Locator: no field, nor in the country file
 };
 
@@ -53,7 +53,7 @@ Result<AimTarget, AimProblem> resolveAim(QStringView text, const CountryTable *c
 struct StationProblem {
     enum Kind {
         Empty,
-        NotAPlace, // a heading or a callsign: not where a station stands
+        NotAPlace,  // a heading or a callsign: not where a station stands
         Unreadable, // aim says why
     };
     Kind kind = Empty;
@@ -65,8 +65,8 @@ Result<AimTarget, StationProblem> resolveStation(QStringView text);
 struct Bearings {
     int shortPath = 0;
     int longPath = 0;
-    double exactBearing = 0;                  // before rounding
-    std::optional<double> shortDistanceKm;    // places only
+    double exactBearing = 0;               // before rounding
+    std::optional<double> shortDistanceKm; // places only
     std::optional<double> longDistanceKm;
 };
 

@@ -14,11 +14,11 @@ namespace geo {
 
 struct CoordinateProblem {
     enum Kind {
-        NotCoordinates,   // not two numbers in one of the forms above
-        LatitudeRange,    // latitude beyond 90
-        LongitudeRange,   // longitude beyond 180
+        NotCoordinates,    // not two numbers in one of the forms above
+        LatitudeRange,     // latitude beyond 90
+        LongitudeRange,    // longitude beyond 180
         SignAndHemisphere, // "-33.9S": a sign and a letter both give the side
-        SameAxisTwice,    // both numbers carry N/S, or both E/W
+        SameAxisTwice,     // both numbers carry N/S, or both E/W
     };
     Kind kind = NotCoordinates;
     double value = 0; // the number out of range

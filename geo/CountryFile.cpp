@@ -23,9 +23,9 @@ constexpr int kMaxItuZone = 90;
 bool isOperatingSuffix(QStringView part)
 {
     static const QStringList suffixes = {
-        QStringLiteral("P"),   QStringLiteral("M"),  QStringLiteral("A"),
+        QStringLiteral("P"),   QStringLiteral("M"),    QStringLiteral("A"),
         QStringLiteral("QRP"), QStringLiteral("QRPP"), QStringLiteral("LH"),
-        QStringLiteral("LGT"), QStringLiteral("J"),  QStringLiteral("PM"),
+        QStringLiteral("LGT"), QStringLiteral("J"),    QStringLiteral("PM"),
     };
     return suffixes.contains(part);
 }
@@ -104,7 +104,7 @@ std::optional<AliasText> parseAlias(QStringView text, Problem::Reason *reason)
     *reason = Problem::BadOverride;
     while (i < text.size()) {
         const QChar open = text[i];
-        const QChar close = open == u'(' ? u')'
+        const QChar close = open == u'('   ? u')'
                             : open == u'[' ? u']'
                             : open == u'<' ? u'>'
                             : open == u'{' ? u'}'

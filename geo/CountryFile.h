@@ -52,23 +52,23 @@ struct CountryMatch {
 
 struct CountryFileProblem {
     enum Kind {
-        Missing,        // no such file
-        Unreadable,     // errorCode says why
+        Missing,         // no such file
+        Unreadable,      // errorCode says why
         NotARegularFile, // a folder, a pipe, a device
-        TooLarge,       // beyond kMaxCountryFileBytes
-        Malformed,      // line and reason say where and what
-        Empty,          // no country in it
+        TooLarge,        // beyond kMaxCountryFileBytes
+        Malformed,       // line and reason say where and what
+        Empty,           // no country in it
     };
     enum Reason {
         NoReason,
-        HeaderFields,     // a header without its eight fields
-        ZoneNumber,       // a CQ or ITU zone that is not a number in range
-        PositionNumber,   // a latitude or longitude that is not a number in range
-        OffsetNumber,     // a UTC offset that is not a number
-        EmptyPrefix,      // no primary prefix, or an empty alias
-        BadOverride,      // an override that is not closed or not a number
-        Unterminated,     // the last country's aliases lack their semicolon
-        NotText,          // a control character or a NUL byte
+        HeaderFields,   // a header without its eight fields
+        ZoneNumber,     // a CQ or ITU zone that is not a number in range
+        PositionNumber, // a latitude or longitude that is not a number in range
+        OffsetNumber,   // a UTC offset that is not a number
+        EmptyPrefix,    // no primary prefix, or an empty alias
+        BadOverride,    // an override that is not closed or not a number
+        Unterminated,   // the last country's aliases lack their semicolon
+        NotText,        // a control character or a NUL byte
     };
     Kind kind = Missing;
     QString path;

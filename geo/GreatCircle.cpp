@@ -43,9 +43,9 @@ GreatCircle greatCircle(GeoPoint from, GeoPoint to)
     // distances where the cosine rule loses its digits.
     const double sinHalfLat = std::sin((lat2 - lat1) / 2);
     const double sinHalfLon = std::sin(deltaLon / 2);
-    const double h = std::clamp(
-        sinHalfLat * sinHalfLat + std::cos(lat1) * std::cos(lat2) * sinHalfLon * sinHalfLon, 0.0,
-        1.0);
+    const double h = std::clamp(sinHalfLat * sinHalfLat +
+                                    std::cos(lat1) * std::cos(lat2) * sinHalfLon * sinHalfLon,
+                                0.0, 1.0);
     const double arcDegrees = 2 * std::asin(std::sqrt(h)) / kRadiansPerDegree;
 
     GreatCircle result;

@@ -79,9 +79,9 @@ Result<GeoPoint, LocatorProblem> locatorCentre(QStringView text)
         const int lonIndex = stepOf(text[pair * 2], kind);
         const int latIndex = stepOf(text[pair * 2 + 1], kind);
         const bool letters = kind.first == 'A';
-        const bool rightKind = letters ? isLatinLetter(text[pair * 2]) &&
-                                             isLatinLetter(text[pair * 2 + 1])
-                                       : isDigit(text[pair * 2]) && isDigit(text[pair * 2 + 1]);
+        const bool rightKind =
+            letters ? isLatinLetter(text[pair * 2]) && isLatinLetter(text[pair * 2 + 1])
+                    : isDigit(text[pair * 2]) && isDigit(text[pair * 2 + 1]);
         if (!rightKind || lonIndex < 0 || latIndex < 0)
             return kProblems[size_t(pair)];
         lonStep = kind.lonStep;

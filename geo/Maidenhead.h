@@ -13,12 +13,12 @@
 namespace geo {
 
 enum class LocatorProblem {
-    Length,          // not 4, 6, 8 or 10 characters
-    FieldLetters,    // the first pair is not two letters A..R
-    SquareDigits,    // the second pair is not two digits
+    Length,           // not 4, 6, 8 or 10 characters
+    FieldLetters,     // the first pair is not two letters A..R
+    SquareDigits,     // the second pair is not two digits
     SubsquareLetters, // the third pair is not two letters A..X
-    ExtendedDigits,  // the fourth pair is not two digits
-    ExtendedLetters, // the fifth pair is not two letters A..X
+    ExtendedDigits,   // the fourth pair is not two digits
+    ExtendedLetters,  // the fifth pair is not two letters A..X
 };
 
 // Letters and digits alternating in pairs, 4 to 10 characters: what reads as

@@ -87,8 +87,7 @@ readSettingsFile(const QString &folderPath, const QString &name, qsizetype maxBy
             return problem(SettingsProblem::TooLarge, folder->filePath(name), EFBIG);
         return std::optional<QByteArray>(std::move(bytes));
     } catch (const EInOutError &error) {
-        if (error.ErrorCode() == ELOOP || error.ErrorCode() == EPERM ||
-            error.ErrorCode() == EINVAL)
+        if (error.ErrorCode() == ELOOP || error.ErrorCode() == EPERM || error.ErrorCode() == EINVAL)
             return refusalProblem(error);
         return problem(SettingsProblem::System, folder->filePath(name), error.ErrorCode());
     }

@@ -18,9 +18,8 @@
 namespace settings {
 
 // The file's bytes, or nothing when there is no such file.
-Result<std::optional<QByteArray>, SettingsProblem> readSettingsFile(const QString &folder,
-                                                                    const QString &name,
-                                                                    qsizetype maxBytes);
+Result<std::optional<QByteArray>, SettingsProblem>
+readSettingsFile(const QString &folder, const QString &name, qsizetype maxBytes);
 
 // Writes contents as the file (mode 0600); empty on success.
 std::optional<SettingsProblem> writeSettingsFile(const QString &folder, const QString &name,

@@ -62,8 +62,7 @@ QString describe(const SettingsProblem &problem)
         return tr("%1 belongs to another user; it is left alone. Remove it and try again.")
             .arg(problem.path);
     case SettingsProblem::System:
-        if (problem.errorCode == EACCES || problem.errorCode == EPERM ||
-            problem.errorCode == EROFS)
+        if (problem.errorCode == EACCES || problem.errorCode == EPERM || problem.errorCode == EROFS)
             return tr("File access denied (%1)").arg(problem.path);
         return tr("%1: %2").arg(problem.path, systemErrorText(problem.errorCode));
     case SettingsProblem::TooLarge:

@@ -15,7 +15,8 @@
 
 namespace {
 
-const QByteArray kCountries = R"(Japan:                    25:  45:  AS:   36.40:  -138.38:    -9.0:  JA:
+const QByteArray kCountries =
+    R"(Japan:                    25:  45:  AS:   36.40:  -138.38:    -9.0:  JA:
     7J,7K,7L,7M,7N,8J,8K,8L,8M,8N,JA,JE,JF,JG,JH,JI,JJ,JK,JL,JM,JN,JO,JP,JQ,JR,JS;
 )";
 
@@ -131,8 +132,8 @@ void TestAimEndToEnd::initTestCase()
 
     const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
-    QVERIFY(QFile::setPermissions(settings,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(
+        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
     QFile countries(m_dir.filePath(QStringLiteral("cty.dat")));
     QVERIFY(countries.open(QIODevice::WriteOnly));

@@ -23,7 +23,8 @@
 
 namespace {
 
-const QByteArray kCountries = R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
+const QByteArray kCountries =
+    R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR;
 Australia:                30:  59:  OC:  -23.70:  -132.33:   -10.0:  VK:
     AX,VI,VJ,VK,VL;
@@ -248,10 +249,12 @@ void TestAimDialogs::callsignsAndPrefixes_data()
     QTest::addColumn<QString>("resolved");
     QTest::addColumn<QString>("shortPath"); // from JN58td, as Hamlib's qrb gives it
     QTest::newRow("German callsign")
-        << "dl1abc" << "Fed. Rep. of Germany (DL), CQ zone 14, ITU zone 28, 51.0000° N, 10.0000° E"
+        << "dl1abc"
+        << "Fed. Rep. of Germany (DL), CQ zone 14, ITU zone 28, 51.0000° N, 10.0000° E"
         << "340°";
-    QTest::newRow("prefix VK")
-        << "VK" << "Australia (VK), CQ zone 30, ITU zone 59, 23.7000° S, 132.3300° E" << "84°";
+    QTest::newRow("prefix VK") << "VK"
+                               << "Australia (VK), CQ zone 30, ITU zone 59, 23.7000° S, 132.3300° E"
+                               << "84°";
     QTest::newRow("3D2/R") << "3D2/R"
                            << "Rotuma Island (3D2/r), CQ zone 32, ITU zone 56, 12.4800° S, "
                               "177.0800° E"
@@ -282,14 +285,19 @@ void TestAimDialogs::badEntriesNeverAim_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("latitude beyond 90") << "91, 11" << "Latitude 91 is beyond 90.";
+    QTest::newRow("latitude beyond 90") << "91, 11"
+                                        << "Latitude 91 is beyond 90.";
     QTest::newRow("not a locator, not a known prefix")
-        << "ZZ12" << "Not a locator: its first two letters run from A to R. Nor is it a known "
-                     "callsign or prefix.";
-    QTest::newRow("unknown prefix") << "QQ1ABC" << "QQ1ABC is not a known callsign or prefix.";
-    QTest::newRow("heading beyond 359") << "400" << "A heading runs from 0 to 359.";
-    QTest::newRow("words") << "New York" << "\"New York\" is not a locator, coordinates, a "
-                                            "heading or a callsign.";
+        << "ZZ12"
+        << "Not a locator: its first two letters run from A to R. Nor is it a known "
+           "callsign or prefix.";
+    QTest::newRow("unknown prefix") << "QQ1ABC"
+                                    << "QQ1ABC is not a known callsign or prefix.";
+    QTest::newRow("heading beyond 359") << "400"
+                                        << "A heading runs from 0 to 359.";
+    QTest::newRow("words") << "New York"
+                           << "\"New York\" is not a locator, coordinates, a "
+                              "heading or a callsign.";
 }
 
 void TestAimDialogs::badEntriesNeverAim()
@@ -433,8 +441,8 @@ void TestAimDialogs::presetsEditedAimedAtAndKept()
 
     // A new window reads them back.
     cleanup();
-    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.presets")),
-                      "Japan\tPM95\tlong\nEast\t90\n"));
+    QVERIFY(
+        writeFile(settingsPath(QStringLiteral("Vora.presets")), "Japan\tPM95\tlong\nEast\t90\n"));
     init();
     QCOMPARE(m_aiming->presets().size(), 2);
     QCOMPARE(m_aiming->presets().first().name, QStringLiteral("Japan"));

@@ -248,8 +248,8 @@ void TestAimSettings::hostileEntryIsLeftAlone_data()
         "%1 is a symbolic link, not a regular file; it is left alone. Remove it and try again.");
     const QString notRegular =
         QStringLiteral("%1 is not a regular file; it is left alone. Remove it and try again.");
-    const QString someoneElses = QStringLiteral(
-        "%1 belongs to another user; it is left alone. Remove it and try again.");
+    const QString someoneElses =
+        QStringLiteral("%1 belongs to another user; it is left alone. Remove it and try again.");
     const QList<std::pair<Which, const char *>> files = {{Which::Station, "station"},
                                                          {Which::Presets, "presets"},
                                                          {Which::CountryFileChoice, "choice"}};
@@ -350,14 +350,15 @@ void TestAimSettings::presetsThatCannotBeStored_data()
     QTest::addColumn<int>("reason");
     QTest::newRow("empty name") << Preset{QStringLiteral("  "), QStringLiteral("VK")}
                                 << int(SettingsProblem::EmptyName);
-    QTest::newRow("tab in the name") << Preset{QStringLiteral("a\tb"), QStringLiteral("VK")}
-                                     << int(SettingsProblem::NotText);
-    QTest::newRow("name too long") << Preset{QString(41, u'x'), QStringLiteral("VK")}
-                                   << int(SettingsProblem::NameTooLong);
+    QTest::newRow("tab in the name")
+        << Preset{QStringLiteral("a\tb"), QStringLiteral("VK")} << int(SettingsProblem::NotText);
+    QTest::newRow("name too long")
+        << Preset{QString(41, u'x'), QStringLiteral("VK")} << int(SettingsProblem::NameTooLong);
     QTest::newRow("empty target") << Preset{QStringLiteral("VK"), QString()}
                                   << int(SettingsProblem::BadTarget);
     QTest::newRow("line break in the target")
-        << Preset{QStringLiteral("VK"), QStringLiteral("VK\nJA")} << int(SettingsProblem::BadTarget);
+        << Preset{QStringLiteral("VK"), QStringLiteral("VK\nJA")}
+        << int(SettingsProblem::BadTarget);
     QTest::newRow("fine") << Preset{QStringLiteral("Ost"), QStringLiteral("90")}
                           << int(SettingsProblem::NoReason);
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-const QByteArray kCountries = R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
+const QByteArray kCountries =
+    R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR;
 Greece:                   20:  28:  EU:   39.78:   -21.78:    -2.0:  SV:
     J4,SV,SW,SX,SY,SZ;
@@ -54,32 +55,30 @@ void TestAimTarget::accepted_data()
     const int country = geo::AimTarget::Country;
     const int heading = geo::AimTarget::Heading;
     QTest::newRow("four-character locator") << "JN58" << locator << "JN58" << 48.5 << 11.0;
-    QTest::newRow("six, mixed case") << "jN58Td" << locator << "JN58td" << 48.145833333
-                                     << 11.625;
+    QTest::newRow("six, mixed case") << "jN58Td" << locator << "JN58td" << 48.145833333 << 11.625;
     QTest::newRow("eight") << "JN58td25" << locator << "JN58td25" << 48.147916667 << 11.604166667;
-    QTest::newRow("ten, blanks around") << "  jn58td25xx " << locator << "JN58td25xx"
-                                        << 48.149913194 << 11.608159722;
-    QTest::newRow("signed coordinates") << "48.15, 11.58" << coordinates << "48.15, 11.58"
-                                        << 48.15 << 11.58;
-    QTest::newRow("coordinates with hemispheres") << "48.15N 11.58E" << coordinates
-                                                  << "48.15, 11.58" << 48.15 << 11.58;
-    QTest::newRow("south and east") << "33.9S 18.4E" << coordinates << "-33.9, 18.4" << -33.9
-                                    << 18.4;
-    QTest::newRow("letters first, degree signs") << "S33.9° W70.6°" << coordinates
-                                                 << "-33.9, -70.6" << -33.9 << -70.6;
-    QTest::newRow("longitude first by its letter") << "11.58e, 48.15n" << coordinates
-                                                   << "48.15, 11.58" << 48.15 << 11.58;
-    QTest::newRow("blanks only between") << "-33.9 18.4" << coordinates << "-33.9, 18.4"
-                                         << -33.9 << 18.4;
-    QTest::newRow("the poles are places") << "90, 180" << coordinates << "90, 180" << 90.0
-                                          << 180.0;
+    QTest::newRow("ten, blanks around")
+        << "  jn58td25xx " << locator << "JN58td25xx" << 48.149913194 << 11.608159722;
+    QTest::newRow("signed coordinates")
+        << "48.15, 11.58" << coordinates << "48.15, 11.58" << 48.15 << 11.58;
+    QTest::newRow("coordinates with hemispheres")
+        << "48.15N 11.58E" << coordinates << "48.15, 11.58" << 48.15 << 11.58;
+    QTest::newRow("south and east")
+        << "33.9S 18.4E" << coordinates << "-33.9, 18.4" << -33.9 << 18.4;
+    QTest::newRow("letters first, degree signs")
+        << "S33.9° W70.6°" << coordinates << "-33.9, -70.6" << -33.9 << -70.6;
+    QTest::newRow("longitude first by its letter")
+        << "11.58e, 48.15n" << coordinates << "48.15, 11.58" << 48.15 << 11.58;
+    QTest::newRow("blanks only between")
+        << "-33.9 18.4" << coordinates << "-33.9, 18.4" << -33.9 << 18.4;
+    QTest::newRow("the poles are places") << "90, 180" << coordinates << "90, 180" << 90.0 << 180.0;
     QTest::newRow("German callsign") << "dl1abc" << country << "DL1ABC" << 51.0 << 10.0;
     QTest::newRow("prefix") << "SV" << country << "SV" << 39.78 << 21.78;
     QTest::newRow("no locator (fields end at R), but a prefix")
         << "SV12" << country << "SV12" << 39.78 << 21.78;
     QTest::newRow("a heading") << "270" << heading << "270" << 0.0 << 0.0;
-    QTest::newRow("a heading with a degree sign, rounded") << "44.5°" << heading << "45" << 0.0
-                                                           << 0.0;
+    QTest::newRow("a heading with a degree sign, rounded")
+        << "44.5°" << heading << "45" << 0.0 << 0.0;
 }
 
 void TestAimTarget::accepted()
@@ -110,8 +109,8 @@ void TestAimTarget::refused_data()
     QTest::newRow("empty") << "   " << true
                            << "Type a locator, coordinates, a callsign or a prefix.";
     QTest::newRow("latitude beyond 90") << "91.5, 11" << true << "Latitude 91.5 is beyond 90.";
-    QTest::newRow("latitude beyond 90 south") << "90.01S 11E" << true
-                                              << "Latitude -90.01 is beyond 90.";
+    QTest::newRow("latitude beyond 90 south")
+        << "90.01S 11E" << true << "Latitude -90.01 is beyond 90.";
     QTest::newRow("longitude beyond 180") << "48, 181" << true << "Longitude 181 is beyond 180.";
     QTest::newRow("sign and letter") << "-33.9S 18.4E" << true
                                      << "Give the side with a sign or with a letter (N, S, E, "
@@ -134,8 +133,9 @@ void TestAimTarget::refused_data()
     QTest::newRow("extended subsquare beyond X") << "JN58td25yy" << true
                                                  << "Not a locator: its ninth and tenth letters "
                                                     "run from A to X.";
-    QTest::newRow("unknown prefix") << "QQ1ABC" << true << "QQ1ABC is not a known callsign or "
-                                                           "prefix.";
+    QTest::newRow("unknown prefix") << "QQ1ABC" << true
+                                    << "QQ1ABC is not a known callsign or "
+                                       "prefix.";
     QTest::newRow("callsign without a country file")
         << "dl1abc" << false
         << "DL1ABC looks like a callsign, but no country file is loaded to look it up in.";
@@ -162,19 +162,26 @@ void TestAimTarget::stations_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result"); // what it reads back as, or the message
-    QTest::newRow("locator") << "jn58TD" << "JN58td";
-    QTest::newRow("coordinates") << "33.9S 18.4E" << "-33.9, 18.4";
-    QTest::newRow("empty") << "" << "Give the station's locator or its coordinates.";
+    QTest::newRow("locator") << "jn58TD"
+                             << "JN58td";
+    QTest::newRow("coordinates") << "33.9S 18.4E"
+                                 << "-33.9, 18.4";
+    QTest::newRow("empty") << ""
+                           << "Give the station's locator or its coordinates.";
     QTest::newRow("a heading is no place")
-        << "123" << "\"123\" is not a place: give the station's locator (such as JN58td) or its "
-                    "coordinates (such as 48.15, 11.58).";
+        << "123"
+        << "\"123\" is not a place: give the station's locator (such as JN58td) or its "
+           "coordinates (such as 48.15, 11.58).";
     QTest::newRow("a callsign is no place")
-        << "DL1ABC" << "\"DL1ABC\" is not a place: give the station's locator (such as JN58td) "
-                       "or its coordinates (such as 48.15, 11.58).";
-    QTest::newRow("latitude beyond 90") << "95, 11" << "Latitude 95 is beyond 90.";
-    QTest::newRow("odd-length locator") << "JN58t" << "\"JN58T\" is not a place: give the "
-                                                      "station's locator (such as JN58td) or its "
-                                                      "coordinates (such as 48.15, 11.58).";
+        << "DL1ABC"
+        << "\"DL1ABC\" is not a place: give the station's locator (such as JN58td) "
+           "or its coordinates (such as 48.15, 11.58).";
+    QTest::newRow("latitude beyond 90") << "95, 11"
+                                        << "Latitude 95 is beyond 90.";
+    QTest::newRow("odd-length locator") << "JN58t"
+                                        << "\"JN58T\" is not a place: give the "
+                                           "station's locator (such as JN58td) or its "
+                                           "coordinates (such as 48.15, 11.58).";
 }
 
 void TestAimTarget::stations()

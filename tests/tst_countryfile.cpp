@@ -13,7 +13,8 @@ namespace {
 // A few countries in the format of the contest loggers' cty.dat: aliases
 // over several lines, "=" callsigns, zone and position overrides, a WAE-only
 // country, a primary prefix with a stroke, and a prefix inside another's.
-const QByteArray kSmallCountryFile = R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
+const QByteArray kSmallCountryFile =
+    R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR,Y2,Y3,
     =DA0BHV/LH;
 Australia:                30:  59:  OC:  -23.70:  -132.33:   -10.0:  VK:
@@ -89,53 +90,68 @@ void TestCountryFile::lookup_data()
     const int exact = geo::CountryMatch::ExactCallsign;
     const int primary = geo::CountryMatch::PrimaryPrefix;
     const int prefix = geo::CountryMatch::Prefix;
-    QTest::newRow("German callsign") << "DL1ABC" << germany << "DL" << prefix << 14 << 28 << 51.0
-                                     << 10.0;
+    QTest::newRow("German callsign")
+        << "DL1ABC" << germany << "DL" << prefix << 14 << 28 << 51.0 << 10.0;
     QTest::newRow("German callsign in lower case")
         << "dj7xy" << germany << "DL" << prefix << 14 << 28 << 51.0 << 10.0;
     QTest::newRow("German callsign on a continued line")
         << "Y31ZZ" << germany << "DL" << prefix << 14 << 28 << 51.0 << 10.0;
     QTest::newRow("exact callsign with a stroke")
         << "DA0BHV/LH" << germany << "DL" << exact << 14 << 28 << 51.0 << 10.0;
-    QTest::newRow("German portable, suffix /P") << "DL1ABC/P" << germany << "DL" << prefix << 14
-                                                << 28 << 51.0 << 10.0;
+    QTest::newRow("German portable, suffix /P")
+        << "DL1ABC/P" << germany << "DL" << prefix << 14 << 28 << 51.0 << 10.0;
     QTest::newRow("prefix VK") << "VK" << australia << "VK" << primary << 30 << 59 << -23.7
                                << 132.33;
-    QTest::newRow("ITU zone override") << "VK4ABC" << australia << "VK" << prefix << 30 << 55
-                                       << -23.7 << 132.33;
+    QTest::newRow("ITU zone override")
+        << "VK4ABC" << australia << "VK" << prefix << 30 << 55 << -23.7 << 132.33;
     QTest::newRow("CQ and ITU zone override")
         << "vk6xyz" << australia << "VK" << prefix << 29 << 58 << -23.7 << 132.33;
     QTest::newRow("longest prefix wins over VK")
-        << "VK9XY" << "Christmas Island" << "VK9X" << prefix << 29 << 54 << -10.37 << 105.67;
+        << "VK9XY"
+        << "Christmas Island"
+        << "VK9X" << prefix << 29 << 54 << -10.37 << 105.67;
     QTest::newRow("exact callsign inside a longer prefix")
         << "VK9MAV" << australia << "VK" << exact << 30 << 59 << -23.7 << 132.33;
-    QTest::newRow("3D2/R is Rotuma") << "3D2/R" << "Rotuma Island" << "3D2/r" << primary << 32
-                                     << 56 << -12.48 << 177.08;
-    QTest::newRow("3D2 callsign is Fiji")
-        << "3D2ABC" << "Fiji" << "3D2" << prefix << 32 << 56 << -17.78 << 177.92;
-    QTest::newRow("exact Rotuma callsign") << "3D2R" << "Rotuma Island" << "3D2/r" << exact << 32
-                                           << 56 << -12.48 << 177.08;
-    QTest::newRow("exact callsign with /P") << "3D2AG/P" << "Rotuma Island" << "3D2/r" << exact
-                                            << 32 << 56 << -12.48 << 177.08;
+    QTest::newRow("3D2/R is Rotuma") << "3D2/R"
+                                     << "Rotuma Island"
+                                     << "3D2/r" << primary << 32 << 56 << -12.48 << 177.08;
+    QTest::newRow("3D2 callsign is Fiji") << "3D2ABC"
+                                          << "Fiji"
+                                          << "3D2" << prefix << 32 << 56 << -17.78 << 177.92;
+    QTest::newRow("exact Rotuma callsign") << "3D2R"
+                                           << "Rotuma Island"
+                                           << "3D2/r" << exact << 32 << 56 << -12.48 << 177.08;
+    QTest::newRow("exact callsign with /P") << "3D2AG/P"
+                                            << "Rotuma Island"
+                                            << "3D2/r" << exact << 32 << 56 << -12.48 << 177.08;
     QTest::newRow("portable prefix before the call")
-        << "EA8/DL1ABC" << "Canary Islands" << "EA8" << primary << 33 << 36 << 28.32 << -15.85;
+        << "EA8/DL1ABC"
+        << "Canary Islands"
+        << "EA8" << primary << 33 << 36 << 28.32 << -15.85;
     QTest::newRow("portable prefix after the call")
-        << "DL1ABC/EA8/P" << "Canary Islands" << "EA8" << primary << 33 << 36 << 28.32 << -15.85;
+        << "DL1ABC/EA8/P"
+        << "Canary Islands"
+        << "EA8" << primary << 33 << 36 << 28.32 << -15.85;
     QTest::newRow("portable prefix with a zone override")
         << "VK4/DL1ABC" << australia << "VK" << prefix << 30 << 55 << -23.7 << 132.33;
-    QTest::newRow("longest prefix EA8 over EA")
-        << "EA8AB" << "Canary Islands" << "EA8" << prefix << 33 << 36 << 28.32 << -15.85;
-    QTest::newRow("Spain") << "EA1XYZ" << "Spain" << "EA" << prefix << 14 << 37 << 40.32 << -3.43;
+    QTest::newRow("longest prefix EA8 over EA") << "EA8AB"
+                                                << "Canary Islands"
+                                                << "EA8" << prefix << 33 << 36 << 28.32 << -15.85;
+    QTest::newRow("Spain") << "EA1XYZ"
+                           << "Spain"
+                           << "EA" << prefix << 14 << 37 << 40.32 << -3.43;
     QTest::newRow("position override of an exact callsign")
         << "W1AW" << usa << "K" << exact << 5 << 8 << 41.71 << -72.73;
     QTest::newRow("position override of a prefix")
         << "KH6XX" << usa << "K" << prefix << 31 << 61 << 21.12 << -157.48;
-    QTest::newRow("call area moved") << "W1ABC/6" << usa << "K" << prefix << 5 << 8 << 37.53
-                                     << -91.67;
-    QTest::newRow("WAE-only country") << "IT9ABC" << "Sicily" << "IT9" << prefix << 15 << 28
-                                      << 37.5 << 14.0;
-    QTest::newRow("blanks around") << "  i2xyz " << "Italy" << "I" << prefix << 15 << 28 << 42.82
-                                   << 12.58;
+    QTest::newRow("call area moved")
+        << "W1ABC/6" << usa << "K" << prefix << 5 << 8 << 37.53 << -91.67;
+    QTest::newRow("WAE-only country") << "IT9ABC"
+                                      << "Sicily"
+                                      << "IT9" << prefix << 15 << 28 << 37.5 << 14.0;
+    QTest::newRow("blanks around") << "  i2xyz "
+                                   << "Italy"
+                                   << "I" << prefix << 15 << 28 << 42.82 << 12.58;
 }
 
 void TestCountryFile::lookup()
@@ -211,7 +227,9 @@ void TestCountryFile::malformedFiles_data()
         << good + "Rotuma: 32: 56: OC: -12.48: -177.08: -12.0: 3D2/r:\n    =3D2R\n"
         << "%1 is not a country file in the CTY format: line 3: the last country's prefixes "
            "lack their semicolon.";
-    QTest::newRow("binary data") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)
+    QTest::newRow("binary data") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\0\0\0",
+                                               10)
                                  << "%1 is not a country file in the CTY format: line 1: it "
                                     "holds control characters.";
     QTest::newRow("the CSV file instead")
@@ -244,8 +262,7 @@ void TestCountryFile::unusableFiles()
     // A named pipe with no writer: refused at once, never waited on.
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QCOMPARE(geo::CountryTable::read(pipe).error().kind,
-             geo::CountryFileProblem::NotARegularFile);
+    QCOMPARE(geo::CountryTable::read(pipe).error().kind, geo::CountryFileProblem::NotARegularFile);
 
     const QString big = writeFile(dir, QByteArray());
     QVERIFY(QFile::resize(big, geo::kMaxCountryFileBytes + 1));
@@ -255,9 +272,9 @@ void TestCountryFile::unusableFiles()
     if (::geteuid() != 0) {
         const QString locked = writeFile(dir, kSmallCountryFile);
         QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-        QCOMPARE(geo::describe(geo::CountryTable::read(locked).error()),
-                 QStringLiteral("The country file %1 cannot be read: Permission denied.")
-                     .arg(locked));
+        QCOMPARE(
+            geo::describe(geo::CountryTable::read(locked).error()),
+            QStringLiteral("The country file %1 cannot be read: Permission denied.").arg(locked));
     }
 }
 
@@ -265,14 +282,22 @@ void TestCountryFile::debianCountryFile_data()
 {
     QTest::addColumn<QString>("callsign");
     QTest::addColumn<QString>("country");
-    QTest::newRow("German callsign") << "DL1ABC" << "Fed. Rep. of Germany";
-    QTest::newRow("German callsign from the old Y2 block") << "Y21KL" << "Fed. Rep. of Germany";
-    QTest::newRow("prefix VK") << "VK" << "Australia";
-    QTest::newRow("3D2/R") << "3D2/R" << "Rotuma Island";
-    QTest::newRow("Fiji") << "3D2XYZ" << "Fiji";
-    QTest::newRow("W1AW") << "W1AW" << "United States of America";
-    QTest::newRow("Canary Islands portable") << "EA8/DL1ABC" << "Canary Islands";
-    QTest::newRow("Sicily, counted for WAE") << "IT9ABC" << "Sicily";
+    QTest::newRow("German callsign") << "DL1ABC"
+                                     << "Fed. Rep. of Germany";
+    QTest::newRow("German callsign from the old Y2 block") << "Y21KL"
+                                                           << "Fed. Rep. of Germany";
+    QTest::newRow("prefix VK") << "VK"
+                               << "Australia";
+    QTest::newRow("3D2/R") << "3D2/R"
+                           << "Rotuma Island";
+    QTest::newRow("Fiji") << "3D2XYZ"
+                          << "Fiji";
+    QTest::newRow("W1AW") << "W1AW"
+                          << "United States of America";
+    QTest::newRow("Canary Islands portable") << "EA8/DL1ABC"
+                                             << "Canary Islands";
+    QTest::newRow("Sicily, counted for WAE") << "IT9ABC"
+                                             << "Sicily";
 }
 
 void TestCountryFile::debianCountryFile()

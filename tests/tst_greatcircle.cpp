@@ -66,8 +66,9 @@ void TestGreatCircle::agreesWithHamlib()
     QFETCH(double, azimuth);
     const geo::GreatCircle path =
         geo::greatCircle(placeOf(qPrintable(from)), placeOf(qPrintable(to)));
-    QVERIFY2(std::abs(path.distanceKm - distanceKm) < 0.01,
-             qPrintable(QStringLiteral("%1 km, Hamlib %2 km").arg(path.distanceKm).arg(distanceKm)));
+    QVERIFY2(
+        std::abs(path.distanceKm - distanceKm) < 0.01,
+        qPrintable(QStringLiteral("%1 km, Hamlib %2 km").arg(path.distanceKm).arg(distanceKm)));
     // Hamlib gives the whole degree; so does the panel, 360 being 0.
     QCOMPARE(geo::wholeDegrees(path.bearing), int(azimuth) % 360);
     QVERIFY(bearingGap(path.bearing, azimuth) <= 0.5 + 1e-6);
@@ -111,17 +112,16 @@ void TestGreatCircle::degenerateCasesHaveDefinedAnswers_data()
     QTest::newRow("same pole") << GeoPoint{90, 0} << GeoPoint{90, 120} << 0.0 << 0.0;
     QTest::newRow("same place across the date line")
         << GeoPoint{10, 180} << GeoPoint{10, -180} << 0.0 << 0.0;
-    QTest::newRow("antipode") << GeoPoint{48.15, 11.58} << GeoPoint{-48.15, -168.42} << 0.0
-                              << half;
+    QTest::newRow("antipode") << GeoPoint{48.15, 11.58} << GeoPoint{-48.15, -168.42} << 0.0 << half;
     QTest::newRow("within 9 km of the antipode")
         << GeoPoint{0, 0} << GeoPoint{0, 179.92} << 0.0 << half;
     QTest::newRow("pole to pole") << GeoPoint{90, 0} << GeoPoint{-90, 0} << 0.0 << half;
-    QTest::newRow("along the equator east") << GeoPoint{0, 0} << GeoPoint{0, 90} << 90.0
-                                            << half / 2;
-    QTest::newRow("to the north pole") << GeoPoint{-33.9, 18.4} << GeoPoint{90, 0} << 0.0
-                                       << 123.9 * geo::kKmPerDegree;
-    QTest::newRow("to the south pole") << GeoPoint{48.15, 11.58} << GeoPoint{-90, 77} << 180.0
-                                       << 138.15 * geo::kKmPerDegree;
+    QTest::newRow("along the equator east")
+        << GeoPoint{0, 0} << GeoPoint{0, 90} << 90.0 << half / 2;
+    QTest::newRow("to the north pole")
+        << GeoPoint{-33.9, 18.4} << GeoPoint{90, 0} << 0.0 << 123.9 * geo::kKmPerDegree;
+    QTest::newRow("to the south pole")
+        << GeoPoint{48.15, 11.58} << GeoPoint{-90, 77} << 180.0 << 138.15 * geo::kKmPerDegree;
     QTest::newRow("across the date line westwards")
         << GeoPoint{0, -179.5} << GeoPoint{0, 179.5} << 270.0 << 1.0 * geo::kKmPerDegree;
 }

@@ -102,10 +102,14 @@ void TestSetStation::refused_data()
     const QString notAPlace = QStringLiteral("\"%1\" is not a place: give the station's locator "
                                              "(such as JN58td) or its coordinates (such as "
                                              "48.15, 11.58).");
-    QTest::newRow("empty") << "" << "Give the station's locator or its coordinates.";
-    QTest::newRow("latitude beyond 90") << "91, 11" << "Latitude 91 is beyond 90.";
-    QTest::newRow("latitude beyond 90 south") << "90.5S 11E" << "Latitude -90.5 is beyond 90.";
-    QTest::newRow("longitude beyond 180") << "48, -180.5" << "Longitude -180.5 is beyond 180.";
+    QTest::newRow("empty") << ""
+                           << "Give the station's locator or its coordinates.";
+    QTest::newRow("latitude beyond 90") << "91, 11"
+                                        << "Latitude 91 is beyond 90.";
+    QTest::newRow("latitude beyond 90 south") << "90.5S 11E"
+                                              << "Latitude -90.5 is beyond 90.";
+    QTest::newRow("longitude beyond 180") << "48, -180.5"
+                                          << "Longitude -180.5 is beyond 180.";
     QTest::newRow("field beyond R") << "JS58"
                                     << "Not a locator: its first two letters run from A to R.";
     QTest::newRow("subsquare beyond X") << "JN58zz"
@@ -118,8 +122,9 @@ void TestSetStation::refused_data()
     QTest::newRow("sign and hemisphere") << "-48.15N 11.58E"
                                          << "Give the side with a sign or with a letter (N, S, E, "
                                             "W), not both.";
-    QTest::newRow("words") << "at home" << "\"at home\" is not a locator, coordinates, a heading "
-                                           "or a callsign.";
+    QTest::newRow("words") << "at home"
+                           << "\"at home\" is not a locator, coordinates, a heading "
+                              "or a callsign.";
 }
 
 void TestSetStation::refused()

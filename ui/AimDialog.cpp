@@ -123,9 +123,9 @@ void AimDialog::showCountryFile()
         m_countryFileLabel->setText(geo::describe(*problem) + QLatin1Char(' ') +
                                     tr("Callsigns cannot be looked up; the other forms work."));
     } else if (const geo::CountryTable *table = m_countries->table()) {
-        m_countryFileLabel->setText(tr("Country file %1 (%n countries).", nullptr,
-                                       int(table->entities().size()))
-                                        .arg(table->path()));
+        m_countryFileLabel->setText(
+            tr("Country file %1 (%n countries).", nullptr, int(table->entities().size()))
+                .arg(table->path()));
     } else {
         m_countryFileLabel->setText(tr("No country file."));
     }
@@ -135,8 +135,8 @@ void AimDialog::refresh()
 {
     showCountryFile();
     if (m_station) {
-        m_stationLabel->setText(tr("Station %1 (%2).")
-                                    .arg(m_station->text, geo::placeText(m_station->point)));
+        m_stationLabel->setText(
+            tr("Station %1 (%2).").arg(m_station->text, geo::placeText(m_station->point)));
     } else if (!m_stationProblem.isEmpty()) {
         m_stationLabel->setText(m_stationProblem);
     } else {
@@ -153,8 +153,8 @@ void AimDialog::refresh()
     const auto target = geo::resolveAim(text, m_countries->table());
     if (!target) {
         // Nothing typed yet is no mistake; a callsign may wait for the file.
-        const bool waiting = target.error().kind == geo::AimProblem::NoCountryFile &&
-                             m_countries->isLoading();
+        const bool waiting =
+            target.error().kind == geo::AimProblem::NoCountryFile && m_countries->isLoading();
         m_problem->setText(text.trimmed().isEmpty() ? QString()
                            : waiting ? tr("Looking it up once the country file is read...")
                                      : geo::describe(target.error()));
@@ -165,25 +165,25 @@ void AimDialog::refresh()
             m_resolved->setText(tr("Heading %1").arg(degrees(target->heading)));
             break;
         case geo::AimTarget::Locator:
-            m_resolved->setText(tr("Locator %1, centre %2")
-                                    .arg(target->text, geo::placeText(target->point)));
+            m_resolved->setText(
+                tr("Locator %1, centre %2").arg(target->text, geo::placeText(target->point)));
             break;
         case geo::AimTarget::Coordinates:
-            m_resolved->setText(tr("%1, locator %2")
-                                    .arg(geo::placeText(target->point),
-                                         geo::locatorOf(target->point, 6)));
+            m_resolved->setText(
+                tr("%1, locator %2")
+                    .arg(geo::placeText(target->point), geo::locatorOf(target->point, 6)));
             break;
         case geo::AimTarget::Country:
-            m_resolved->setText(tr("%1 (%2), CQ zone %3, ITU zone %4, %5")
-                                    .arg(target->country->entity.name,
-                                         target->country->entity.primaryPrefix)
-                                    .arg(target->country->cqZone)
-                                    .arg(target->country->ituZone)
-                                    .arg(geo::placeText(target->point)));
+            m_resolved->setText(
+                tr("%1 (%2), CQ zone %3, ITU zone %4, %5")
+                    .arg(target->country->entity.name, target->country->entity.primaryPrefix)
+                    .arg(target->country->cqZone)
+                    .arg(target->country->ituZone)
+                    .arg(geo::placeText(target->point)));
             break;
         }
-        m_bearings = geo::bearingsTo(
-            *target, m_station ? std::optional<GeoPoint>(m_station->point) : std::nullopt);
+        m_bearings = geo::bearingsTo(*target, m_station ? std::optional<GeoPoint>(m_station->point)
+                                                        : std::nullopt);
         if (m_bearings) {
             m_shortPath->setText(degrees(m_bearings->shortPath));
             m_longPath->setText(degrees(m_bearings->longPath));

@@ -102,8 +102,8 @@ void Aiming::loadCountryFile()
 {
     const auto chosen = CountryFileChoice(settings::configFolder()).load();
     m_countryChoiceProblem = chosen ? QString() : settings::describe(chosen.error());
-    const QString path = chosen && !chosen->isEmpty() ? *chosen
-                                                      : QString::fromLatin1(geo::kDebianCountryFile);
+    const QString path =
+        chosen && !chosen->isEmpty() ? *chosen : QString::fromLatin1(geo::kDebianCountryFile);
     m_countries->load(path);
 }
 
@@ -121,9 +121,8 @@ void Aiming::showPresets()
         }
     }
     m_presetsProblemAction->setVisible(!m_presetsProblem.isEmpty() || m_presets.isEmpty());
-    m_presetsProblemAction->setText(!m_presetsProblem.isEmpty()
-                                        ? tr("The presets file cannot be read")
-                                        : tr("No presets yet"));
+    m_presetsProblemAction->setText(
+        !m_presetsProblem.isEmpty() ? tr("The presets file cannot be read") : tr("No presets yet"));
 }
 
 void Aiming::openAimDialog()
@@ -174,8 +173,7 @@ void Aiming::chooseCountryFile()
     QWidget *parent = m_aimDialog ? static_cast<QWidget *>(m_aimDialog.data()) : m_window;
     const QString start = QFileInfo(m_countries->path()).absolutePath();
     const QString path = QFileDialog::getOpenFileName(
-        parent, tr("Country file"), start,
-        tr("Country files (*.dat *.DAT);;All files (*)"));
+        parent, tr("Country file"), start, tr("Country files (*.dat *.DAT);;All files (*)"));
     if (!path.isEmpty())
         useCountryFile(path);
 }
@@ -185,8 +183,7 @@ void Aiming::useCountryFile(const QString &path)
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     if (const auto problem = CountryFileChoice(settings::configFolder()).save(absolute))
         explain(settings::describe(*problem));
-    m_countries->load(absolute.isEmpty() ? QString::fromLatin1(geo::kDebianCountryFile)
-                                         : absolute);
+    m_countries->load(absolute.isEmpty() ? QString::fromLatin1(geo::kDebianCountryFile) : absolute);
 }
 
 void Aiming::aimAtPreset(int index)

@@ -25,8 +25,7 @@ void CountryFileLoader::load(const QString &path)
         [path] { return std::make_shared<Reading>(geo::CountryTable::read(path)); }));
 }
 
-void CountryFileLoader::take(QFutureWatcher<std::shared_ptr<Reading>> *watcher,
-                             quint64 generation)
+void CountryFileLoader::take(QFutureWatcher<std::shared_ptr<Reading>> *watcher, quint64 generation)
 {
     watcher->deleteLater();
     // A later load() asked for another file: this one is no longer wanted.

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-StationDialog::StationDialog(const std::optional<geo::AimTarget> &current,
-                             const QString &problem, QWidget *parent)
+StationDialog::StationDialog(const std::optional<geo::AimTarget> &current, const QString &problem,
+                             QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("StationDialog"));
@@ -61,15 +61,15 @@ void StationDialog::showResolved()
     const auto station = geo::resolveStation(m_entry->text());
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(station.ok());
     if (station) {
-        m_result->setText(tr("%1, locator %2")
-                              .arg(geo::placeText(station->point),
-                                   geo::locatorOf(station->point, 6)));
+        m_result->setText(
+            tr("%1, locator %2")
+                .arg(geo::placeText(station->point), geo::locatorOf(station->point, 6)));
         m_problem->clear();
     } else {
         m_result->clear();
         // An empty entry is no mistake yet.
         m_problem->setText(m_entry->text().trimmed().isEmpty() ? QString()
-                                                                : geo::describe(station.error()));
+                                                               : geo::describe(station.error()));
     }
 }
 
