@@ -92,6 +92,7 @@ private Q_SLOTS:
     void badEntriesNeverAim();
     void countryFileIsReadInTheBackground();
     void missingCountryFileIsReportedOnceAndTheRestWorks();
+    void unreadableCountryFileChoiceIsNamed();
     void presetsEditedAimedAtAndKept();
     void presetNeedingAStationAsksForIt();
 
@@ -375,6 +376,28 @@ void TestAimDialogs::missingCountryFileIsReportedOnceAndTheRestWorks()
     QCOMPARE(child<QLabel>(dialog, "AimShortPath")->text(), QStringLiteral("174°"));
     QTest::keyClick(entry, Qt::Key_Return);
     QTRY_COMPARE(m_panel->headingEntry->value(), 174);
+}
+
+void TestAimDialogs::unreadableCountryFileChoiceIsNamed()
+{
+    cleanup();
+    const QString choice = settingsPath(QStringLiteral("Vora.countryfile"));
+    QVERIFY(writeFile(choice, "cty.dat\n"));
+    m_panel = std::make_unique<PanelUnderTest>();
+    m_aiming = m_panel->window.findChild<Aiming *>();
+    m_panel->window.show();
+    QTRY_VERIFY(m_panel->window.hasActivated());
+    // The installed file is read instead, whether it is there or not.
+    QTRY_VERIFY(!m_aiming->countries()->path().isEmpty() && !m_aiming->countries()->isLoading());
+    QCOMPARE(m_aiming->countries()->path(), QString::fromLatin1(geo::kDebianCountryFile));
+    AimDialog *dialog = openAimDialog();
+    QVERIFY(dialog);
+    const QString label = child<QLabel>(dialog, "AimCountryFile")->text();
+    QVERIFY2(
+        label.startsWith(QStringLiteral("%1, line 1, cannot be read: it is not one absolute path. ")
+                             .arg(choice)),
+        qPrintable(label));
+    dialog->reject();
 }
 
 void TestAimDialogs::presetsEditedAimedAtAndKept()

@@ -115,19 +115,28 @@ void AimDialog::setStation(const std::optional<geo::AimTarget> &station, const Q
     refresh();
 }
 
+void AimDialog::setCountryFileNote(const QString &note)
+{
+    m_countryFileNote = note;
+    refresh();
+}
+
 void AimDialog::showCountryFile()
 {
+    const QString note =
+        m_countryFileNote.isEmpty() ? QString() : m_countryFileNote + QLatin1Char(' ');
     if (m_countries->isLoading()) {
-        m_countryFileLabel->setText(tr("Reading the country file %1...").arg(m_countries->path()));
+        m_countryFileLabel->setText(note +
+                                    tr("Reading the country file %1...").arg(m_countries->path()));
     } else if (const auto problem = m_countries->problem()) {
-        m_countryFileLabel->setText(geo::describe(*problem) + QLatin1Char(' ') +
+        m_countryFileLabel->setText(note + geo::describe(*problem) + QLatin1Char(' ') +
                                     tr("Callsigns cannot be looked up; the other forms work."));
     } else if (const geo::CountryTable *table = m_countries->table()) {
         m_countryFileLabel->setText(
-            tr("Country file %1 (%n countries).", nullptr, int(table->entities().size()))
-                .arg(table->path()));
+            note + tr("Country file %1 (%n countries).", nullptr, int(table->entities().size()))
+                       .arg(table->path()));
     } else {
-        m_countryFileLabel->setText(tr("No country file."));
+        m_countryFileLabel->setText(note + tr("No country file."));
     }
 }
 

@@ -29,6 +29,8 @@ public:
 
     // The station and, when it could not be read, why.
     void setStation(const std::optional<geo::AimTarget> &station, const QString &problem);
+    // Why the chosen country file could not be remembered or recalled, if so.
+    void setCountryFileNote(const QString &note);
 
     // The heading chosen by Aim or Long path.
     std::optional<int> heading() const { return m_chosen; }
@@ -47,6 +49,7 @@ private:
     const CountryFileLoader *m_countries;
     std::optional<geo::AimTarget> m_station;
     QString m_stationProblem;
+    QString m_countryFileNote;
     std::optional<geo::Bearings> m_bearings;
     std::optional<int> m_chosen;
 

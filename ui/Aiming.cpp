@@ -135,6 +135,7 @@ void Aiming::openAimDialog()
     auto *dialog = new AimDialog(m_countries, m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setStation(m_station, m_stationProblem);
+    dialog->setCountryFileNote(m_countryChoiceProblem);
     m_aimDialog = dialog;
     connect(dialog, &AimDialog::stationRequested, this, &Aiming::openStationDialog);
     connect(dialog, &AimDialog::countryFileRequested, this, &Aiming::chooseCountryFile);
@@ -181,8 +182,10 @@ void Aiming::chooseCountryFile()
 void Aiming::useCountryFile(const QString &path)
 {
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    if (const auto problem = CountryFileChoice(settings::configFolder()).save(absolute))
-        explain(settings::describe(*problem));
+    const auto problem = CountryFileChoice(settings::configFolder()).save(absolute);
+    m_countryChoiceProblem = problem ? settings::describe(*problem) : QString();
+    if (m_aimDialog)
+        m_aimDialog->setCountryFileNote(m_countryChoiceProblem);
     m_countries->load(absolute.isEmpty() ? QString::fromLatin1(geo::kDebianCountryFile) : absolute);
 }
 
