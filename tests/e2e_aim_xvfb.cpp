@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSerialPortInfo>
@@ -74,22 +73,22 @@ void type(const QString &text)
 // out, with the same style, fonts and titles.
 QPoint presetsTitleCentre()
 {
-    QMainWindow window;
+    // Not asking D-Bus for a desktop-wide menu bar: the panel's own sits in
+    // its window here, and libdbus never frees what such a question leaves.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    QMenuBar bar;
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
-    window.setFont(font);
-    QMenuBar *bar = window.menuBar();
+    bar.setFont(font);
     QAction *presets = nullptr;
     for (const char *title : {"Menu", "Aim", "Presets", "Help"}) {
-        QAction *action = bar->addMenu(QString::fromLatin1(title))->menuAction();
+        QAction *action = bar.addMenu(QString::fromLatin1(title))->menuAction();
         if (qstrcmp(title, "Presets") == 0)
             presets = action;
     }
-    window.resize(567, 532 + bar->sizeHint().height());
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return {};
-    return bar->actionGeometry(presets).center() - QPoint(0, bar->height());
+    // Laid out without being shown.
+    bar.resize(567, bar.sizeHint().height());
+    return bar.actionGeometry(presets).center() - QPoint(0, bar.height());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -97,7 +98,8 @@ private Q_SLOTS:
     void presetNeedingAStationAsksForIt();
 
 private:
-    AimDialog *openAimDialog();
+    // The dialog deletes itself when closed: hence the guarded pointer.
+    QPointer<AimDialog> openAimDialog();
     QString settingsPath(const QString &name) const
     {
         return m_dir.filePath(QStringLiteral("Tavrin/") + name);
@@ -139,7 +141,7 @@ void TestAimDialogs::cleanup()
         QFile::remove(settingsPath(QString::fromLatin1(name)));
 }
 
-AimDialog *TestAimDialogs::openAimDialog()
+QPointer<AimDialog> TestAimDialogs::openAimDialog()
 {
     // The last dialog goes first: its deletion would hand the activation back
     // to the main window behind the new one.
@@ -166,7 +168,7 @@ AimDialog *TestAimDialogs::openAimDialog()
 
 void TestAimDialogs::withoutStationOnlyHeadingsAim()
 {
-    AimDialog *dialog = openAimDialog();
+    QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     auto *entry = child<QLineEdit>(dialog, "AimEntry");
     QTRY_COMPARE(QApplication::focusWidget(), entry); // typing goes straight in
@@ -191,14 +193,14 @@ void TestAimDialogs::withoutStationOnlyHeadingsAim()
     QCOMPARE(child<QLabel>(dialog, "AimLongPath")->text(), QStringLiteral("70°"));
     QCOMPARE(child<QLabel>(dialog, "AimDistance")->text(), QString());
     QTest::keyClick(entry, Qt::Key_Return);
-    QTRY_VERIFY(!dialog->isVisible());
+    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 250);
     QCOMPARE(m_panel->compass->preview(), std::optional<int>(250));
 }
 
 void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
 {
-    AimDialog *dialog = openAimDialog();
+    QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     auto *entry = child<QLineEdit>(dialog, "AimEntry");
     QTest::keyClicks(entry, QStringLiteral("fn20XR"));
@@ -230,7 +232,7 @@ void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
              QStringLiteral("6492 km (long path 33540 km)"));
     QCOMPARE(child<QLabel>(dialog, "AimProblem")->text(), QString());
     QTest::keyClick(entry, Qt::Key_Return);
-    QTRY_VERIFY(!dialog->isVisible());
+    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 297);
     QCOMPARE(m_panel->compass->preview(), std::optional<int>(297));
 
@@ -239,7 +241,7 @@ void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
     QVERIFY(dialog);
     QTest::keyClicks(child<QLineEdit>(dialog, "AimEntry"), QStringLiteral("FN20xr"));
     QTest::keyClick(dialog, Qt::Key_L, Qt::AltModifier);
-    QTRY_VERIFY(!dialog->isVisible());
+    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 117);
     QCOMPARE(m_panel->compass->preview(), std::optional<int>(117));
 }
@@ -272,7 +274,7 @@ void TestAimDialogs::callsignsAndPrefixes()
     cleanup();
     QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.qth")), "JN58td\n"));
     init();
-    AimDialog *dialog = openAimDialog();
+    QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     QTest::keyClicks(child<QLineEdit>(dialog, "AimEntry"), typed);
     QCOMPARE(child<QLabel>(dialog, "AimResolved")->text(), resolved);
@@ -306,7 +308,7 @@ void TestAimDialogs::badEntriesNeverAim()
     QFETCH(QString, typed);
     QFETCH(QString, problem);
     m_panel->headingEntry->setValue(12);
-    AimDialog *dialog = openAimDialog();
+    QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     auto *entry = child<QLineEdit>(dialog, "AimEntry");
     QTest::keyClicks(entry, typed);
@@ -360,7 +362,7 @@ void TestAimDialogs::missingCountryFileIsReportedOnceAndTheRestWorks()
     });
     QCOMPARE(boxes.size(), 0); // said in the dialog, not in a box at every turn
 
-    AimDialog *dialog = openAimDialog();
+    QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     QCOMPARE(child<QLabel>(dialog, "AimCountryFile")->text(),
              QStringLiteral("The country file %1 does not exist. Callsigns cannot be looked up; "
@@ -390,7 +392,7 @@ void TestAimDialogs::unreadableCountryFileChoiceIsNamed()
     // The installed file is read instead, whether it is there or not.
     QTRY_VERIFY(!m_aiming->countries()->path().isEmpty() && !m_aiming->countries()->isLoading());
     QCOMPARE(m_aiming->countries()->path(), QString::fromLatin1(geo::kDebianCountryFile));
-    AimDialog *dialog = openAimDialog();
+    QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     const QString label = child<QLabel>(dialog, "AimCountryFile")->text();
     QVERIFY2(
