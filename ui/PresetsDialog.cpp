@@ -215,6 +215,9 @@ void PresetsDialog::refresh()
                                                   target->country->entity.primaryPrefix));
         } else if (target && target->kind == geo::AimTarget::Heading) {
             m_resolved->setText(tr("Heading %1°").arg(target->heading));
+        } else if (target && target->kind == geo::AimTarget::Locator) {
+            m_resolved->setText(
+                tr("Locator %1, centre %2").arg(target->text, geo::placeText(target->point)));
         } else if (target) {
             m_resolved->setText(geo::placeText(target->point));
         }
