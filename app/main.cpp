@@ -3,6 +3,7 @@
 #include "app/PasswordCommand.h"
 #include "app/RotctldOption.h"
 #include "app/StartupChecks.h"
+#include "app/StationCommand.h"
 #include "app/TerminationSignals.h"
 #include "net/ListenAddress.h"
 #include "net/RotctldServer.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-// --help, --version and --set-power-password must work without a display.
+// --help, --version, --set-power-password and --set-station must work without a display.
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -33,6 +34,9 @@ bool needsNoWindow(int argc, char *argv[])
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
+        if (std::strcmp(argv[i], "--set-station") == 0 ||
+            std::strncmp(argv[i], "--set-station=", 14) == 0)
+            return true;
     }
     return false;
 }
@@ -113,6 +117,13 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(rotctldOption);
     parser.addOption(setPasswordOption);
+    const QCommandLineOption setStationOption(
+        QStringLiteral("set-station"),
+        QCoreApplication::translate("main", "Set where the antenna stands, then exit: a Maidenhead "
+                                            "locator (JN58td) or coordinates (\"48.15, 11.58\" or "
+                                            "\"48.15N 11.58E\")."),
+        QCoreApplication::translate("main", "place"));
+    parser.addOption(setStationOption);
     if (!startup::processCommandLine(parser,
                                      startup::withRotctldDefault(QCoreApplication::arguments())))
         return 1;
@@ -122,6 +133,12 @@ int main(int argc, char *argv[])
     // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(settings::configFolder());
+    // Unquoted coordinates arrive in two pieces: 48.15N 11.58E.
+    if (parser.isSet(setStationOption))
+        return runSetStation(
+            settings::configFolder(),
+            (QStringList{parser.value(setStationOption)} + parser.positionalArguments())
+                .join(QLatin1Char(' ')));
     if (!folderUsable)
         std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
 

@@ -29,7 +29,7 @@ all)
         desktop-file-utils appstream man-db dpkg-dev file
         clang libclang-rt-14-dev llvm clang-tidy
         python3
-        libhamlib-utils
+        libhamlib-utils hamradio-files
     )
     ;;
 *)

@@ -203,8 +203,13 @@ void TestMainWindowLayout::initialStates()
 
 void TestMainWindowLayout::menuWithoutShortcuts()
 {
-    const QList<QAction *> top = m_panel->menuBar->actions();
-    QCOMPARE(top.size(), 2);
+    // "Aim" and "Presets" stand between them, with shortcuts of their own
+    // (tst_aimdialogs); the panel's own menus have none.
+    QList<QAction *> top = m_panel->menuBar->actions();
+    QCOMPARE(top.size(), 4);
+    QCOMPARE(top.at(1)->text(), QStringLiteral("Aim"));
+    QCOMPARE(top.at(2)->text(), QStringLiteral("Presets"));
+    top = {top.at(0), top.at(3)};
     QCOMPARE(top.at(0)->text(), QStringLiteral("Menu"));
     QCOMPARE(top.at(1)->text(), QStringLiteral("Help"));
     QCOMPARE(m_panel->mainMenu->actions(), QList<QAction *>{m_panel->exitAction});

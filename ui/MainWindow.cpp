@@ -5,6 +5,7 @@
 #include "settings/PortChoiceFile.h"
 #include "settings/PortPathFile.h"
 #include "settings/PowerPassword.h"
+#include "ui/Aiming.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
@@ -250,6 +251,16 @@ void MainWindow::createMenu()
     m_helpMenu = named(bar->addMenu(QStringLiteral("Help")), "Help1");
     m_helpAction = named(m_helpMenu->addAction(QStringLiteral("Help")), "Help2");
     m_aboutAction = named(m_helpMenu->addAction(QStringLiteral("About")), "About2");
+    createAimingMenus();
+}
+
+void MainWindow::createAimingMenus()
+{
+    // "Aim" and "Presets" go between "Menu" and "Help"; what they choose is
+    // aimed at as a click on the rose would.
+    m_aiming = new Aiming(this);
+    m_aiming->addMenusTo(menuBar(), m_helpMenu->menuAction());
+    connect(m_aiming, &Aiming::aimRequested, this, &MainWindow::aimAt);
 }
 
 void MainWindow::connectControls()

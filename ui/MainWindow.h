@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class Aiming;
 class ColorButton;
 class CompassRose;
 class LabeledEdit;
@@ -53,6 +54,7 @@ protected:
 private:
     void createControls();
     void createMenu();
+    void createAimingMenus();
     void connectControls();
     void connectSession();
     void setTabOrder();
@@ -133,4 +135,6 @@ private:
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QShortcut *m_escapeShortcut = nullptr;
+    // Station, "Aim at...", presets and the country file, with their menus.
+    Aiming *m_aiming = nullptr;
 };

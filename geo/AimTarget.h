@@ -1,0 +1,76 @@
+#pragma once
+
+#include "geo/Coordinates.h"
+#include "geo/CountryFile.h"
+#include "geo/GeoPoint.h"
+#include "geo/GreatCircle.h"
+#include "geo/Maidenhead.h"
+#include "geo/Result.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What the operator aims at, from one line of text: a heading (0..359), a
+// Maidenhead locator (4 to 10 characters), coordinates, or a callsign or
+// prefix looked up in the country file. The same text is what a preset
+// keeps and, for a locator or coordinates, what the station file keeps.
+namespace geo {
+
+struct AimTarget {
+    enum Kind { Heading, Locator, Coordinates, Country };
+    Kind kind = Heading;
+    QString text;                        // as it reads back: "JN58td", "48.15, 11.58", "VK"
+    int heading = 0;                     // Heading only
+    GeoPoint point;                      // the place (a locator's centre, a country's position)
+    std::optional<CountryMatch> country; // Country only
+
+    bool isPlace() const { return kind != Heading; }
+};
+
+struct AimProblem {
+    enum Kind {
+        Empty,
+        NotUnderstood,   // no locator, coordinates, heading or callsign
+        Locator,         // reads as a locator, but locator says what is wrong
+        Coordinates,     // coordinates says what is wrong
+        HeadingRange,    // a number beyond 359
+        NoCountryFile,   // a callsign, and no country file to look it up in
+        UnknownCallsign, // a callsign or prefix the country file does not know
+    };
+    Kind kind = Empty;
+    LocatorProblem locator = LocatorProblem::Length;
+    CoordinateProblem coordinates;
+    QString text;                    // the text as read (upper case for a callsign)
+    bool unknownCallsignToo = false; // Locator: no field, nor in the country file
+};
+
+// Reads text; countries may be null (no country file at hand).
+Result<AimTarget, AimProblem> resolveAim(QStringView text, const CountryTable *countries);
+
+// A station's location: a locator or coordinates only.
+struct StationProblem {
+    enum Kind {
+        Empty,
+        NotAPlace,  // a heading or a callsign: not where a station stands
+        Unreadable, // aim says why
+    };
+    Kind kind = Empty;
+    AimProblem aim;
+};
+Result<AimTarget, StationProblem> resolveStation(QStringView text);
+
+// Where to turn: both paths, and how far along each when aiming at a place.
+struct Bearings {
+    int shortPath = 0;
+    int longPath = 0;
+    double exactBearing = 0;               // before rounding
+    std::optional<double> shortDistanceKm; // places only
+    std::optional<double> longDistanceKm;
+};
+
+// A heading needs no station; a place does (nothing without one).
+std::optional<Bearings> bearingsTo(const AimTarget &target, std::optional<GeoPoint> station);
+
+} // namespace geo

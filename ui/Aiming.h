@@ -1,0 +1,83 @@
+#pragma once
+
+#include "geo/AimTarget.h"
+#include "settings/PresetsFile.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <optional>
+
+class AimDialog;
+class CountryFileLoader;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// Aiming at places: the station's location, the "Aim at..." dialog, the
+// presets and the country file, with their menus. It only ever asks the
+// window to aim (aimRequested), as a click on the rose does; what is sent
+// stays the window's business.
+//
+// Station and presets are read from the settings folder when made; the
+// country file (the one chosen, else Debian's) is read in the background
+// right after start. Menu entries: "Aim" (AimMenu: AimAtAction Ctrl+L,
+// StationAction, CountryFileAction) and "Presets" (PresetsMenu: Preset1 ..
+// Preset10 on Ctrl+1 .. Ctrl+9 and Ctrl+0, EditPresetsAction).
+class Aiming : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Aiming(QWidget *window);
+    ~Aiming() override;
+
+    // Puts the two menus into bar, in front of before (or at the end).
+    void addMenusTo(QMenuBar *bar, QAction *before = nullptr);
+
+    const CountryFileLoader *countries() const { return m_countries; }
+    std::optional<geo::AimTarget> station() const { return m_station; }
+    QList<Preset> presets() const { return m_presets; }
+
+    void openAimDialog();
+    void openStationDialog();
+    void openPresetsEditor();
+    void chooseCountryFile();
+    // Reads path as the country file and remembers it; empty: the installed one.
+    void useCountryFile(const QString &path);
+    // Aims at the preset at index (0..9), or says why it cannot.
+    void aimAtPreset(int index);
+
+Q_SIGNALS:
+    void aimRequested(int heading);
+
+private:
+    void loadStation();
+    void loadPresets();
+    void loadCountryFile();
+    void showPresets();
+    void takePendingPreset();
+    void explain(const QString &text);
+
+    QWidget *m_window;
+    CountryFileLoader *m_countries;
+    std::optional<geo::AimTarget> m_station;
+    QString m_stationProblem;
+    QList<Preset> m_presets;
+    QString m_presetsProblem;
+    QString m_countryChoiceProblem;
+    // A preset aimed at while the country file was still being read.
+    std::optional<int> m_pendingPreset;
+    QPointer<AimDialog> m_aimDialog;
+
+    QMenu *m_aimMenu = nullptr;
+    QAction *m_aimAtAction = nullptr;
+    QAction *m_stationAction = nullptr;
+    QAction *m_countryFileAction = nullptr;
+    QMenu *m_presetsMenu = nullptr;
+    std::array<QAction *, kMaxPresets> m_presetActions{};
+    QAction *m_presetsProblemAction = nullptr;
+    QAction *m_editPresetsAction = nullptr;
+};
