@@ -54,6 +54,22 @@ void readChildren(QXmlStreamReader &xml, Fields &fields, bool insideStop = false
     }
 }
 
+// The whole document read once: well-formed, and without a document type
+// anywhere, so that nothing of a message can come from declarations of its
+// own or from elsewhere.
+bool wellFormedWithoutDocumentType(const QByteArray &document)
+{
+    QXmlStreamReader xml(document);
+    bool rootSeen = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isDTD() || xml.isEntityReference())
+            return false;
+        rootSeen = rootSeen || xml.isStartElement();
+    }
+    return rootSeen && !xml.hasError();
+}
+
 std::optional<double> finiteNumber(const QString &text)
 {
     const QByteArray latin = text.trimmed().toLatin1();
@@ -72,29 +88,16 @@ std::optional<RotorMessage> parseRotorMessage(QByteArrayView datagram, RefusalRe
     while (!datagram.isEmpty() && datagram.back() == '\0')
         datagram.chop(1);
 
-    QXmlStreamReader xml(datagram.toByteArray());
-    // No document type: nothing of the message may come from elsewhere or
-    // be expanded from declarations.
-    while (!xml.atEnd() && !xml.isStartElement()) {
-        xml.readNext();
-        if (xml.isDTD())
-            return refuse(why, RefusalReason::NotXml);
-    }
-    if (xml.hasError() || !xml.isStartElement())
+    const QByteArray document = datagram.toByteArray();
+    if (!wellFormedWithoutDocumentType(document))
         return refuse(why, RefusalReason::NotXml);
-    const bool rotorMessage = xml.name() == u"N1MMRotor";
+    QXmlStreamReader xml(document);
+    if (!xml.readNextStartElement() || xml.name() != u"N1MMRotor")
+        return refuse(why, RefusalReason::NotRotorMessage);
     Fields fields;
-    if (rotorMessage)
-        readChildren(xml, fields);
-    else
-        xml.skipCurrentElement();
-    // The rest must be well-formed too: comments and blanks at most.
-    while (!xml.atEnd())
-        xml.readNext();
+    readChildren(xml, fields);
     if (xml.hasError())
         return refuse(why, RefusalReason::NotXml);
-    if (!rotorMessage)
-        return refuse(why, RefusalReason::NotRotorMessage);
 
     RotorMessage message;
     message.rotor = fields.rotor.value_or(QString()).trimmed();

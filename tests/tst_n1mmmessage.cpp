@@ -138,6 +138,11 @@ void TestN1mmMessage::refuses_data()
         << QByteArray("<!DOCTYPE N1MMRotor SYSTEM \"file:///etc/passwd\"><N1MMRotor>"
                       "<goazi>55</goazi></N1MMRotor>")
         << RefusalReason::NotXml;
+    // Found by fuzzing: a document type inside the root was let through.
+    QTest::newRow("a document type inside the root")
+        << QByteArray("<N1MMRotor><stop><rotor>NAME</rotor><freqband>14</freqband></stop>"
+                      "<!DOCTYPE M></N1MMRotor>")
+        << RefusalReason::NotXml;
     QTest::newRow("another logger message")
         << QByteArray("<contactinfo><call>DL1ABC</call></contactinfo>")
         << RefusalReason::NotRotorMessage;
