@@ -183,6 +183,9 @@ int main(int argc, char *argv[])
         return kServingStartFailed;
     }
 
+    if (parser.isSet(n1mmRotorOption) && !parser.isSet(n1mmOption))
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
     std::unique_ptr<RotctldServer> rotctld;
