@@ -1,11 +1,14 @@
 #include "app/FirstPaintReport.h"
 #include "app/PaintReport.h"
+#include "app/HeadlessPanel.h"
+#include "app/OpenAtStart.h"
 #include "app/PasswordCommand.h"
-#include "app/RotctldOption.h"
+#include "app/PeerOptions.h"
 #include "app/StartupChecks.h"
 #include "app/StationCommand.h"
 #include "app/TerminationSignals.h"
 #include "net/ListenAddress.h"
+#include "net/N1mmReceiver.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
 #include "settings/ConfigFolder.h"
@@ -25,12 +28,13 @@
 
 namespace {
 
-// --help, --version, --set-power-password and --set-station must work without a display.
+// --help, --version, --set-power-password, --set-station and --headless must work
+// without a display.
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char *option :
-             {"--help", "-h", "--help-all", "--version", "-v", "--set-power-password"}) {
+        for (const char *option : {"--help", "-h", "--help-all", "--version", "-v",
+                                   "--set-power-password", "--headless"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -41,24 +45,56 @@ bool needsNoWindow(int argc, char *argv[])
     return false;
 }
 
-// The exit status of a start that cannot serve what --rotctld asked for.
-constexpr int kRotctldStartFailed = 2;
+// The exit status of a start that cannot serve what --rotctld or --n1mm
+// asked for, or a --headless start without what it needs.
+constexpr int kServingStartFailed = 2;
 
-// Listens where --rotctld says, or says on stderr why it cannot.
-std::unique_ptr<RotctldServer> startRotctldServer(RotatorSession *session, const QString &value)
+QString tr(const char *text)
 {
-    QString error;
+    return QCoreApplication::translate("main", text);
+}
+
+void sayAbout(const char *option, const QString &value, const QString &what)
+{
+    std::fprintf(stderr, "ombrelbeam: --%s %s: %s\n", option, qPrintable(value), qPrintable(what));
+}
+
+// The address --rotctld or --n1mm names, or nothing after saying on stderr why not.
+std::optional<net::ListenAddress> addressOf(const char *option, const QString &value)
+{
+    net::ListenAddressError error;
     const std::optional<net::ListenAddress> address = net::parseListenAddress(value, &error);
-    if (!address) {
-        std::fprintf(stderr, "ombrelbeam: --rotctld %s: %s\n", qPrintable(value),
-                     qPrintable(error));
+    if (!address)
+        sayAbout(option, value, startup::describeAddressError(error, QLatin1String(option)));
+    else if (net::listensOnEveryInterface(*address))
+        sayAbout(option, net::describeListenAddress(*address), startup::everyInterfaceWarning());
+    return address;
+}
+
+QAbstractSocket::SocketError listenError(const RotctldServer &server)
+{
+    return server.serverError();
+}
+
+QAbstractSocket::SocketError listenError(const N1mmReceiver &receiver)
+{
+    return receiver.error();
+}
+
+// Listens where the option says, or says on stderr why it cannot.
+template <typename Server>
+std::unique_ptr<Server> startServing(const char *option, RotatorSession *session,
+                                     const QString &value)
+{
+    const std::optional<net::ListenAddress> address = addressOf(option, value);
+    if (!address)
         return nullptr;
-    }
-    auto server = std::make_unique<RotctldServer>(session);
+    auto server = std::make_unique<Server>(session);
     if (!server->listen(address->host, address->port)) {
-        std::fprintf(stderr, "ombrelbeam: --rotctld %s: cannot listen there: %s\n",
-                     qPrintable(net::describeListenAddress(*address)),
-                     qPrintable(server->listenFailureReason()));
+        sayAbout(option, net::describeListenAddress(*address),
+                 tr("cannot listen there: %1")
+                     .arg(startup::describeListenFailure(
+                         listenError(*server), server->errorString(), QLatin1String(option))));
         return nullptr;
     }
     return server;
@@ -94,28 +130,53 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Control panel for the remote antenna rotator."));
+    parser.setApplicationDescription(tr("Control panel for the remote antenna rotator."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        QStringLiteral("Also offer the serial device at <path> (a virtual port), if it exists."),
+        tr("Also offer the serial device at <path> (a virtual port), if it exists."),
         QStringLiteral("path"));
+    const QCommandLineOption openOption(
+        QStringLiteral("open"),
+        tr("Open the serial port at <path> at start, as \"Select port\" would (it is offered "
+           "in the list as with --port). With --headless, a port that cannot be opened yet is "
+           "waited for, as a lost one is."),
+        QStringLiteral("path"));
+    const QCommandLineOption headlessOption(
+        QStringLiteral("headless"),
+        tr("Run without a window and without a display, on a machine beside the controller: "
+           "the serial port of --open, steered through --rotctld or --n1mm (one at least). "
+           "Logs to standard error; SIGTERM ends it cleanly."));
     const QCommandLineOption setPasswordOption(
         QStringLiteral("set-power-password"),
-        QStringLiteral("Set the password that guards the remote power commands, then exit."));
+        tr("Set the password that guards the remote power commands, then exit."));
     const QCommandLineOption rotctldOption(
         QStringLiteral("rotctld"),
-        QStringLiteral("Let other programs (gpredict, rotctl -m 2, loggers) steer the antenna "
-                       "through Hamlib's rotctld protocol on TCP. [host:]port: a port alone "
-                       "listens on 127.0.0.1; --rotctld with no value means 127.0.0.1:4533; an "
-                       "IPv6 address goes in brackets ([::1]:4533). Anyone who can reach the "
-                       "port can turn the antenna: keep it on 127.0.0.1 unless a firewall or "
-                       "an SSH tunnel guards it."),
+        tr("Let other programs (gpredict, rotctl -m 2, loggers) steer the antenna through "
+           "Hamlib's rotctld protocol on TCP. [host:]port: a port alone listens on 127.0.0.1; "
+           "--rotctld with no value means 127.0.0.1:4533; the host is an IPv4 address "
+           "(0.0.0.0: every interface) or an IPv6 address in brackets ([::1]:4533; [::]: every "
+           "interface). Anyone who can reach the port can turn the antenna: keep it on "
+           "127.0.0.1 unless a firewall or an SSH tunnel guards it."),
         QStringLiteral("[host:]port"));
+    const QCommandLineOption n1mmOption(
+        QStringLiteral("n1mm"),
+        tr("Take the rotor messages of N1MM Logger+ and compatible contest loggers by UDP (go "
+           "to a heading, stop). [host:]port as for --rotctld; --n1mm with no value means "
+           "127.0.0.1:12040. Anyone who can reach the port can turn the antenna: keep it on "
+           "127.0.0.1 unless a firewall guards it."),
+        QStringLiteral("[host:]port"));
+    const QCommandLineOption n1mmRotorOption(
+        QStringLiteral("n1mm-rotor"),
+        tr("Take only the N1MM rotor messages for the rotor called <name> (letter case aside)."),
+        QStringLiteral("name"));
     parser.addOption(portOption);
+    parser.addOption(openOption);
     parser.addOption(rotctldOption);
+    parser.addOption(n1mmOption);
+    parser.addOption(n1mmRotorOption);
+    parser.addOption(headlessOption);
     parser.addOption(setPasswordOption);
     const QCommandLineOption setStationOption(
         QStringLiteral("set-station"),
@@ -125,7 +186,7 @@ int main(int argc, char *argv[])
         QCoreApplication::translate("main", "place"));
     parser.addOption(setStationOption);
     if (!startup::processCommandLine(parser,
-                                     startup::withRotctldDefault(QCoreApplication::arguments())))
+                                     startup::withPeerOptionDefaults(QCoreApplication::arguments())))
         return 1;
 
     QString folderError;
@@ -142,16 +203,41 @@ int main(int argc, char *argv[])
     if (!folderUsable)
         std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
 
+    const bool headless = parser.isSet(headlessOption);
+    if (headless && (!parser.isSet(openOption) ||
+                     (!parser.isSet(rotctldOption) && !parser.isSet(n1mmOption)))) {
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(tr("--headless needs --open PATH (the controller's serial port) "
+                                   "and --rotctld or --n1mm (what steers it)")));
+        return kServingStartFailed;
+    }
+
+    if (parser.isSet(n1mmRotorOption) && !parser.isSet(n1mmOption))
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
     std::unique_ptr<RotctldServer> rotctld;
     if (parser.isSet(rotctldOption)) {
-        rotctld = startRotctldServer(&session, parser.value(rotctldOption));
+        rotctld = startServing<RotctldServer>("rotctld", &session, parser.value(rotctldOption));
         if (!rotctld)
-            return kRotctldStartFailed;
+            return kServingStartFailed;
     }
+    std::unique_ptr<N1mmReceiver> n1mm;
+    if (parser.isSet(n1mmOption)) {
+        n1mm = startServing<N1mmReceiver>("n1mm", &session, parser.value(n1mmOption));
+        if (!n1mm)
+            return kServingStartFailed;
+        n1mm->setRotorName(parser.value(n1mmRotorOption));
+    }
+    if (headless)
+        return runHeadless(*app, session, parser.value(openOption));
+
+    QStringList ports = parser.values(portOption);
+    if (parser.isSet(openOption) && !ports.contains(parser.value(openOption)))
+        ports.append(parser.value(openOption));
     CursorBlinkTimeout cursorBlinkTimeout;
-    MainWindow window(&session, parser.values(portOption));
+    MainWindow window(&session, ports);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
                      [] { QCoreApplication::exit(0); });
@@ -160,5 +246,7 @@ int main(int argc, char *argv[])
     FirstPaintReport::installIfAsked(&window);
     PaintReport::installIfAsked(&window);
     window.show();
+    if (parser.isSet(openOption))
+        openAtStart(&window, &session, parser.value(openOption));
     return app->exec();
 }

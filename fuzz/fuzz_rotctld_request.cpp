@@ -25,7 +25,8 @@ using namespace net::rotctld;
 namespace {
 
 // The line read another way: QByteArray's own blank splitting, regular
-// expressions for the numbers, strtod for their values (the C locale here).
+// expressions for the numbers, strtod for their values (the C locale here,
+// a decimal comma turned into a point first).
 struct ExpectedLine {
     bool blank = false;
     bool quit = false;
@@ -42,11 +43,11 @@ bool matchesWhole(const QRegularExpression &pattern, const QByteArray &token)
 std::optional<double> referenceNumber(const QByteArray &token)
 {
     static const QRegularExpression decimal(
-        QStringLiteral(R"(\A[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
+        QStringLiteral(R"(\A[+-]?(?:[0-9]+[.,]?[0-9]*|[.,][0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
     if (!matchesWhole(decimal, token))
         return std::nullopt;
     errno = 0;
-    const double value = std::strtod(token.constData(), nullptr);
+    const double value = std::strtod(QByteArray(token).replace(',', '.').constData(), nullptr);
     if (!std::isfinite(value) || (errno == ERANGE && value == 0.0))
         return std::nullopt;
     return value;
@@ -86,8 +87,16 @@ ExpectedLine expectedFor(const QByteArray &line)
         expected.action = {RotatorAction::Kind::Stop, 0};
     if ((name == "P" || name == "\\set_pos") && tokens.size() == 2) {
         const std::optional<double> azimuth = referenceNumber(tokens.at(0));
-        if (azimuth && referenceNumber(tokens.at(1)) && *azimuth >= 0.0 && *azimuth <= 360.0) {
-            const long heading = std::min(std::lround(*azimuth), 359L);
+        const std::optional<double> elevation = referenceNumber(tokens.at(1));
+        if (azimuth && elevation && *azimuth >= -180.0 && *azimuth <= 540.0 &&
+            *elevation >= -90.0 && *elevation <= 180.0) {
+            // Into 0..360 by whole turns, then rounded; 359 at most.
+            double bearing = *azimuth;
+            while (bearing < 0.0)
+                bearing += 360.0;
+            while (bearing >= 360.0)
+                bearing -= 360.0;
+            const long heading = std::min(std::lround(bearing), 359L);
             expected.action = {RotatorAction::Kind::GoTo, int(heading)};
         }
     }
@@ -111,10 +120,10 @@ bool isKnownRecord(const QByteArray &record)
         "Info: " + infoText(),
         "rotctld Protocol Ver: 1",
         "Rotor Model: 2",
-        "Minimum Azimuth: 0.000000",
-        "Maximum Azimuth: 360.000000",
+        "Minimum Azimuth: -180.000000",
+        "Maximum Azimuth: 540.000000",
         "Minimum Elevation: 0.000000",
-        "Maximum Elevation: 0.000000",
+        "Maximum Elevation: 90.000000",
         "South Zero: 0",
         "rot_type=Az",
         "done",
@@ -131,8 +140,9 @@ bool isStatusLine(const QByteArray &line)
 void checkPlainReply(const QByteArray &reply)
 {
     static const QRegularExpression position(QStringLiteral(R"(\A[0-9]{1,3}\.00\n0\.00\n\z)"));
-    static const QByteArray state("1\n2\nmin_az=0.000000\nmax_az=360.000000\nmin_el=0.000000\n"
-                                  "max_el=0.000000\nsouth_zero=0\nrot_type=Az\ndone\n");
+    static const QByteArray state("1\n2\nmin_az=-180.000000\nmax_az=540.000000\n"
+                                  "min_el=0.000000\nmax_el=90.000000\nsouth_zero=0\n"
+                                  "rot_type=Az\ndone\n");
     FUZZ_CHECK(isStatusLine(reply) || matchesWhole(position, reply) || reply == infoText() + '\n' ||
                reply == state);
 }
@@ -157,6 +167,35 @@ void checkExtendedReply(const QByteArray &reply, char separator)
         FUZZ_CHECK(isKnownRecord(records.at(i)));
 }
 
+// Whether a go-to to heading would change nothing: the target pending, or
+// with none, within a degree of the live heading either way round.
+bool changesNothing(int heading, const RotatorView &rotator)
+{
+    if (rotator.target)
+        return *rotator.target == heading;
+    if (!rotator.heading)
+        return false;
+    for (int step = -1; step <= 1; ++step) {
+        if ((heading + step + 360) % 360 == *rotator.heading % 360)
+            return true;
+    }
+    return false;
+}
+
+// What the session is handed for an expected action: nothing while the
+// port is closed; only a stop while the line is stalled; no go-to that
+// would change nothing.
+RotatorAction handedOver(const RotatorAction &action, const RotatorView &rotator)
+{
+    if (!rotator.portOpen)
+        return {};
+    if (rotator.stalled)
+        return action.kind == RotatorAction::Kind::Stop ? action : RotatorAction{};
+    if (action.kind == RotatorAction::Kind::GoTo && changesNothing(action.heading, rotator))
+        return {};
+    return action;
+}
+
 void checkLine(const QByteArray &line, const RotatorView &rotator)
 {
     const Request request = parseRequestLine(line);
@@ -166,7 +205,7 @@ void checkLine(const QByteArray &line, const RotatorView &rotator)
     // What reaches the session: exactly what the documented commands ask
     // for, and nothing while the port is closed.
     FUZZ_CHECK(actionFor(request) == expected.action);
-    FUZZ_CHECK(response.action == (rotator.portOpen ? expected.action : RotatorAction{}));
+    FUZZ_CHECK(response.action == handedOver(expected.action, rotator));
     if (response.action.kind == RotatorAction::Kind::GoTo)
         FUZZ_CHECK(response.action.heading >= 0 && response.action.heading <= 359);
 
@@ -189,9 +228,15 @@ void checkLine(const QByteArray &line, const RotatorView &rotator)
     } else {
         checkPlainReply(reply);
     }
-    // A command that the session carried out is answered with success.
+    // A command that the session carried out is answered with success; on
+    // a stalled line, with "timed out".
     if (response.action.kind != RotatorAction::Kind::None)
-        FUZZ_CHECK(reply.endsWith("RPRT 0\n"));
+        FUZZ_CHECK(reply.endsWith(rotator.stalled ? "RPRT -5\n" : "RPRT 0\n"));
+    // A position is served only while the heading is live, and is that heading.
+    static const QRegularExpression position(QStringLiteral(R"(\A([0-9]{1,3})\.00\n0\.00\n\z)"));
+    const QRegularExpressionMatch served = position.match(QString::fromLatin1(reply));
+    if (served.hasMatch())
+        FUZZ_CHECK(rotator.heading && served.captured(1).toInt() == *rotator.heading);
 }
 
 } // namespace
@@ -203,6 +248,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     rotator.portOpen = input.ConsumeBool();
     if (input.ConsumeBool())
         rotator.heading = input.ConsumeIntegralInRange(1, 360);
+    if (input.ConsumeBool())
+        rotator.target = input.ConsumeIntegralInRange(0, 359);
+    rotator.stalled = rotator.portOpen && input.ConsumeBool();
 
     // The rest arrives in reads of any size, as from a socket.
     QByteArray pending;

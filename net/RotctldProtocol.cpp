@@ -1,14 +1,19 @@
 #include "net/RotctldProtocol.h"
 
+#include "net/DecimalNumber.h"
+
 #include <QByteArrayList>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace net::rotctld {
 
 namespace {
+
+using net::decimalNumber;
 
 // dump_state's first two lines: the protocol version rotctl -m 2 expects, and
 // a model number. We are no Hamlib back end; 2 is the one clients choose for us.
@@ -73,51 +78,6 @@ const CommandName *commandNamed(QByteArrayView name)
             return &command;
     }
     return nullptr;
-}
-
-// Plain decimal notation only: sign, digits, point, exponent. No hex, no
-// "nan" or "inf", nothing after the number, no value a double cannot hold
-// (beyond 1.8e308, or so near zero that it would round to it).
-std::optional<double> decimalNumber(QByteArrayView token)
-{
-    qsizetype i = 0;
-    if (i < token.size() && (token.at(i) == '+' || token.at(i) == '-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < token.size() && isDigit(token.at(i))) {
-        ++i;
-        ++digits;
-    }
-    if (i < token.size() && token.at(i) == '.') {
-        ++i;
-        while (i < token.size() && isDigit(token.at(i))) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < token.size() && (token.at(i) == 'e' || token.at(i) == 'E')) {
-        ++i;
-        if (i < token.size() && (token.at(i) == '+' || token.at(i) == '-'))
-            ++i;
-        const qsizetype exponentStart = i;
-        while (i < token.size() && isDigit(token.at(i)))
-            ++i;
-        if (i == exponentStart)
-            return std::nullopt;
-    }
-    if (i != token.size())
-        return std::nullopt;
-
-    // from_chars takes no leading plus and ignores the locale.
-    const char *first = token.data() + (token.front() == '+' ? 1 : 0);
-    const char *last = token.data() + token.size();
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
 }
 
 std::optional<int> wholeNumber(QByteArrayView token)
@@ -253,10 +213,14 @@ QList<Record> stateRecords()
         {QByteArray::number(kProtocolVersion),
          "rotctld Protocol Ver: " + QByteArray::number(kProtocolVersion)},
         {QByteArray::number(kModelNumber), "Rotor Model: " + QByteArray::number(kModelNumber)},
-        {"min_az=" + degrees(kMinAzimuth, 6), "Minimum Azimuth: " + degrees(kMinAzimuth, 6)},
-        {"max_az=" + degrees(kMaxAzimuth, 6), "Maximum Azimuth: " + degrees(kMaxAzimuth, 6)},
-        {"min_el=" + degrees(kMinElevation, 6), "Minimum Elevation: " + degrees(kMinElevation, 6)},
-        {"max_el=" + degrees(kMaxElevation, 6), "Maximum Elevation: " + degrees(kMaxElevation, 6)},
+        {"min_az=" + degrees(kAnnouncedMinAzimuth, 6),
+         "Minimum Azimuth: " + degrees(kAnnouncedMinAzimuth, 6)},
+        {"max_az=" + degrees(kAnnouncedMaxAzimuth, 6),
+         "Maximum Azimuth: " + degrees(kAnnouncedMaxAzimuth, 6)},
+        {"min_el=" + degrees(kAnnouncedMinElevation, 6),
+         "Minimum Elevation: " + degrees(kAnnouncedMinElevation, 6)},
+        {"max_el=" + degrees(kAnnouncedMaxElevation, 6),
+         "Maximum Elevation: " + degrees(kAnnouncedMaxElevation, 6)},
         {"south_zero=0", "South Zero: 0"},
         // The last two are written alike in both protocols.
         {"rot_type=Az", "rot_type=Az"},
@@ -323,8 +287,30 @@ std::optional<int> goToHeadingFor(double azimuth)
 {
     if (!(azimuth >= kMinAzimuth && azimuth <= kMaxAzimuth))
         return std::nullopt;
-    const int heading = static_cast<int>(std::round(azimuth));
+    double bearing = std::fmod(azimuth, 360.0);
+    if (bearing < 0.0)
+        bearing += 360.0;
+    // A tiny negative azimuth lands on 360 itself, which is north.
+    if (bearing >= 360.0)
+        bearing = 0.0;
+    const int heading = static_cast<int>(std::round(bearing));
     return std::clamp(heading, kMinGoToHeading, kMaxGoToHeading);
+}
+
+bool elevationAccepted(double elevation)
+{
+    return elevation >= kMinElevation && elevation <= kMaxElevation;
+}
+
+bool goToChangesNothing(int heading, const RotatorView &rotator)
+{
+    if (rotator.target)
+        return *rotator.target == heading;
+    if (!rotator.heading)
+        return false;
+    // Headings come as 1..360, go-tos as 0..359: compare the short way round.
+    const int apart = std::abs(*rotator.heading - heading) % 360;
+    return std::min(apart, 360 - apart) <= kArrivalToleranceDegrees;
 }
 
 std::optional<RotatorAction::Kind> turnFor(int direction)
@@ -344,6 +330,8 @@ RotatorAction actionFor(const Request &request)
     if (request.kind != Request::Kind::Command)
         return {};
     if (const auto *setPosition = std::get_if<SetPosition>(&request.command)) {
+        if (!elevationAccepted(setPosition->elevation))
+            return {};
         if (const std::optional<int> heading = goToHeadingFor(setPosition->azimuth))
             return {RotatorAction::Kind::GoTo, *heading};
         return {};
@@ -379,6 +367,7 @@ Response respond(const Request &request, const RotatorView &rotator)
         if (!rotator.portOpen)
             response.reply = formatReply(request, HamlibStatus::IoError);
         else if (!rotator.heading)
+            // Never a heading that is not where the antenna is now.
             response.reply = formatReply(request, HamlibStatus::TimedOut);
         else
             response.reply =
@@ -401,12 +390,18 @@ Response respond(const Request &request, const RotatorView &rotator)
 
     // set_pos, move and stop: checked before the port, as rotctld does.
     const RotatorAction action = actionFor(request);
-    if (action.kind == RotatorAction::Kind::None)
+    if (action.kind == RotatorAction::Kind::None) {
         response.reply = formatReply(request, HamlibStatus::InvalidParameter);
-    else if (!rotator.portOpen)
+    } else if (!rotator.portOpen) {
         response.reply = formatReply(request, HamlibStatus::IoError);
-    else {
-        response.action = action;
+    } else if (rotator.stalled) {
+        if (action.kind == RotatorAction::Kind::Stop)
+            response.action = action;
+        response.reply = formatReply(request, HamlibStatus::TimedOut);
+    } else {
+        if (action.kind != RotatorAction::Kind::GoTo ||
+            !goToChangesNothing(action.heading, rotator))
+            response.action = action;
         response.reply = formatReply(request, HamlibStatus::Ok);
     }
     return response;

@@ -13,7 +13,8 @@
 //   line --parseRequestLine()--> Request: a command, a blank line, or a refusal
 //   Request --actionFor()--> RotatorAction: go to, turn, stop, or nothing
 //   Request + RotatorView --respond()--> the action to hand the session (none
-//       while the port is closed), the reply bytes, whether to hang up
+//       while the port is closed, and none for a go-to that would change
+//       nothing), the reply bytes, whether to hang up
 //
 // Nothing here can ask for anything but a heading, a turn or a stop: the
 // modem's power has no command. docs/rotctld-protocol.md records the
@@ -25,7 +26,7 @@ enum class HamlibStatus : int {
     Ok = 0,
     InvalidParameter = -1, // malformed or out-of-range arguments
     NotImplemented = -4,   // unknown command, or one this controller has not
-    TimedOut = -5,         // the controller has not reported a heading yet
+    TimedOut = -5,         // no live heading, or the line takes no bytes
     IoError = -6,          // the serial port is not open
     ProtocolError = -8,    // a request line too long to be one
 };
@@ -39,15 +40,28 @@ inline constexpr int kMoveDown = 4;
 inline constexpr int kMoveLeft = 8;
 inline constexpr int kMoveRight = 16;
 
-// What dump_state announces: an azimuth-only rotator turning through 0..360.
-inline constexpr double kMinAzimuth = 0.0;
-inline constexpr double kMaxAzimuth = 360.0;
-inline constexpr double kMinElevation = 0.0;
-inline constexpr double kMaxElevation = 0.0;
+// What set_pos takes: azimuths as trackers write them for rotators that run
+// -180..180 or 0..450 as well as 0..360, and any elevation a tracker may
+// send (this rotator has no elevation axis; it is ignored).
+inline constexpr double kMinAzimuth = -180.0;
+inline constexpr double kMaxAzimuth = 540.0;
+inline constexpr double kMinElevation = -90.0;
+inline constexpr double kMaxElevation = 180.0;
+
+// What dump_state announces. Hamlib's clients and proxies check set_pos
+// against these before sending, so they are what we take; the elevation
+// range is a tracker's sky, so that the elevation it sends passes.
+inline constexpr double kAnnouncedMinAzimuth = kMinAzimuth;
+inline constexpr double kAnnouncedMaxAzimuth = kMaxAzimuth;
+inline constexpr double kAnnouncedMinElevation = 0.0;
+inline constexpr double kAnnouncedMaxElevation = 90.0;
 
 // The go-to headings the controller takes.
 inline constexpr int kMinGoToHeading = 0;
 inline constexpr int kMaxGoToHeading = 359;
+// A live heading this close to a go-to's (either way round) is already there,
+// as the session counts arrival.
+inline constexpr int kArrivalToleranceDegrees = 1;
 
 struct GetPosition {};
 struct SetPosition {
@@ -91,13 +105,17 @@ std::optional<QByteArray> takeRequestLine(QByteArray &pending);
 
 // One request line, without its end. Commands in short form (p P S K M _ q Q)
 // or long form (\get_pos \set_pos \stop \park \move \get_info \dump_state
-// \quit), arguments separated by blanks, numbers in plain decimal notation.
+// \quit), arguments separated by blanks, numbers in plain decimal notation
+// with a decimal point or a decimal comma (trackers in such locales write one).
 Request parseRequestLine(QByteArrayView line);
 
-// The go-to heading for a set_pos azimuth: 0..360 rounded to a whole degree
-// (halves away from zero) and clamped to 0..359; nothing outside 0..360 or
-// for a NaN.
+// The go-to heading for a set_pos azimuth: -180..540 taken modulo 360, then
+// rounded to a whole degree (halves away from zero) and clamped to 0..359;
+// nothing outside -180..540 or for a NaN.
 std::optional<int> goToHeadingFor(double azimuth);
+
+// Whether set_pos takes this elevation (a finite -90..180; it is then ignored).
+bool elevationAccepted(double elevation);
 
 struct RotatorAction {
     enum class Kind { None, GoTo, TurnAnticlockwise, TurnClockwise, Stop };
@@ -118,9 +136,20 @@ RotatorAction actionFor(const Request &request);
 // What the session knows when a request arrives.
 struct RotatorView {
     bool portOpen = false;
-    // From the last reply that carried one (1..360); nothing before the first.
+    // The heading (1..360) while it is live: a reply of this connection gave
+    // it and the controller still answers. Nothing otherwise, even when one
+    // was seen earlier: it is no longer where the antenna is.
     std::optional<int> heading;
+    // Where the last go-to is taking the antenna (0..359), until it arrives.
+    std::optional<int> target;
+    // A write has waited longer than its time limit: the line takes nothing.
+    bool stalled = false;
 };
+
+// A go-to that would change nothing: to the target already pending, or, with
+// none pending, to within a degree of the live heading. Trackers repeat their
+// set_pos every cycle; passing each on would restart the motor every time.
+bool goToChangesNothing(int heading, const RotatorView &rotator);
 
 struct Response {
     RotatorAction action; // to hand to the session
@@ -128,6 +157,10 @@ struct Response {
     bool hangUp = false;  // quit: close the connection after the reply
 };
 
+// While the line is stalled, set_pos, move and stop answer "timed out" (-5):
+// nothing of theirs can reach the controller now. A stop is handed over all
+// the same, since the session keeps a stop until the line takes it; a go-to
+// or a turn is not, so that a refused one never moves the antenna later.
 Response respond(const Request &request, const RotatorView &rotator);
 
 // "RPRT n" for a request, with the extended header when it asked for one. For

@@ -1,10 +1,13 @@
 #include "net/RotctldServer.h"
 
+#include "net/ClientPlaces.h"
 #include "rotator/RotatorSession.h"
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 
@@ -28,6 +31,7 @@ RotctldServer::RotctldServer(RotatorSession *session, QObject *parent)
     , m_session(session)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &RotctldServer::acceptClients);
+    m_clock.start();
 }
 
 RotctldServer::~RotctldServer()
@@ -42,19 +46,15 @@ bool RotctldServer::listen(const QHostAddress &address, quint16 port)
     return m_server.listen(address, port);
 }
 
-QString RotctldServer::listenFailureReason() const
+qsizetype RotctldServer::servedClientCount() const
 {
-    switch (m_server.serverError()) {
-    case QAbstractSocket::AddressInUseError:
-        return QStringLiteral("the address is in use (another rotctld, or another panel, "
-                              "listens there)");
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return QStringLiteral("that is not an address of this machine");
-    case QAbstractSocket::SocketAccessError:
-        return QStringLiteral("not allowed (ports below 1024 need special rights)");
-    default:
-        return m_server.errorString();
-    }
+    return m_clients.size() - closingClientCount();
+}
+
+qsizetype RotctldServer::closingClientCount() const
+{
+    return std::count_if(m_clients.cbegin(), m_clients.cend(),
+                         [](const Client &client) { return client.closing; });
 }
 
 void RotctldServer::close()
@@ -72,32 +72,58 @@ void RotctldServer::close()
 void RotctldServer::acceptClients()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_clients.size() >= kMaxClients) {
-            // Refused by closing at once rather than with an "RPRT": the
-            // client has asked nothing yet, and would read an unasked-for
-            // reply as the answer to its first request (rotctl -m 2 would take
-            // it for the start of dump_state). A connection closed before any
-            // reply tells it plainly that it was not served.
-            qCInfo(lcRotctld).noquote()
-                << "refused" << peerOf(socket) << "(already" << kMaxClients << "clients)";
-            socket->close();
+        const bool served = findPlaceFor(socket);
+        if (!served && closingClientCount() >= kMaxClosingClients) {
+            socket->abort();
             socket->deleteLater();
             continue;
         }
-        qCInfo(lcRotctld).noquote() << "client" << peerOf(socket);
         // Qt reads no more than this ahead for us: one turn of the event
         // loop never handles more of one client's bytes.
         socket->setReadBufferSize(kReadBufferBytes);
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
-        m_clients.insert(socket, Client{peerOf(socket), {}, false});
+        m_clients.insert(socket, Client{peerOf(socket), {}, false, false, m_clock.elapsed()});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-            const auto client = m_clients.constFind(socket);
-            if (client != m_clients.cend() && client->closing && socket->bytesToWrite() == 0)
-                endWriting(socket);
-        });
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket] { onBytesWritten(socket); });
+        if (served) {
+            qCInfo(lcRotctld).noquote() << "client" << peerOf(socket);
+        } else {
+            // Turned away with a clean close rather than an "RPRT": the client
+            // has asked nothing yet, and would read an unasked-for reply as the
+            // answer to its first request (rotctl -m 2 would take it for the
+            // start of dump_state). A connection that ends before any reply
+            // tells it plainly that it was not served.
+            closeAfterReplies(socket);
+        }
     }
+}
+
+bool RotctldServer::findPlaceFor(QTcpSocket *socket)
+{
+    if (servedClientCount() < kMaxClients)
+        return true;
+    QList<QTcpSocket *> served;
+    QList<qint64> lastHeard;
+    for (auto client = m_clients.cbegin(); client != m_clients.cend(); ++client) {
+        if (!client->closing) {
+            served.append(client.key());
+            lastHeard.append(client->lastHeardMs);
+        }
+    }
+    const qint64 now = m_clock.elapsed();
+    if (const auto place = net::placeToFree(lastHeard, now, m_idleLimit.count())) {
+        QTcpSocket *quiet = served.at(*place);
+        qCInfo(lcRotctld).noquote()
+            << "closing" << m_clients.value(quiet).peer << "(silent for"
+            << (now - lastHeard.at(*place)) / 1000 << "s) to make room for" << peerOf(socket);
+        closeAfterReplies(quiet);
+        return true;
+    }
+    qCInfo(lcRotctld).noquote() << "turned away" << peerOf(socket) << "(already" << kMaxClients
+                                << "clients, none silent for" << m_idleLimit.count() / 1000 << "s)";
+    return false;
 }
 
 void RotctldServer::readFrom(QTcpSocket *socket)
@@ -109,19 +135,24 @@ void RotctldServer::readFrom(QTcpSocket *socket)
         socket->readAll(); // the connection is on its way out
         return;
     }
-    // It keeps asking but does not read the replies: serving it on would only
-    // pile them up here, so it goes.
+    if (client->heldBack)
+        return;
+    // It keeps asking faster than it reads the replies: its requests wait
+    // where they are (and the system's flow control slows it down) until it
+    // has read enough of what it asked for.
     if (socket->bytesToWrite() > kMaxUnsentReplyBytes) {
-        qCInfo(lcRotctld).noquote() << "dropped" << peerOf(socket) << "with"
+        qCInfo(lcRotctld).noquote() << "holding back" << client->peer << "with"
                                     << socket->bytesToWrite() << "bytes of replies unread";
-        socket->abort();
-        forget(socket);
+        client->heldBack = true;
         return;
     }
 
     QByteArray pending = std::move(client->pending);
     client->pending = QByteArray();
-    pending += socket->readAll(); // at most kReadBufferBytes
+    const QByteArray received = socket->readAll(); // at most kReadBufferBytes
+    if (!received.isEmpty())
+        client->lastHeardMs = m_clock.elapsed();
+    pending += received;
     QByteArray replies;
     bool closing = false;
     while (!closing) {
@@ -154,6 +185,24 @@ void RotctldServer::readFrom(QTcpSocket *socket)
         closeAfterReplies(socket);
 }
 
+void RotctldServer::onBytesWritten(QTcpSocket *socket)
+{
+    const auto client = m_clients.find(socket);
+    if (client == m_clients.end())
+        return;
+    if (client->closing) {
+        if (socket->bytesToWrite() == 0)
+            endWriting(socket);
+        return;
+    }
+    if (client->heldBack && socket->bytesToWrite() <= kResumeReadingBytes) {
+        qCInfo(lcRotctld).noquote() << "reading" << client->peer << "again";
+        client->heldBack = false;
+        // What waits in Qt's buffer raises no new readyRead.
+        readFrom(socket);
+    }
+}
+
 void RotctldServer::send(QTcpSocket *socket, const QByteArray &replies)
 {
     // Straight to the system while nothing of this client's waits in Qt's
@@ -184,7 +233,7 @@ bool RotctldServer::carryOut(const RotatorAction &action)
 {
     // A command on a closed port would come out of the session as an error,
     // which the window shows in a box: a network request must never raise one.
-    if (!m_session->isConnected())
+    if (!portOpen())
         return false;
     switch (action.kind) {
     case RotatorAction::Kind::GoTo:
@@ -201,12 +250,22 @@ bool RotctldServer::carryOut(const RotatorAction &action)
     return true;
 }
 
+bool RotctldServer::portOpen() const
+{
+    return m_session->isConnected() || m_session->linkState() == RotatorSession::LinkState::Stalled;
+}
+
 RotatorView RotctldServer::rotatorView() const
 {
     RotatorView view;
-    view.portOpen = m_session->isConnected();
-    if (const quint16 heading = m_session->currentHeading(); heading != 0)
+    view.portOpen = portOpen();
+    view.stalled = m_session->linkState() == RotatorSession::LinkState::Stalled;
+    // A heading seen before a reopen, or before the controller fell silent,
+    // is not where the antenna is now.
+    if (const quint16 heading = m_session->currentHeading();
+        heading != 0 && m_session->isHeadingLive())
         view.heading = heading;
+    view.target = m_session->target();
     return view;
 }
 
@@ -216,11 +275,16 @@ void RotctldServer::closeAfterReplies(QTcpSocket *socket)
     if (client == m_clients.end() || client->closing)
         return;
     client->closing = true;
+    client->heldBack = false;
     client->pending.clear();
+    // All it still sends is read and dropped: unread bytes left at the close
+    // would make the system reset the connection.
+    socket->setReadBufferSize(0);
     if (socket->bytesToWrite() == 0)
         endWriting(socket);
     // A client that neither reads its last reply nor goes is cut.
     QTimer::singleShot(kLingerMs, socket, [this, socket] {
+        socket->readAll();
         socket->abort();
         forget(socket);
     });

@@ -4,11 +4,14 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+
+#include <chrono>
 
 class QTcpSocket;
 class RotatorSession;
@@ -22,24 +25,36 @@ class RotatorSession;
 // slot (only while its port is open) -> the reply back to that client. The
 // session applies its own rules (poll restart, no command inside a reply
 // being handled, a newer go-to replacing a waiting one) and tells the window,
-// so network moves show as button moves do.
+// so network moves show as button moves do. A go-to the session is already
+// carrying out, or one to where the antenna is, is answered without being
+// passed on: trackers repeat theirs every cycle.
 //
 // Nothing a client sends can reach the modem's power: the protocol code knows
 // only heading, turn and stop.
 //
 // Limits, so that no client can hold up the others or the window: at most
-// kMaxClients at once; a request line longer than kMaxRequestLineLength gets
-// "RPRT -8" and the connection is closed; a client whose unread replies pile
-// up past kMaxUnsentReplyBytes is dropped.
+// kMaxClients at once, a newcomer taking the place of one silent for
+// kIdleLimit when all are taken; a request line longer than
+// kMaxRequestLineLength gets "RPRT -8" and the connection is closed; a client
+// whose unread replies pile up past kMaxUnsentReplyBytes is not read until it
+// has caught up. Connections end cleanly (our side shut down, what the client
+// still sends read and dropped), never with a reset that could take the last
+// reply with it.
 class RotctldServer : public QObject {
     Q_OBJECT
 
 public:
     static constexpr quint16 kDefaultPort = 4533;
     static constexpr int kMaxClients = 16;
+    // When all places are taken, a client that has sent nothing for this long
+    // gives its place to a newcomer.
+    static constexpr std::chrono::milliseconds kIdleLimit{30000};
     // Replies queued for one client beyond what the system's socket buffers
-    // hold. A client that reads what it asked for never comes near it.
+    // hold, past which its requests wait unread; it is read again once they
+    // are down to kResumeReadingBytes. A client that reads what it asked for
+    // is only slowed, never dropped.
     static constexpr qint64 kMaxUnsentReplyBytes = 64 * 1024;
+    static constexpr qint64 kResumeReadingBytes = 16 * 1024;
     // What the system may hold of one client's replies (it doubles this for
     // its own bookkeeping). Left to itself it grows to megabytes, and a client
     // that never reads would be served that much before it shows.
@@ -51,6 +66,9 @@ public:
     // After its last reply a closing client gets this long to go by itself
     // before the connection is cut.
     static constexpr int kLingerMs = 2000;
+    // Connections on their way out, turned-away ones included; beyond this
+    // a newcomer is cut at once, so a flood of them holds nothing.
+    static constexpr int kMaxClosingClients = 16;
 
     // session must outlive the server.
     explicit RotctldServer(RotatorSession *session, QObject *parent = nullptr);
@@ -67,32 +85,45 @@ public:
     quint16 serverPort() const { return m_server.serverPort(); }
     QAbstractSocket::SocketError serverError() const { return m_server.serverError(); }
     QString errorString() const { return m_server.errorString(); }
-    // Why listen() failed, in words that say what to do about it.
-    QString listenFailureReason() const;
 
     // Clients connected now, closing ones included.
     qsizetype clientCount() const { return m_clients.size(); }
+    // Clients being served (not on their way out).
+    qsizetype servedClientCount() const;
+
+    // For tests, which cannot wait kIdleLimit.
+    void setIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
 
 private:
     struct Client {
         QString peer;       // for the log; the socket forgets it once closed
         QByteArray pending; // received, not yet a whole line
         bool closing = false;
+        // Its replies pile up: its requests wait unread until they drain.
+        bool heldBack = false;
+        qint64 lastHeardMs = 0; // on m_clock
     };
 
     void acceptClients();
+    // Makes room for socket, or turns it away; true when it may be served.
+    bool findPlaceFor(QTcpSocket *socket);
     void readFrom(QTcpSocket *socket);
+    void onBytesWritten(QTcpSocket *socket);
     void send(QTcpSocket *socket, const QByteArray &replies);
     // The reply to one request line, after handing its action to the session.
     QByteArray serve(QByteArrayView line, bool *hangUp);
     bool carryOut(const net::rotctld::RotatorAction &action);
+    bool portOpen() const;
     net::rotctld::RotatorView rotatorView() const;
     // Sends what is left, then ends the connection without losing the reply.
     void closeAfterReplies(QTcpSocket *socket);
     void endWriting(QTcpSocket *socket);
     void forget(QTcpSocket *socket);
+    qsizetype closingClientCount() const;
 
     RotatorSession *m_session;
     QTcpServer m_server;
     QHash<QTcpSocket *, Client> m_clients;
+    QElapsedTimer m_clock;
+    std::chrono::milliseconds m_idleLimit = kIdleLimit;
 };

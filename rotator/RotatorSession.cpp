@@ -85,6 +85,15 @@ bool RotatorSession::openPort(const QString &path)
     return true;
 }
 
+bool RotatorSession::openOrAwaitPort(const QString &path)
+{
+    if (openPort(path))
+        return true;
+    // The link knows the path it tried: wait for it as for one that went.
+    onLost();
+    return false;
+}
+
 void RotatorSession::closePort()
 {
     m_pollTimer.stop();

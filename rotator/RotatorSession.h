@@ -115,6 +115,10 @@ public Q_SLOTS:
     // Opens path with the controller's line settings and starts polling.
     // False when it cannot be opened (errorOccurred() says why).
     bool openPort(const QString &path);
+    // As openPort(); when path cannot be opened now, the session waits for it
+    // as for a lost port (Lost, then reopened once it is there), after
+    // errorOccurred() has said why. For a panel that must come up by itself.
+    bool openOrAwaitPort(const QString &path);
     // Stops polling and closes the port; ends the wait for a lost one.
     void closePort();
 

@@ -2,13 +2,16 @@
 # Builds in Release (build-release) and runs every benchmark in one go,
 # printing the figures: reply latency (our chunking against plain 100 ms
 # reads), the compass paint figures, start-up to the first painted frame with
-# peak memory, and the idle cost of the window polling the simulator, side by
-# side with two earlier programs built in build-before: the design before the
-# rotator session (commit 82d62ef) and the commit before the cursor-blink
-# timeout. Benchmarks print figures only; nothing here passes or fails on speed.
+# peak memory, the rotctld server, the relay chatter of a tracker (go-tos on
+# the line against its whole-degree targets, --chatter-seconds, every number
+# format and azimuth type with --chatter-all-forms), and the idle cost of the
+# window polling the simulator, side by side with two earlier programs built in
+# build-before: the design before the rotator session (commit 82d62ef) and the
+# commit before the cursor-blink timeout. Benchmarks print figures only;
+# nothing here passes or fails on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
-#                         [--idle-only] [--no-before]
+#                         [--chatter-seconds N] [--chatter-all-forms] [--idle-only] [--no-before]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +19,8 @@ setup=1
 replies=600
 runs=10
 idle_seconds=60
+chatter_seconds=300
+chatter_forms=()
 idle_only=0
 before=1
 # The last commit with the serial component's 100 ms device check.
@@ -32,9 +37,11 @@ while [ $# -gt 0 ]; do
     --replies) number "$1" "${2:-}"; replies=$2; shift 2 ;;
     --runs) number "$1" "${2:-}"; runs=$2; shift 2 ;;
     --idle-seconds) number "$1" "${2:-}"; idle_seconds=$2; shift 2 ;;
+    --chatter-seconds) number "$1" "${2:-}"; chatter_seconds=$2; shift 2 ;;
+    --chatter-all-forms) chatter_forms=(--all-forms); shift ;;
     --idle-only) idle_only=1; shift ;;
     --no-before) before=0; shift ;;
-    -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -138,6 +145,10 @@ if [ "$idle_only" -eq 0 ]; then
     echo
 
     "$build/bench/rotctld_bench"
+    echo
+
+    "$build/bench/chatter_bench" --sim "$build/sim/ombrelbeam-sim" --panel "$build/app/ombrelbeam" \
+        --seconds "$chatter_seconds" ${chatter_forms[@]+"${chatter_forms[@]}"}
     echo
 fi
 

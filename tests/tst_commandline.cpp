@@ -6,6 +6,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
+
+#include <csignal>
 
 #include <cstring>
 #include <sys/socket.h>
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void rotctldServesOnTheAddressGiven();
     void rotctldAloneMeansTheDefaultAddress_data();
     void rotctldAloneMeansTheDefaultAddress();
+    void everyInterfaceIsServedWithAWarning();
+    void headlessNeedsNoDisplayAndWaitsForItsPort();
 
 private:
     QProcessEnvironment environment(const QStringList &extra) const;
@@ -153,6 +158,18 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::newRow("--help describes --rotctld")
         << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
         << QByteArray("--rotctld <[host:]port>");
+    QTest::newRow("--help describes --n1mm")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("--n1mm <[host:]port>");
+    QTest::newRow("--help describes --headless")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("--headless");
+    QTest::newRow("--help describes --open")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("--open <path>");
+    QTest::newRow("--help warns of every interface")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("(0.0.0.0:");
     QTest::newRow("--version needs none")
         << QStringList{"--version"} << QStringList() << QByteArray() << 0 << QByteArray()
         << QByteArray("Ombrelbeam " OMBREL_VERSION);
@@ -257,10 +274,34 @@ void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart_data()
     QTest::newRow("port out of range")
         << QStringList{"--rotctld", "65536"}
         << "ombrelbeam: --rotctld 65536: the port must be a number from 1 to 65535\n";
-    QTest::newRow("host name")
-        << QStringList{"--rotctld", "example.org:4533"}
-        << "ombrelbeam: --rotctld example.org:4533: example.org is no IPv4 address (names other "
-           "than localhost are not looked up)\n";
+    const QString notIPv4 = QStringLiteral(
+        "ombrelbeam: --rotctld %2:4533: %2 is no IPv4 address (four numbers from 0 to 255 with "
+        "dots, such as 192.168.1.20; names other than localhost are not looked up)\n");
+    QTest::newRow("host name") << QStringList{"--rotctld", "example.org:4533"}
+                               << notIPv4.arg(QLatin1String("example.org"));
+    QTest::newRow("hexadecimal address")
+        << QStringList{"--rotctld", "0x7f000001:4533"} << notIPv4.arg(QLatin1String("0x7f000001"));
+    QTest::newRow("short address")
+        << QStringList{"--rotctld", "127.1:4533"} << notIPv4.arg(QLatin1String("127.1"));
+    QTest::newRow("empty brackets")
+        << QStringList{"--rotctld", "[]:4533"}
+        << "ombrelbeam: --rotctld []:4533: the brackets hold no address (write [::1] for this "
+           "machine alone, [::] for every interface)\n";
+    QTest::newRow("N1MM port in use")
+        << QStringList{"--n1mm", "%1"}
+        << "ombrelbeam: --n1mm 127.0.0.1:%1: cannot listen there: the address is in use (another "
+           "program, or another panel, takes rotor messages there)\n";
+    QTest::newRow("N1MM address refused")
+        << QStringList{"--n1mm", "[::1]"}
+        << "ombrelbeam: --n1mm [::1]: expected [IPv6 address]:PORT, such as [::1]:12040\n";
+    QTest::newRow("headless without --open")
+        << QStringList{"--headless", "--rotctld", "%1"}
+        << "ombrelbeam: --headless needs --open PATH (the controller's serial port) and --rotctld "
+           "or --n1mm (what steers it)\n";
+    QTest::newRow("headless without a server")
+        << QStringList{"--headless", "--open", "/dev/null"}
+        << "ombrelbeam: --headless needs --open PATH (the controller's serial port) and --rotctld "
+           "or --n1mm (what steers it)\n";
     QTest::newRow("IPv6 without brackets")
         << QStringList{"--rotctld", "::1:4533"}
         << "ombrelbeam: --rotctld ::1:4533: an IPv6 address goes in brackets, such as "
@@ -278,6 +319,9 @@ void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+    // The same port number taken for UDP too, for --n1mm.
+    QUdpSocket udpHolder;
+    QVERIFY(udpHolder.bind(QHostAddress::LocalHost, holder.serverPort()));
     const QString port = QString::number(holder.serverPort());
     for (QString &argument : arguments)
         argument.replace(QLatin1String("%1"), port);
@@ -349,6 +393,90 @@ void TestCommandLine::rotctldAloneMeansTheDefaultAddress()
     QCOMPARE(panel.readAllStandardError(),
              QByteArray("ombrelbeam: --rotctld 127.0.0.1:4533: cannot listen there: the address "
                         "is in use (another rotctld, or another panel, listens there)\n"));
+}
+
+void TestCommandLine::everyInterfaceIsServedWithAWarning()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    quint16 port = 0;
+    {
+        QTcpServer probe; // a port free a moment ago, on every interface
+        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
+        port = probe.serverPort();
+    }
+    QProcess panel;
+    panel.setProcessEnvironment(environment({QStringLiteral("QT_QPA_PLATFORM=offscreen")}));
+    panel.start(qEnvironmentVariable("OMBREL_PANEL"),
+                {QStringLiteral("--rotctld"), QStringLiteral("0.0.0.0:%1").arg(port)});
+    QVERIFY(panel.waitForStarted());
+    QByteArray errors;
+    const QByteArray warning = "ombrelbeam: --rotctld 0.0.0.0:" + QByteArray::number(port) +
+                               ": listening on every interface: anyone who can reach this "
+                               "machine can turn the antenna; let a firewall admit only the "
+                               "machines that should\n";
+    QVERIFY(waitUntil([&] {
+        errors += panel.readAllStandardError();
+        return errors.contains(warning) || panel.state() == QProcess::NotRunning;
+    }));
+    QCOMPARE(errors, warning);
+    // And it serves there.
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(client.waitForConnected(5000));
+    client.write("_\n");
+    QByteArray reply;
+    QVERIFY(waitUntil([&] {
+        reply += client.readAll();
+        return reply.endsWith('\n');
+    }));
+    QCOMPARE(reply, QByteArray("Ombrelbeam " OMBREL_VERSION "\n"));
+    panel.terminate();
+    QVERIFY(panel.waitForFinished(5000));
+}
+
+void TestCommandLine::headlessNeedsNoDisplayAndWaitsForItsPort()
+{
+    // No display at all, the port not there yet: the panel says so, waits,
+    // and opens it once it appears; --n1mm alone names its default address.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
+    const QString link = m_dir->filePath(QStringLiteral("ttyLater"));
+    QUdpSocket holder; // the default N1MM address must be free for this test
+    if (!holder.bind(QHostAddress::LocalHost, 12040))
+        QSKIP("127.0.0.1:12040 is taken on this machine");
+    holder.close();
+    QProcess panel;
+    panel.setProcessEnvironment(environment({}));
+    panel.start(
+        qEnvironmentVariable("OMBREL_PANEL"),
+        {QStringLiteral("--headless"), QStringLiteral("--open"), link, QStringLiteral("--n1mm")});
+    QVERIFY(panel.waitForStarted());
+    QByteArray errors;
+    auto said = [&](const QByteArray &text) {
+        return waitUntil([&] {
+                   errors += panel.readAllStandardError();
+                   return errors.contains(text) || panel.state() == QProcess::NotRunning;
+               }) &&
+               errors.contains(text);
+    };
+    QVERIFY2(said("ombrelbeam: waiting for " + QFile::encodeName(link) + '\n'), errors.constData());
+    QVERIFY2(errors.startsWith("ombrelbeam: Cannot connect to " + QFile::encodeName(link) + " . "),
+             errors.constData());
+
+    PtyPair pty(link);
+    QVERIFY(pty.isValid());
+    QCOMPARE(pty.readAtLeast(2, 10000), QByteArray("C\r"));
+    QVERIFY2(said(QFile::encodeName(link) + " is open; polling the controller\n"),
+             errors.constData());
+    // The default N1MM address takes a rotor message.
+    pty.readAvailable();
+    QUdpSocket logger;
+    logger.writeDatagram("<N1MMRotor><goazi>45</goazi></N1MMRotor>", QHostAddress::LocalHost,
+                         12040);
+    QVERIFY(waitUntil([&] { return pty.readAvailable().contains("M0459\r"); }));
+    ::kill(pid_t(panel.processId()), SIGTERM);
+    QVERIFY(panel.waitForFinished(5000));
+    QCOMPARE(panel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(panel.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

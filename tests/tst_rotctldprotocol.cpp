@@ -63,6 +63,10 @@ private Q_SLOTS:
     void repliesAsRotctldWrites();
     void dumpStateAsRotctlReadsIt();
     void statusReplyForOutsideFailures();
+    void goToThatChangesNothingSendsNothing_data();
+    void goToThatChangesNothingSendsNothing();
+    void stalledLineRefusesCommands_data();
+    void stalledLineRefusesCommands();
 };
 
 void TestRotctldProtocol::splitsLines_data()
@@ -262,9 +266,17 @@ void TestRotctldProtocol::parsesLines_data()
     QTest::newRow("elevation a word")
         << QByteArray("P 90 x") << refused << "" << invalid << false << '\n'
         << QByteArray("set_pos: 90 x");
-    QTest::newRow("decimal comma")
-        << QByteArray("P 90,5 0") << refused << "" << invalid << false << '\n'
-        << QByteArray("set_pos: 90,5 0");
+    QTest::newRow("decimal comma and point in one number")
+        << QByteArray("P 90,5.1 0") << refused << "" << invalid << false << '\n'
+        << QByteArray("set_pos: 90,5.1 0");
+    QTest::newRow("two decimal commas")
+        << QByteArray("P 1,000,5 0") << refused << "" << invalid << false << '\n'
+        << QByteArray("set_pos: 1,000,5 0");
+    QTest::newRow("comma alone") << QByteArray("P , 0") << refused << "" << invalid << false << '\n'
+                                 << QByteArray("set_pos: , 0");
+    QTest::newRow("decimal comma, comma as separator")
+        << QByteArray(",P 90,5 10,25") << command << "SetPosition" << ok << true << ','
+        << QByteArray("set_pos: 90?5 10?25");
     QTest::newRow("hexadecimal") << QByteArray("P 0x10 0") << refused << "" << invalid << false
                                  << '\n'
                                  << QByteArray("set_pos: 0x10 0");
@@ -366,6 +378,16 @@ void TestRotctldProtocol::setPositionArguments_data()
         << QByteArray("P 0 -1.7976931348623157e308") << 0.0 << -1.7976931348623157e308;
     QTest::newRow("many digits") << QByteArray("P 000000000000000000000000123.0000000000001 0")
                                  << 123.0000000000001 << 0.0;
+    // gpredict in a locale with a decimal comma; rotctld reads them as points.
+    QTest::newRow("decimal commas, as gpredict writes them in German")
+        << QByteArray("P 230,72 10,49") << 230.72 << 10.49;
+    QTest::newRow("decimal comma, leading and trailing") << QByteArray("P ,5 90,") << 0.5 << 90.0;
+    QTest::newRow("decimal comma with exponent and sign")
+        << QByteArray("P -1,295E2 +0,5e1") << -129.5 << 5.0;
+    QTest::newRow("decimal comma, long")
+        << QByteArray(
+               "P 0000000000000000000000000000000000000000000000000000000000000000000012,5 0")
+        << 12.5 << 0.0;
 }
 
 void TestRotctldProtocol::setPositionArguments()
@@ -432,15 +454,30 @@ void TestRotctldProtocol::goToHeading_data()
     QTest::newRow("359.4 rounds to 359") << 359.4 << 359;
     QTest::newRow("359.5 clamps to 359") << 359.5 << 359;
     QTest::newRow("359.6 clamps to 359") << 359.6 << 359;
-    QTest::newRow("360 clamps to 359") << 360.0 << 359;
-    QTest::newRow("-0.1") << -0.1 << -1;
-    QTest::newRow("smallest negative") << -std::numeric_limits<double>::denorm_min() << -1;
-    QTest::newRow("just above 360") << std::nextafter(360.0, 361.0) << -1;
-    QTest::newRow("360.4") << 360.4 << -1;
-    QTest::newRow("360.5") << 360.5 << -1;
-    QTest::newRow("400") << 400.0 << -1;
+    QTest::newRow("360 is north") << 360.0 << 0;
+    QTest::newRow("360.4") << 360.4 << 0;
+    QTest::newRow("360.5 rounds up") << 360.5 << 1;
+    // -180..180, as gpredict's "-180 -> 0 -> +180" type sends them.
+    QTest::newRow("-0.1 is just west of north, clamped") << -0.1 << 359;
+    QTest::newRow("-0.6") << -0.6 << 359;
+    QTest::newRow("-1") << -1.0 << 359;
+    QTest::newRow("-129.34") << -129.34 << 231;
+    QTest::newRow("-180") << -180.0 << 180;
+    QTest::newRow("-179.5 rounds away from zero after the modulo") << -179.5 << 181;
+    QTest::newRow("smallest negative is north") << -std::numeric_limits<double>::denorm_min() << 0;
+    // 0..450 and beyond, as overlapping rotators' programs send them.
+    QTest::newRow("400") << 400.0 << 40;
+    QTest::newRow("450") << 450.0 << 90;
+    QTest::newRow("539.6") << 539.6 << 180;
+    QTest::newRow("-0.4 then 359.6 clamps to 359") << -0.4 << 359;
+    QTest::newRow("540") << 540.0 << 180;
+    // Outside -180..540: refused.
+    QTest::newRow("just below -180") << std::nextafter(-180.0, -181.0) << -1;
     QTest::newRow("-200") << -200.0 << -1;
+    QTest::newRow("just above 540") << std::nextafter(540.0, 541.0) << -1;
+    QTest::newRow("720") << 720.0 << -1;
     QTest::newRow("largest double") << std::numeric_limits<double>::max() << -1;
+    QTest::newRow("lowest double") << std::numeric_limits<double>::lowest() << -1;
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << -1;
     QTest::newRow("inf") << infinity << -1;
     QTest::newRow("-inf") << -infinity << -1;
@@ -472,11 +509,22 @@ void TestRotctldProtocol::actions_data()
     QTest::newRow("set_pos 122.5") << QByteArray("P 122.5 0") << goTo << 123;
     QTest::newRow("set_pos 359.4") << QByteArray("P 359.4 0") << goTo << 359;
     QTest::newRow("set_pos 359.6") << QByteArray("P 359.6 0") << goTo << 359;
-    QTest::newRow("set_pos 360.0") << QByteArray("P 360.0 0") << goTo << 359;
+    QTest::newRow("set_pos 360.0") << QByteArray("P 360.0 0") << goTo << 0;
     QTest::newRow("set_pos -0") << QByteArray("P -0 0") << goTo << 0;
-    QTest::newRow("set_pos -0.1") << QByteArray("P -0.1 0") << none << 0;
-    QTest::newRow("set_pos 360.4") << QByteArray("P 360.4 0") << none << 0;
-    QTest::newRow("set_pos 360.5") << QByteArray("P 360.5 0") << none << 0;
+    QTest::newRow("set_pos -0.1") << QByteArray("P -0.1 0") << goTo << 359;
+    QTest::newRow("set_pos -129.34, as gpredict's -180..180 type sends it")
+        << QByteArray("P -129.34 19.47") << goTo << 231;
+    QTest::newRow("set_pos decimal commas") << QByteArray("P 230,72 10,49") << goTo << 231;
+    QTest::newRow("set_pos -129,34 decimal commas") << QByteArray("P -129,34 19,47") << goTo << 231;
+    QTest::newRow("set_pos 450") << QByteArray("P 450 0") << goTo << 90;
+    QTest::newRow("set_pos -180.5") << QByteArray("P -180.5 0") << none << 0;
+    QTest::newRow("set_pos 540.5") << QByteArray("P 540.5 0") << none << 0;
+    QTest::newRow("set_pos elevation 90") << QByteArray("P 10 90") << goTo << 10;
+    QTest::newRow("set_pos elevation -90") << QByteArray("P 10 -90") << goTo << 10;
+    QTest::newRow("set_pos elevation 180") << QByteArray("P 10 180") << goTo << 10;
+    QTest::newRow("set_pos elevation 180.01") << QByteArray("P 10 180.01") << none << 0;
+    QTest::newRow("set_pos elevation -90.01") << QByteArray("P 10 -90.01") << none << 0;
+    QTest::newRow("set_pos elevation 1e300") << QByteArray("P 10 1e300") << none << 0;
     QTest::newRow("set_pos nan") << QByteArray("P nan 0") << none << 0;
     QTest::newRow("set_pos inf") << QByteArray("P inf 0") << none << 0;
     QTest::newRow("set_pos 1e309") << QByteArray("P 1e309 0") << none << 0;
@@ -557,15 +605,17 @@ void TestRotctldProtocol::replies_data()
     QTest::newRow("set_pos") << QByteArray("P 123 0") << true << 1 << QByteArray("RPRT 0\n")
                              << false;
     QTest::newRow("set_pos out of range")
-        << QByteArray("P 360.5 0") << true << 1 << QByteArray("RPRT -1\n") << false;
+        << QByteArray("P 540.5 0") << true << 1 << QByteArray("RPRT -1\n") << false;
+    QTest::newRow("set_pos elevation out of range")
+        << QByteArray("P 123 -91") << true << 1 << QByteArray("RPRT -1\n") << false;
     QTest::newRow("set_pos with the port closed")
         << QByteArray("P 123 0") << false << -1 << QByteArray("RPRT -6\n") << false;
     QTest::newRow("set_pos out of range with the port closed")
-        << QByteArray("P -1 0") << false << -1 << QByteArray("RPRT -1\n") << false;
+        << QByteArray("P -181 0") << false << -1 << QByteArray("RPRT -1\n") << false;
     QTest::newRow("set_pos malformed with the port closed")
         << QByteArray("P abc 0") << false << -1 << QByteArray("RPRT -1\n") << false;
     QTest::newRow("+set_pos out of range")
-        << QByteArray("+P 400 0") << true << 1 << QByteArray("set_pos: 400 0\nRPRT -1\n") << false;
+        << QByteArray("+P 600 0") << true << 1 << QByteArray("set_pos: 600 0\nRPRT -1\n") << false;
     QTest::newRow("+set_pos missing elevation")
         << QByteArray("+P 10") << true << 1 << QByteArray("set_pos: 10\nRPRT -1\n") << false;
     QTest::newRow("move left") << QByteArray("M 8 0") << true << 1 << QByteArray("RPRT 0\n")
@@ -594,17 +644,17 @@ void TestRotctldProtocol::replies_data()
                                << "get_info:;Info: " + kInfo + ";RPRT 0\n"
                                << false;
     QTest::newRow("dump_state") << QByteArray("\\dump_state") << false << -1
-                                << QByteArray(
-                                       "1\n2\nmin_az=0.000000\nmax_az=360.000000\nmin_el=0.000000\n"
-                                       "max_el=0.000000\nsouth_zero=0\nrot_type=Az\ndone\n")
+                                << QByteArray("1\n2\nmin_az=-180.000000\nmax_az=540.000000\n"
+                                              "min_el=0.000000\nmax_el=90.000000\nsouth_zero=0\n"
+                                              "rot_type=Az\ndone\n")
                                 << false;
-    QTest::newRow("+dump_state") << QByteArray("+\\dump_state") << true << 1
-                                 << QByteArray(
-                                        "dump_state:\nrotctld Protocol Ver: 1\nRotor Model: 2\n"
-                                        "Minimum Azimuth: 0.000000\nMaximum Azimuth: 360.000000\n"
-                                        "Minimum Elevation: 0.000000\nMaximum Elevation: 0.000000\n"
-                                        "South Zero: 0\nrot_type=Az\ndone\nRPRT 0\n")
-                                 << false;
+    QTest::newRow("+dump_state")
+        << QByteArray("+\\dump_state") << true << 1
+        << QByteArray("dump_state:\nrotctld Protocol Ver: 1\nRotor Model: 2\n"
+                      "Minimum Azimuth: -180.000000\nMaximum Azimuth: 540.000000\n"
+                      "Minimum Elevation: 0.000000\nMaximum Elevation: 90.000000\n"
+                      "South Zero: 0\nrot_type=Az\ndone\nRPRT 0\n")
+        << false;
     QTest::newRow("q") << QByteArray("q") << true << 1 << QByteArray() << true;
     QTest::newRow("Q") << QByteArray("Q") << false << -1 << QByteArray() << true;
     QTest::newRow("\\quit") << QByteArray("\\quit") << true << 1 << QByteArray() << true;
@@ -710,10 +760,10 @@ void TestRotctldProtocol::dumpStateAsRotctlReadsIt()
         const qsizetype keyEnd = theirs.at(i).indexOf('=');
         QCOMPARE(ours.at(i).left(keyEnd + 1), theirs.at(i).left(keyEnd + 1));
     }
-    QVERIFY(ours.contains("min_az=0.000000"));
-    QVERIFY(ours.contains("max_az=360.000000"));
+    QVERIFY(ours.contains("min_az=-180.000000"));
+    QVERIFY(ours.contains("max_az=540.000000"));
     QVERIFY(ours.contains("min_el=0.000000"));
-    QVERIFY(ours.contains("max_el=0.000000"));
+    QVERIFY(ours.contains("max_el=90.000000"));
     QVERIFY(ours.contains("rot_type=Az"));
     QCOMPARE(ours.at(ours.size() - 2), QByteArray("done"));
 }
@@ -727,6 +777,86 @@ void TestRotctldProtocol::statusReplyForOutsideFailures()
              QByteArray("set_pos: 10 0;RPRT -6\n"));
     QCOMPARE(formatStatusReply(parseRequestLine("+S"), HamlibStatus::Ok),
              QByteArray("stop:\nRPRT 0\n"));
+}
+
+void TestRotctldProtocol::goToThatChangesNothingSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("target");  // -1: none pending
+    QTest::addColumn<int>("heading"); // -1: not live
+    QTest::addColumn<bool>("sent");
+
+    // A target pending: only a go-to elsewhere goes out.
+    QTest::newRow("same whole degree as the target")
+        << QByteArray("P 230.72 20") << 231 << 100 << false;
+    QTest::newRow("rounds to the target") << QByteArray("P 231.49 40") << 231 << 100 << false;
+    QTest::newRow("one degree from the target") << QByteArray("P 232 0") << 231 << 100 << true;
+    QTest::newRow("target, written -180..180") << QByteArray("P -129 0") << 231 << -1 << false;
+    QTest::newRow("target pending, antenna there already")
+        << QByteArray("P 100 0") << 231 << 100 << true;
+    QTest::newRow("target north, asked 360") << QByteArray("P 360 0") << 0 << 200 << false;
+    // Nothing pending: not within a degree of the live heading.
+    QTest::newRow("at the heading") << QByteArray("P 100 0") << -1 << 100 << false;
+    QTest::newRow("a degree below the heading") << QByteArray("P 99 0") << -1 << 100 << false;
+    QTest::newRow("a degree above the heading") << QByteArray("P 100.6 0") << -1 << 100 << false;
+    QTest::newRow("two degrees from the heading") << QByteArray("P 102 0") << -1 << 100 << true;
+    QTest::newRow("heading north (360), asked 0") << QByteArray("P 0 0") << -1 << 360 << false;
+    QTest::newRow("heading north (360), asked 359") << QByteArray("P 359 0") << -1 << 360 << false;
+    QTest::newRow("heading 1, asked 359.4") << QByteArray("P 359.4 0") << -1 << 1 << true;
+    QTest::newRow("heading not live") << QByteArray("P 100 0") << -1 << -1 << true;
+}
+
+void TestRotctldProtocol::goToThatChangesNothingSendsNothing()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, target);
+    QFETCH(int, heading);
+    QFETCH(bool, sent);
+
+    RotatorView rotator = view(true, heading);
+    if (target >= 0)
+        rotator.target = target;
+    const Request request = parseRequestLine(line);
+    const Response response = respond(request, rotator);
+    // Either way the tracker is told it is done.
+    QCOMPARE(response.reply, QByteArray("RPRT 0\n"));
+    QCOMPARE(response.action.kind == RotatorAction::Kind::GoTo, sent);
+    if (sent)
+        QCOMPARE(response.action, actionFor(request));
+}
+
+void TestRotctldProtocol::stalledLineRefusesCommands_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<RotatorAction::Kind>("handedOver");
+
+    const auto none = RotatorAction::Kind::None;
+    QTest::newRow("set_pos") << QByteArray("P 10 0") << QByteArray("RPRT -5\n") << none;
+    QTest::newRow("+set_pos") << QByteArray("+P 10 0") << QByteArray("set_pos: 10 0\nRPRT -5\n")
+                              << none;
+    QTest::newRow("move") << QByteArray("M 8 0") << QByteArray("RPRT -5\n") << none;
+    // The session keeps a stop for the line; the client still hears it has not gone.
+    QTest::newRow("stop") << QByteArray("S") << QByteArray("RPRT -5\n")
+                          << RotatorAction::Kind::Stop;
+    QTest::newRow("malformed set_pos is still -1")
+        << QByteArray("P abc 0") << QByteArray("RPRT -1\n") << none;
+    QTest::newRow("get_pos answers from the live heading")
+        << QByteArray("p") << QByteArray("123.00\n0.00\n") << none;
+    QTest::newRow("get_info") << QByteArray("_") << kInfo + '\n' << none;
+}
+
+void TestRotctldProtocol::stalledLineRefusesCommands()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    QFETCH(RotatorAction::Kind, handedOver);
+
+    RotatorView rotator = view(true, 123);
+    rotator.stalled = true;
+    const Response response = respond(parseRequestLine(line), rotator);
+    QCOMPARE(response.reply, reply);
+    QCOMPARE(response.action.kind, handedOver);
 }
 
 QTEST_APPLESS_MAIN(TestRotctldProtocol)

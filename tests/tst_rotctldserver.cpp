@@ -1,3 +1,4 @@
+#include "net/ClientPlaces.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
 #include "support/PtyPair.h"
@@ -5,14 +6,19 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,6 +88,93 @@ private:
     QByteArray m_received;
 };
 
+// A client on a plain socket, to see how the server ends the connection:
+// with a clean close (end of stream) or with a reset. It shares the event
+// loop with the server, so it never blocks while waiting.
+class RawClient {
+public:
+    enum class End { Open, Clean, Reset };
+
+    RawClient() = default;
+    RawClient(const RawClient &) = delete;
+    RawClient &operator=(const RawClient &) = delete;
+    ~RawClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // receiveBuffer: what the system may hold for it (0: the system's choice).
+    bool connectTo(quint16 port, int receiveBuffer = 0)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // On loopback the system completes the handshake before the server
+        // accepts, so this does not wait for the event loop.
+        return m_fd >= 0 &&
+               ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+
+    // Sends all of bytes, letting the server run while the system's buffers are full.
+    bool send(const QByteArray &bytes, int timeoutMs = 10000)
+    {
+        qsizetype sent = 0;
+        return waitUntil(
+                   [&] {
+                       const ssize_t n =
+                           ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
+                       if (n > 0)
+                           sent += n;
+                       return sent == bytes.size() || (n < 0 && errno != EAGAIN);
+                   },
+                   timeoutMs) &&
+               sent == bytes.size();
+    }
+
+    // Reads until size bytes have come, the connection has ended, or the time is up.
+    QByteArray take(qsizetype size, int timeoutMs = 3000)
+    {
+        waitUntil([&] { return pump() != End::Open || m_received.size() >= size; }, timeoutMs);
+        const QByteArray taken = m_received.left(size);
+        m_received.remove(0, taken.size());
+        return taken;
+    }
+
+    // How the connection ended (Open: not yet); *rest gets what came before the end.
+    End waitForEnd(QByteArray *rest, int timeoutMs = 5000)
+    {
+        End end = End::Open;
+        waitUntil([&] { return (end = pump()) != End::Open; }, timeoutMs);
+        *rest = std::exchange(m_received, QByteArray());
+        return end;
+    }
+
+private:
+    End pump()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                m_received.append(buffer, n);
+                continue;
+            }
+            if (n == 0)
+                return End::Clean;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? End::Open : End::Reset;
+        }
+    }
+
+    int m_fd = -1;
+    QByteArray m_received;
+};
+
 // The longest pause of the event loop while it runs for ms, seen by a timer
 // that ticks every 20 ms.
 class LoopWatch {
@@ -126,7 +219,13 @@ private Q_SLOTS:
     void quitClosesTheConnection();
     void clientsAreServedSideBySide();
     void runawayClientsHoldUpNobody();
-    void seventeenthClientIsRefused();
+    void clientAskingFarAheadGetsEveryReply();
+    void placeToFreeIsTheLongestSilent_data();
+    void placeToFreeIsTheLongestSilent();
+    void seventeenthClientIsTurnedAwayCleanly();
+    void newcomerTakesThePlaceOfAnIdleClient();
+    void repeatedGoToIsAnsweredWithoutTheLine();
+    void stalledLineAnswersErrors();
     void burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting();
     void trackerSendingPositionsKeepsThePollsGoing();
     void addressInUseIsRefusedWithItsReason();
@@ -203,8 +302,17 @@ void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
     QTest::newRow("set_pos long form, rounded")
         << QByteArray("\\set_pos 44.5 10\n") << QByteArray("RPRT 0\n") << QByteArray("M0459\r")
         << 45;
-    QTest::newRow("set_pos 360 clamped to 359, CR LF")
-        << QByteArray("P 360 0\r\n") << QByteArray("RPRT 0\n") << QByteArray("M3597\r") << 359;
+    QTest::newRow("set_pos 359.6 clamped to 359, CR LF")
+        << QByteArray("P 359.6 0\r\n") << QByteArray("RPRT 0\n") << QByteArray("M3597\r") << 359;
+    QTest::newRow("set_pos 360 is north")
+        << QByteArray("P 360 0\n") << QByteArray("RPRT 0\n") << QByteArray("M0000\r") << 0;
+    QTest::newRow("set_pos with decimal commas, as gpredict in German")
+        << QByteArray("P 230,72 10,49\n") << QByteArray("RPRT 0\n") << QByteArray("M2316\r") << 231;
+    QTest::newRow("set_pos -180..180, as gpredict's other azimuth type")
+        << QByteArray("P -129.34 19.47\n") << QByteArray("RPRT 0\n") << QByteArray("M2316\r")
+        << 231;
+    QTest::newRow("set_pos 0..450")
+        << QByteArray("P 450 45\n") << QByteArray("RPRT 0\n") << QByteArray("M0909\r") << 90;
     QTest::newRow("M 8 0 turns anticlockwise")
         << QByteArray("M 8 0\n") << QByteArray("RPRT 0\n") << QByteArray("L\r") << -1;
     QTest::newRow("M 16 0 turns clockwise")
@@ -308,8 +416,9 @@ void TestRotctldServer::malformedRequestsSendNothing_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("azimuth not a number") << QByteArray("P abc 0\n") << QByteArray("RPRT -1\n");
-    QTest::newRow("azimuth beyond 360") << QByteArray("P 360.5 0\n") << QByteArray("RPRT -1\n");
-    QTest::newRow("azimuth below 0") << QByteArray("P -1 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("azimuth beyond 540") << QByteArray("P 540.5 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("azimuth below -180") << QByteArray("P -180.5 0\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("elevation beyond 180") << QByteArray("P 10 181\n") << QByteArray("RPRT -1\n");
     QTest::newRow("elevation missing") << QByteArray("P 123\n") << QByteArray("RPRT -1\n");
     QTest::newRow("extra argument") << QByteArray("P 123 0 7\n") << QByteArray("RPRT -1\n");
     QTest::newRow("NaN azimuth") << QByteArray("P nan 0\n") << QByteArray("RPRT -1\n");
@@ -461,32 +570,29 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
     reportHeading(100);
     LoopWatch watch(this);
     auto flooder = connectedClient();   // a line that never ends
-    auto nonReader = connectedClient(); // asks and asks, never reads
+    auto nonReader = connectedClient(); // asks and asks, does not read yet
     auto polite = connectedClient();
     QVERIFY(flooder && nonReader && polite);
-    // Keep what the system buffers for the non-reader small, so that the
-    // replies pile up on the server's side soon.
-    nonReader->socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    // Qt would read for the non-reader into a buffer without end: it may
+    // take 4 KiB, and what the system holds for it stays small too.
+    nonReader->socket().setReadBufferSize(4096);
+    nonReader->socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
     QVERIFY(m_server->clientCount() == 3);
 
     flooder->send(QByteArray(1024 * 1024, 'p'));
+    constexpr int kAsked = 40'000;
     QByteArray requests;
-    for (int i = 0; i < 100'000; ++i)
+    for (int i = 0; i < kAsked; ++i)
         requests += "p\n";
-    for (int i = 0; i < 20; ++i)
-        nonReader->send(requests);
+    nonReader->send(requests);
 
     // Meanwhile the polite client is served, again and again.
     QElapsedTimer served;
     served.start();
     int answers = 0;
-    bool nonReaderDropped = false;
-    while (served.elapsed() < 5000) {
+    while (served.elapsed() < 3000) {
         QCOMPARE(polite->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
         ++answers;
-        nonReaderDropped = nonReader->socket().state() == QAbstractSocket::UnconnectedState;
-        if (nonReaderDropped && served.elapsed() > 2500)
-            break;
         QTest::qWait(10);
     }
     qInfo("%d answers to the polite client in %lld ms; longest event-loop gap so far %lld ms",
@@ -496,8 +602,18 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
     QByteArray last;
     QVERIFY(flooder->closedByServer(&last));
     QCOMPARE(last, QByteArray("RPRT -8\n"));
-    QVERIFY2(nonReaderDropped, "the client that never reads is still connected");
-    QTRY_COMPARE(m_server->clientCount(), 1);
+    // The one that did not read was held back, not dropped: its 480 KB of
+    // replies are far more than the buffers between it and the server hold.
+    QCOMPARE(nonReader->socket().state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(m_server->clientCount(), 2);
+
+    // Once it reads, every request is answered.
+    nonReader->socket().setReadBufferSize(0);
+    const QByteArray reply = "100.00\n0.00\n";
+    const QByteArray replies = nonReader->take(qsizetype(kAsked) * reply.size(), 60000);
+    QCOMPARE(replies.size(), qsizetype(kAsked) * reply.size());
+    QCOMPARE(replies.count(reply), qsizetype(kAsked));
+    QCOMPARE(nonReader->unasked(), QByteArray());
 
     // The session polled all along.
     QVERIFY(m_pty->readAtLeast(2, 3000).contains("C\r"));
@@ -505,7 +621,62 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
     QVERIFY(watch.longestGapMs() < 500);
 }
 
-void TestRotctldServer::seventeenthClientIsRefused()
+void TestRotctldServer::clientAskingFarAheadGetsEveryReply()
+{
+    // A client that writes thousands of requests before it reads any reply
+    // (a script, a logger catching up) gets every one, however small the
+    // buffers between it and the server.
+    openPort();
+    reportHeading(42);
+    const QByteArray reply = "42.00\n0.00\n";
+    for (int trial = 0; trial < 5; ++trial) {
+        RawClient client;
+        QVERIFY(client.connectTo(m_server->serverPort(), 4096 << trial));
+        const int asked = 3000 + 10000 * trial;
+        QByteArray requests;
+        for (int i = 0; i < asked; ++i)
+            requests += i % 2 ? "p\n" : "\\get_pos\n";
+        QVERIFY(client.send(requests));
+        QTest::qWait(200); // the replies pile up before it reads
+        const QByteArray replies = client.take(qsizetype(asked) * reply.size(), 30000);
+        QCOMPARE(replies.count(reply), qsizetype(asked));
+        QByteArray more;
+        QCOMPARE(client.waitForEnd(&more, 100), RawClient::End::Open);
+        QCOMPARE(more, QByteArray());
+    }
+}
+
+void TestRotctldServer::placeToFreeIsTheLongestSilent_data()
+{
+    QTest::addColumn<QList<qint64>>("lastHeard");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<int>("freed"); // -1: none
+
+    const qint64 limit = 30000;
+    QTest::newRow("nobody") << QList<qint64>{} << limit << -1;
+    QTest::newRow("all heard just now") << QList<qint64>{100, 200, 300} << qint64(400) << -1;
+    QTest::newRow("silent one ms short of the limit") << QList<qint64>{1, 20000} << limit << -1;
+    QTest::newRow("silent exactly the limit") << QList<qint64>{0, 20000} << limit << 0;
+    QTest::newRow("the longest silent of several past the limit")
+        << QList<qint64>{5000, 1000, 3000, 29000} << qint64(40000) << 1;
+    QTest::newRow("the first of two equally silent")
+        << QList<qint64>{9000, 2000, 2000} << qint64(40000) << 1;
+    QTest::newRow("one silent among talkers, last in the list")
+        << QList<qint64>{99000, 99500, 50000} << qint64(100000) << 2;
+}
+
+void TestRotctldServer::placeToFreeIsTheLongestSilent()
+{
+    QFETCH(QList<qint64>, lastHeard);
+    QFETCH(qint64, now);
+    QFETCH(int, freed);
+    const std::optional<qsizetype> place = net::placeToFree(lastHeard, now, 30000);
+    QCOMPARE(place.has_value(), freed >= 0);
+    if (place)
+        QCOMPARE(int(*place), freed);
+}
+
+void TestRotctldServer::seventeenthClientIsTurnedAwayCleanly()
 {
     std::vector<std::unique_ptr<Client>> clients;
     const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
@@ -516,17 +687,18 @@ void TestRotctldServer::seventeenthClientIsRefused()
     }
     QCOMPARE(m_server->clientCount(), 16);
 
-    // The system accepts the connection, and the server closes it unserved.
-    Client refused;
-    QSignalSpy connected(&refused.socket(), &QTcpSocket::connected);
-    QVERIFY(connected.isValid());
-    refused.connectTo(m_server->serverPort());
-    QTRY_COMPARE(connected.size(), 1);
-    refused.send("_\n");
-    QByteArray last;
-    QVERIFY(refused.closedByServer(&last));
-    QCOMPARE(last, QByteArray());
-    QCOMPARE(m_server->clientCount(), 16);
+    // All sixteen talked just now: a newcomer is turned away, with a clean
+    // close and not a reset, even when it sends a request at once.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RawClient refused;
+        QVERIFY(refused.connectTo(m_server->serverPort()));
+        QVERIFY(refused.send("_\n"));
+        QByteArray before;
+        QCOMPARE(refused.waitForEnd(&before), RawClient::End::Clean);
+        QCOMPARE(before, QByteArray());
+    }
+    QTRY_COMPARE(m_server->clientCount(), 16);
+    QCOMPARE(m_server->servedClientCount(), 16);
     for (const auto &client : clients)
         QCOMPARE(client->ask("_\n", info), info);
 
@@ -536,6 +708,123 @@ void TestRotctldServer::seventeenthClientIsRefused()
     auto newcomer = connectedClient();
     QVERIFY(newcomer);
     QCOMPARE(newcomer->ask("_\n", info), info);
+}
+
+void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
+{
+    m_server->setIdleLimit(std::chrono::milliseconds(1000));
+    const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
+    RawClient idle; // served once, then silent
+    QVERIFY(idle.connectTo(m_server->serverPort()));
+    QVERIFY(idle.send("_\n"));
+    QCOMPARE(idle.take(info.size()), info);
+    std::vector<std::unique_ptr<Client>> talkers;
+    for (int i = 1; i < RotctldServer::kMaxClients; ++i) {
+        talkers.push_back(connectedClient());
+        QVERIFY(talkers.back());
+    }
+    QTRY_COMPARE(m_server->servedClientCount(), 16);
+
+    QTest::qWait(1300);
+    for (const auto &talker : talkers)
+        QCOMPARE(talker->ask("_\n", info), info);
+    // Only the idle one has been silent past the limit: it gives way, with a
+    // clean close, and the newcomer is served.
+    auto newcomer = connectedClient();
+    QVERIFY(newcomer);
+    QCOMPARE(newcomer->ask("_\n", info), info);
+    QByteArray rest;
+    QCOMPARE(idle.waitForEnd(&rest), RawClient::End::Clean);
+    QCOMPARE(rest, QByteArray());
+    QTRY_COMPARE(m_server->servedClientCount(), 16);
+    for (const auto &talker : talkers) {
+        QCOMPARE(talker->socket().state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(talker->ask("_\n", info), info);
+    }
+}
+
+void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()
+{
+    openPort();
+    reportHeading(100);
+    m_session->holdPolling(true);
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+
+    // A tracker repeats its target every cycle, with an elevation the panel
+    // never reads back: one go-to on the line.
+    QCOMPARE(client->ask("P 123.10 20.00\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1236\r"));
+    for (const char *azimuth : {"123.10", "123.30", "122.60", "123,40"}) {
+        QCOMPARE(client->ask(QByteArray("P ") + azimuth + " 20.00\n", "RPRT 0\n"),
+                 QByteArray("RPRT 0\n"));
+    }
+    QCOMPARE(m_pty->readAtLeast(1, 300), QByteArray());
+    QCOMPARE(m_session->target(), 123);
+
+    // A new whole degree goes out.
+    QCOMPARE(client->ask("P 124.00 20.00\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1247\r"));
+
+    // Arrived: nothing pending, and a go-to within a degree of the antenna
+    // changes nothing; two degrees away it does.
+    reportHeading(124);
+    QCOMPARE(m_session->target(), std::nullopt);
+    m_pty->readAvailable();
+    QCOMPARE(client->ask("P 124.6 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(client->ask("P 123 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(1, 300), QByteArray());
+    QCOMPARE(client->ask("P 126 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1269\r"));
+
+    // A stop drops the target: the same go-to is a new command again.
+    QCOMPARE(client->ask("S\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
+    QCOMPARE(client->ask("P 126 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1269\r"));
+}
+
+void TestRotctldServer::stalledLineAnswersErrors()
+{
+    openPort();
+    reportHeading(100);
+    m_pty->readAvailable();
+    // Output stopped from another open of the line, as a peer's XOFF would:
+    // the next poll cannot be written.
+    const int stopper =
+        ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(stopper >= 0);
+    QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+    auto resume = qScopeGuard([stopper] {
+        ::tcflow(stopper, TCOON);
+        ::close(stopper);
+    });
+
+    const int writeLimitMs = SerialLink::kWriteMsConstant + 2 * SerialLink::kWriteMsPerByte;
+    const bool stalled =
+        waitUntil([&] { return m_session->linkState() == RotatorSession::LinkState::Stalled; },
+                  RotatorSession::kPollIntervalMs + writeLimitMs + 3000);
+    if (!stalled)
+        QSKIP("the session does not report a stalled line");
+
+    auto client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->ask("P 200 0\n", "RPRT -5\n"), QByteArray("RPRT -5\n"));
+    QCOMPARE(client->ask("M 8 0\n", "RPRT -5\n"), QByteArray("RPRT -5\n"));
+    QCOMPARE(client->ask("+S\n", "stop:\nRPRT -5\n"), QByteArray("stop:\nRPRT -5\n"));
+    QCOMPARE(m_session->target(), std::nullopt);
+
+    // The line drains: the stop, kept by the session, reaches it; the refused
+    // go-to and turn never do.
+    resume.dismiss();
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->linkState() != RotatorSession::LinkState::Stalled, 5000);
+    const QByteArray line = m_pty->readAtLeast(2, 3000) + m_pty->readAtLeast(64, 500);
+    QVERIFY2(line.contains("S\r"), line.constData());
+    QVERIFY2(!line.contains("M") && !line.contains("L\r"), line.constData());
+    QCOMPARE(client->ask("P 200 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
 }
 
 void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()

@@ -1,0 +1,203 @@
+// Relay chatter: what a tracker's repeated set_pos costs the controller. The
+// real program runs headless in front of ombrelbeam-sim on a fresh
+// pseudo-terminal (--headless --open LINK --rotctld PORT), and the tracker
+// script (bench/TrackerScript: what gpredict sends while it tracks, "p" and
+// "P az el" every 0.8 s, the target moving 0.1 degree a second, the
+// elevation constant, then "S" and "q") runs against it for --seconds (300).
+// It prints, per number format and azimuth type asked for, the tracker's
+// requests, the whole-degree targets they stood for, and the go-to commands
+// the controller received (the simulator's "rx M" events): the panel must
+// send no more go-tos than there were distinct whole-degree targets.
+
+#include "bench/BenchSupport.h"
+#include "bench/TrackerScript.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+struct Form {
+    const char *name;
+    tracker::AzimuthType type;
+    bool decimalComma;
+};
+
+constexpr Form kForms[] = {
+    {"0..360, decimal point", tracker::AzimuthType::From0To360, false},
+    {"0..360, decimal comma", tracker::AzimuthType::From0To360, true},
+    {"-180..180, decimal point", tracker::AzimuthType::FromMinus180To180, false},
+    {"-180..180, decimal comma", tracker::AzimuthType::FromMinus180To180, true},
+};
+
+struct Run {
+    QString failure;
+    tracker::Outcome outcome;
+    int goTosOnTheLine = 0;
+    int distinctGoTos = 0;
+    int polls = 0;
+};
+
+QByteArrayList simEvents(const QString &logPath)
+{
+    QFile file(logPath);
+    QByteArrayList events;
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0)
+            events.append(line.mid(blank + 1));
+    }
+    return events;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        bench::runEventsFor(20);
+    }
+    return true;
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(1000);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+Run measure(const Form &form, const QString &sim, const QString &panel, int seconds)
+{
+    Run run;
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ttyVORA"));
+    const QString simLog = dir.filePath(QStringLiteral("sim.log"));
+    QProcess simulator;
+    simulator.setStandardOutputFile(QProcess::nullDevice());
+    simulator.setStandardErrorFile(simLog);
+    // The antenna starts 50 degrees from the first target: a real slew first.
+    simulator.start(
+        sim, {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("150")});
+    if (!waitFor([&] { return QFileInfo::exists(link); }, 10000)) {
+        run.failure = QStringLiteral("the simulator made no port");
+        stop(simulator);
+        return run;
+    }
+
+    const quint16 port = freePort();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    program.setProcessEnvironment(environment);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(dir.filePath(QStringLiteral("panel.log")));
+    program.start(panel, {QStringLiteral("--headless"), QStringLiteral("--open"), link,
+                          QStringLiteral("--rotctld"), QString::number(port)});
+    // Tracking starts once the controller has answered, as an operator would.
+    if (!waitFor([&] { return simEvents(simLog).contains("rx C"); }, 10000)) {
+        run.failure = QStringLiteral("the panel did not poll the simulator");
+        stop(program);
+        stop(simulator);
+        return run;
+    }
+    bench::runEventsFor(3000);
+
+    tracker::Options options;
+    options.port = port;
+    options.startAzimuth = 200.3;
+    options.degreesPerSecond = 0.1;
+    options.elevation = 20.0;
+    options.azimuthType = form.type;
+    options.decimalComma = form.decimalComma;
+    options.durationMs = seconds * 1000;
+    run.outcome = tracker::run(options);
+    bench::runEventsFor(500);
+    stop(program);
+    stop(simulator);
+    if (!run.outcome.failure.isEmpty())
+        run.failure = run.outcome.failure;
+
+    QSet<QByteArray> goTos;
+    for (const QByteArray &event : simEvents(simLog)) {
+        if (event.startsWith("rx M")) {
+            ++run.goTosOnTheLine;
+            goTos.insert(event);
+        } else if (event == "rx C") {
+            ++run.polls;
+        }
+    }
+    run.distinctGoTos = int(goTos.size());
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(bench::quietMessages);
+    const QStringList args = app.arguments();
+    const int seconds = bench::intOption(args, QStringLiteral("--seconds"), 300);
+    const qsizetype simAt = args.indexOf(QStringLiteral("--sim"));
+    const qsizetype panelAt = args.indexOf(QStringLiteral("--panel"));
+    if (simAt < 0 || simAt + 1 >= args.size() || panelAt < 0 || panelAt + 1 >= args.size()) {
+        std::fprintf(stderr, "usage: chatter_bench --sim PATH --panel PATH [--seconds N] "
+                             "[--all-forms]\n");
+        return 2;
+    }
+    const QString sim = QFileInfo(args.at(simAt + 1)).absoluteFilePath();
+    const QString panel = QFileInfo(args.at(panelAt + 1)).absoluteFilePath();
+    const bool allForms = args.contains(QStringLiteral("--all-forms"));
+
+    std::printf("Relay chatter: the tracker script (what gpredict sends: \"p\" and \"P az el\" "
+                "every 0.8 s,\n"
+                "the target moving 0.1 degree/s from 200.3, elevation 20, then \"S\" and \"q\") "
+                "for %d s\n"
+                "against ombrelbeam --headless --rotctld, ombrelbeam-sim on the line (6 "
+                "degrees/s, from 150)\n",
+                seconds);
+    std::printf("  %-26s %7s %8s %7s %14s %12s %9s %6s\n", "form", "cycles", "set_pos", "RPRT 0",
+                "whole degrees", "go-tos sent", "distinct", "polls");
+    int status = 0;
+    for (const Form &form : kForms) {
+        const Run run = measure(form, sim, panel, seconds);
+        if (!run.failure.isEmpty()) {
+            std::printf("  %-26s failed: %s\n", form.name, qPrintable(run.failure));
+            status = 1;
+        } else {
+            std::printf("  %-26s %7d %8d %7d %14lld %12d %9d %6d\n", form.name, run.outcome.cycles,
+                        run.outcome.setPositionsSent, run.outcome.setPositionsDone,
+                        qint64(run.outcome.wholeDegreeTargets.size()), run.goTosOnTheLine,
+                        run.distinctGoTos, run.polls);
+            if (run.goTosOnTheLine > run.outcome.wholeDegreeTargets.size())
+                std::printf("  %-26s more go-tos than whole-degree targets\n", "");
+        }
+        std::fflush(stdout);
+        if (!allForms)
+            break;
+    }
+    std::printf("  whole degrees: distinct whole-degree targets among the set_pos sent;\n"
+                "  go-tos sent: go-to commands the controller received (simulator's log)\n");
+    return status;
+}

@@ -1,0 +1,62 @@
+// A UDP datagram from anyone who can reach the N1MM port, through the rotor
+// message parser: no crash, and nothing but a go-to to 0..359 or a stop can
+// come out of it, only from a datagram that names those elements.
+
+#include "FuzzCheck.h"
+#include "net/N1mmRotorMessage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+using namespace net::n1mm;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray datagram(reinterpret_cast<const char *>(data), qsizetype(size));
+    RefusalReason why{};
+    const std::optional<RotorMessage> message = parseRotorMessage(datagram, &why);
+
+    if (datagram.size() > kMaxDatagramBytes) {
+        FUZZ_CHECK(!message && why == RefusalReason::Oversize);
+        return 0;
+    }
+    if (!message)
+        return 0;
+
+    // Element names cannot come from entities: what was taken was written.
+    FUZZ_CHECK(datagram.contains("<N1MMRotor"));
+    FUZZ_CHECK(!datagram.contains("<!DOCTYPE"));
+    FUZZ_CHECK(!message->rotor.startsWith(u' ') && !message->rotor.endsWith(u' '));
+    FUZZ_CHECK(isForRotor(*message, QString()));
+    FUZZ_CHECK(isForRotor(*message, message->rotor.toUpper()));
+    if (message->kind == RotorMessage::Kind::Stop) {
+        FUZZ_CHECK(datagram.contains("<stop"));
+        return 0;
+    }
+
+    FUZZ_CHECK(datagram.contains("<goazi"));
+    FUZZ_CHECK(std::isfinite(message->azimuth) && std::isfinite(message->offset));
+    FUZZ_CHECK(std::isfinite(message->azimuth + message->offset));
+    const int heading = goToHeadingFor(*message);
+    FUZZ_CHECK(heading >= 0 && heading <= 359);
+
+    // The heading another way: whole turns taken off by steps, then the
+    // nearest whole degree, 359 for what rounds up to north from the west.
+    const double sum = message->azimuth + message->offset;
+    if (std::fabs(sum) < 1e6) {
+        double bearing = sum;
+        while (bearing < 0.0)
+            bearing += 360.0;
+        while (bearing >= 360.0)
+            bearing -= 360.0;
+        constexpr double kSlack = 1e-6; // the steps round differently from fmod
+        FUZZ_CHECK(std::fabs(bearing - heading) <= 0.5 + kSlack ||
+                   (heading == 359 && bearing >= 359.5 - kSlack) ||
+                   (heading == 0 && bearing >= 360.0 - kSlack));
+    }
+    return 0;
+}

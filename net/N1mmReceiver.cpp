@@ -1,0 +1,101 @@
+#include "net/N1mmReceiver.h"
+
+#include "rotator/RotatorSession.h"
+
+#include <QLoggingCategory>
+#include <QNetworkDatagram>
+
+Q_LOGGING_CATEGORY(lcN1mm, "ombrel.n1mm", QtWarningMsg)
+
+using namespace net::n1mm;
+
+namespace {
+
+const char *reasonText(RefusalReason reason)
+{
+    switch (reason) {
+    case RefusalReason::Oversize:
+        return "too long for a rotor message";
+    case RefusalReason::NotXml:
+        return "not well-formed XML";
+    case RefusalReason::NotRotorMessage:
+        return "not an N1MMRotor message";
+    case RefusalReason::NoAzimuth:
+        return "neither goazi nor stop";
+    case RefusalReason::BadNumber:
+        return "goazi or offset is not a number";
+    }
+    return "refused";
+}
+
+} // namespace
+
+N1mmReceiver::N1mmReceiver(RotatorSession *session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &N1mmReceiver::readDatagrams);
+}
+
+bool N1mmReceiver::listen(const QHostAddress &address, quint16 port)
+{
+    return m_socket.bind(address, port);
+}
+
+void N1mmReceiver::readDatagrams()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const qint64 size = m_socket.pendingDatagramSize();
+        // One byte more than a message may have shows one that is too long,
+        // without taking in all of it.
+        const QNetworkDatagram datagram = m_socket.receiveDatagram(kMaxDatagramBytes + 1);
+        const QString sender = QStringLiteral("%1 port %2")
+                                   .arg(datagram.senderAddress().toString())
+                                   .arg(datagram.senderPort());
+        if (size > kMaxDatagramBytes) {
+            drop(sender, reasonText(RefusalReason::Oversize));
+            continue;
+        }
+        take(datagram.data(), sender);
+    }
+}
+
+void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
+{
+    RefusalReason reason{};
+    const std::optional<RotorMessage> message = parseRotorMessage(datagram, &reason);
+    if (!message) {
+        drop(sender, reasonText(reason));
+        return;
+    }
+    if (!isForRotor(*message, m_rotorName)) {
+        qCInfo(lcN1mm).noquote() << "message from" << sender << "for rotor" << message->rotor
+                                 << "ignored (this is" << m_rotorName << ")";
+        return;
+    }
+    // A command on a closed port would come out of the session as an error,
+    // which the window shows in a box: a datagram must never raise one.
+    const bool portOpen =
+        m_session->isConnected() || m_session->linkState() == RotatorSession::LinkState::Stalled;
+    if (!portOpen) {
+        drop(sender, "the serial port is not open");
+        return;
+    }
+    if (message->kind == RotorMessage::Kind::Stop) {
+        qCInfo(lcN1mm).noquote() << "stop from" << sender << "for rotor" << message->rotor;
+        m_session->stop();
+    } else {
+        const int heading = goToHeadingFor(*message);
+        qCInfo(lcN1mm).noquote() << "go to" << heading << "from" << sender << "for rotor"
+                                 << message->rotor << "(goazi" << message->azimuth << "offset"
+                                 << message->offset << "band" << message->band << ")";
+        m_session->goTo(heading);
+    }
+    ++m_carriedOut;
+}
+
+void N1mmReceiver::drop(const QString &sender, const char *why)
+{
+    ++m_dropped;
+    qCWarning(lcN1mm).noquote() << "datagram from" << sender << "ignored:" << why;
+}

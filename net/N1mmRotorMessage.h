@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The rotor messages that N1MM Logger+ and loggers that copy it send by UDP;
+// pure code: no socket, no session.
+//
+//   datagram --parseRotorMessage()--> a go-to or a stop for a named rotor,
+//       or why it was refused
+//   message --isForRotor()--> whether this panel's rotor is meant
+//   go-to --goToHeadingFor()--> the heading to send the antenna to
+//
+// A go-to: <N1MMRotor><rotor>NAME</rotor><goazi>55.0</goazi>
+//   <offset>0.0</offset><bidirectional>0</bidirectional><freqband>14</freqband>
+//   </N1MMRotor>
+// A stop:  <N1MMRotor><stop><rotor>NAME</rotor><freqband>14</freqband></stop>
+//   </N1MMRotor>
+// Nothing else can be asked: the modem's power has no message.
+namespace net::n1mm {
+
+// Where N1MM Logger+ sends its rotor messages by default.
+inline constexpr quint16 kDefaultPort = 12040;
+// A rotor message is a few hundred bytes; anything far longer is not one.
+inline constexpr qsizetype kMaxDatagramBytes = 4096;
+
+struct RotorMessage {
+    enum class Kind { GoTo, Stop };
+    Kind kind = Kind::GoTo;
+    QString rotor;        // as sent, blanks around it removed; may be empty
+    double azimuth = 0.0; // GoTo: <goazi>
+    double offset = 0.0;  // GoTo: <offset>, 0 when missing
+    bool bidirectional = false;
+    QString band; // <freqband>, as sent; for the log only
+};
+
+// Why a datagram is not taken.
+enum class RefusalReason {
+    Oversize,        // longer than kMaxDatagramBytes
+    NotXml,          // not well-formed XML, or one with a document type
+    NotRotorMessage, // well-formed, but its root is not <N1MMRotor>
+    NoAzimuth,       // neither a <goazi> nor a <stop>
+    BadNumber,       // <goazi> or <offset> not a finite decimal number
+};
+
+// One datagram as it arrived. Elements other than those above are skipped;
+// of a repeated element the last counts; a <stop> anywhere in the message
+// makes it a stop. Trailing NUL bytes (some senders add one) are ignored.
+std::optional<RotorMessage> parseRotorMessage(QByteArrayView datagram, RefusalReason *why);
+
+// Whether a message is meant for the rotor named wanted: every message when
+// wanted is empty, otherwise one whose name matches it (blanks around
+// either and letter case do not count).
+bool isForRotor(const RotorMessage &message, const QString &wanted);
+
+// The go-to heading for a go-to message: azimuth plus offset, modulo 360,
+// rounded to a whole degree (halves away from zero) and clamped to 0..359.
+int goToHeadingFor(const RotorMessage &message);
+
+} // namespace net::n1mm

@@ -1,0 +1,196 @@
+#include "net/N1mmReceiver.h"
+#include "rotator/RotatorSession.h"
+#include "support/PtyPair.h"
+#include "support/SimProcess.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+// The UDP receiver for contest loggers' rotor messages in front of a rotator
+// session on a pseudo-terminal, datagrams sent over the loopback address.
+class TestN1mmReceiver : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void messagesReachTheLine_data();
+    void messagesReachTheLine();
+    void droppedDatagramsAreLogged_data();
+    void droppedDatagramsAreLogged();
+    void withThePortClosedNothingHappens();
+    void addressInUseIsRefused();
+
+private:
+    void send(const QByteArray &datagram);
+    // Waits until the receiver has dealt with count datagrams in all.
+    bool handled(qint64 count);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<RotatorSession> m_session;
+    std::unique_ptr<N1mmReceiver> m_receiver;
+    std::unique_ptr<QSignalSpy> m_sessionErrors;
+    QUdpSocket m_logger;
+};
+
+void TestN1mmReceiver::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS5")));
+    QVERIFY(m_pty->isValid());
+    m_session = std::make_unique<RotatorSession>();
+    m_sessionErrors = std::make_unique<QSignalSpy>(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(m_sessionErrors->isValid());
+    m_receiver = std::make_unique<N1mmReceiver>(m_session.get());
+    QVERIFY2(m_receiver->listen(QHostAddress::LocalHost, 0), qPrintable(m_receiver->errorString()));
+    QVERIFY(m_receiver->localPort() != 0);
+}
+
+void TestN1mmReceiver::cleanup()
+{
+    // Nothing a datagram does may make the session raise an error: the
+    // window would show it in a box.
+    if (m_sessionErrors)
+        QCOMPARE(m_sessionErrors->size(), 0);
+    m_receiver.reset();
+    m_sessionErrors.reset();
+    m_session.reset();
+    m_pty.reset();
+    m_dir.reset();
+}
+
+void TestN1mmReceiver::send(const QByteArray &datagram)
+{
+    QCOMPARE(m_logger.writeDatagram(datagram, QHostAddress::LocalHost, m_receiver->localPort()),
+             qint64(datagram.size()));
+}
+
+bool TestN1mmReceiver::handled(qint64 count)
+{
+    return waitUntil([&] { return m_receiver->carriedOut() + m_receiver->dropped() >= count; },
+                     3000);
+}
+
+void TestN1mmReceiver::messagesReachTheLine_data()
+{
+    QTest::addColumn<QString>("rotorName"); // --n1mm-rotor; empty: all
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QByteArray>("onTheLine");
+    QTest::addColumn<int>("target"); // -1: none
+
+    const QByteArray goTo55 =
+        "<N1MMRotor><rotor>Yagi</rotor><goazi>55.0</goazi><offset>0.0</offset>"
+        "<bidirectional>0</bidirectional><freqband>14</freqband></N1MMRotor>";
+    QTest::newRow("go-to") << "" << goTo55 << QByteArray("M0550\r") << 55;
+    QTest::newRow("go-to for the rotor asked for")
+        << "yagi" << goTo55 << QByteArray("M0550\r") << 55;
+    QTest::newRow("go-to with an offset, wrapping")
+        << ""
+        << QByteArray("<N1MMRotor><rotor>Yagi</rotor><goazi>350.0</goazi>"
+                      "<offset>25.0</offset></N1MMRotor>")
+        << QByteArray("M0156\r") << 15;
+    QTest::newRow("go-to with a decimal comma")
+        << "" << QByteArray("<N1MMRotor><goazi>122,5</goazi><offset>0,0</offset></N1MMRotor>")
+        << QByteArray("M1236\r") << 123;
+    QTest::newRow("stop") << "Yagi"
+                          << QByteArray("<N1MMRotor><stop><rotor>Yagi</rotor>"
+                                        "<freqband>14</freqband></stop></N1MMRotor>")
+                          << QByteArray("S\r") << -1;
+    QTest::newRow("another rotor's go-to") << "Dipole" << goTo55 << QByteArray() << -1;
+    QTest::newRow("another rotor's stop")
+        << "Dipole" << QByteArray("<N1MMRotor><stop><rotor>Yagi</rotor></stop></N1MMRotor>")
+        << QByteArray() << -1;
+    QTest::newRow("no rotor named, one asked for")
+        << "Yagi" << QByteArray("<N1MMRotor><goazi>55</goazi></N1MMRotor>") << QByteArray() << -1;
+    QTest::newRow("the modem has no message")
+        << "" << QByteArray("<N1MMRotor><power>on</power><modem>O</modem></N1MMRotor>")
+        << QByteArray() << -1;
+}
+
+void TestN1mmReceiver::messagesReachTheLine()
+{
+    QFETCH(QString, rotorName);
+    QFETCH(QByteArray, datagram);
+    QFETCH(QByteArray, onTheLine);
+    QFETCH(int, target);
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    m_session->holdPolling(true);
+    m_receiver->setRotorName(rotorName);
+    if (datagram.contains("<power>"))
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("neither goazi nor stop")));
+
+    send(datagram);
+    if (onTheLine.isEmpty()) {
+        QCOMPARE(m_pty->readAtLeast(1, 500), QByteArray());
+    } else {
+        QCOMPARE(m_pty->readAtLeast(onTheLine.size(), 3000), onTheLine);
+        QCOMPARE(m_receiver->carriedOut(), 1);
+    }
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    QCOMPARE(m_session->target(), target < 0 ? std::nullopt : std::optional<int>(target));
+}
+
+void TestN1mmReceiver::droppedDatagramsAreLogged_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("garbage") << QByteArray("\x00\xff garbage <<<", 14) << "not well-formed XML";
+    QTest::newRow("half a message") << QByteArray("<N1MMRotor><goazi>55") << "not well-formed XML";
+    QTest::newRow("another message")
+        << QByteArray("<RadioInfo><Freq>1420000</Freq></RadioInfo>") << "not an N1MMRotor message";
+    QTest::newRow("azimuth a word")
+        << QByteArray("<N1MMRotor><goazi>north</goazi></N1MMRotor>") << "not a number";
+    QTest::newRow("oversize")
+        << QByteArray("<N1MMRotor><goazi>55</goazi></N1MMRotor>").leftJustified(9000, ' ')
+        << "too long";
+    QTest::newRow("empty datagram") << QByteArray() << "not well-formed XML";
+}
+
+void TestN1mmReceiver::droppedDatagramsAreLogged()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, logged);
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    m_session->holdPolling(true);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ignored: .*") + logged));
+    send(datagram);
+    QVERIFY(handled(1));
+    QCOMPARE(m_receiver->dropped(), 1);
+    QCOMPARE(m_pty->readAtLeast(1, 300), QByteArray());
+
+    // The next good one is still taken.
+    send("<N1MMRotor><goazi>200</goazi></N1MMRotor>");
+    QCOMPARE(m_pty->readAtLeast(6, 3000), QByteArray("M2002\r"));
+}
+
+void TestN1mmReceiver::withThePortClosedNothingHappens()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("port is not open")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("port is not open")));
+    send("<N1MMRotor><goazi>55</goazi></N1MMRotor>");
+    send("<N1MMRotor><stop/></N1MMRotor>");
+    QVERIFY(handled(2));
+    QCOMPARE(m_receiver->carriedOut(), 0);
+    QCOMPARE(m_session->target(), std::nullopt);
+    // cleanup() checks that the session raised no error.
+}
+
+void TestN1mmReceiver::addressInUseIsRefused()
+{
+    N1mmReceiver second(m_session.get());
+    QVERIFY(!second.listen(QHostAddress::LocalHost, m_receiver->localPort()));
+    QCOMPARE(second.error(), QAbstractSocket::AddressInUseError);
+}
+
+QTEST_GUILESS_MAIN(TestN1mmReceiver)
+#include "tst_n1mmreceiver.moc"
