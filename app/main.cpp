@@ -1,7 +1,7 @@
 #include "app/FirstPaintReport.h"
-#include "app/PaintReport.h"
 #include "app/HeadlessPanel.h"
 #include "app/OpenAtStart.h"
+#include "app/PaintReport.h"
 #include "app/PasswordCommand.h"
 #include "app/PeerOptions.h"
 #include "app/StartupChecks.h"
@@ -40,6 +40,15 @@ bool needsNoWindow(int argc, char *argv[])
         }
         if (std::strcmp(argv[i], "--set-station") == 0 ||
             std::strncmp(argv[i], "--set-station=", 14) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool hasOption(int argc, char *argv[], const char *option)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0)
             return true;
     }
     return false;
@@ -110,9 +119,11 @@ int main(int argc, char *argv[])
 
     qSetMessagePattern(QString::fromLatin1(startup::kMessagePattern));
     const bool noWindow = needsNoWindow(argc, argv);
-    // The panel ends through its event loop on these signals from the start,
-    // even on one that comes while it starts or while it is already ending.
-    if (!noWindow)
+    // The panel, with a window or without, ends through its event loop on
+    // these signals from the start, even on one that comes while it starts or
+    // while it is already ending. What only sets something and exits keeps
+    // their default action.
+    if (!noWindow || hasOption(argc, argv, "--headless"))
         TerminationSignals::install();
     // Qt would abort (status 134) without a display; say so and stop instead.
     if (!noWindow) {
@@ -185,8 +196,8 @@ int main(int argc, char *argv[])
                                             "\"48.15N 11.58E\")."),
         QCoreApplication::translate("main", "place"));
     parser.addOption(setStationOption);
-    if (!startup::processCommandLine(parser,
-                                     startup::withPeerOptionDefaults(QCoreApplication::arguments())))
+    if (!startup::processCommandLine(
+            parser, startup::withPeerOptionDefaults(QCoreApplication::arguments())))
         return 1;
 
     QString folderError;
