@@ -227,8 +227,12 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     QVERIFY(largestChunk <= SerialLink::kMaxChunk);
     QVERIFY(m_panel->session.isConnected());
     QCOMPARE(int(m_panel->session.currentHeading()), 111);
-    // Nothing of the megabyte is kept once it has been handled.
+    // Nothing of the megabyte is kept once it has been handled. AddressSanitizer
+    // keeps freed memory aside (its quarantine, up to 256 MiB) to catch uses
+    // after free, so there the resident size says nothing; its leak check does.
+#if !defined(__SANITIZE_ADDRESS__)
     QVERIFY2(rssAfter - rssBefore < qint64(32) * 1024, "memory grew with the noise");
+#endif
 
     // The line still works afterwards.
     QVERIFY(pty.write("+1222\r"));
