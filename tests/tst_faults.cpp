@@ -149,7 +149,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
         QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"),
                                   5000);
         QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
-        QTest::qWait(2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant + 300);
+        QTest::qWait(m_panel->session.timings().writeLimitMs(2) + 300);
     });
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"));
@@ -326,7 +326,8 @@ void TestFaults::closedPortStaysClosedWhenTheLineComesBack()
     m_sim = std::make_unique<SimProcess>();
     QVERIFY(m_sim->start(
         {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
-    boxes = watchForBoxes(RotatorSession::kReopenSettleMs + RotatorSession::kPollIntervalMs + 1500);
+    const LinkTimings &timings = m_panel->session.timings();
+    boxes = watchForBoxes(timings.reopenSettleMs + timings.pollIntervalMs + 1500);
     QVERIFY(boxes.isEmpty());
     QVERIFY(!m_sim->hasEvent(QStringLiteral("rx .*")));
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
