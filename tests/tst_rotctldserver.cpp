@@ -62,8 +62,30 @@ public:
         return take(expected.size());
     }
 
-    // What came beyond the replies taken so far, after a short wait.
-    QByteArray unasked(int waitMs = 100)
+    // What came beyond the replies taken so far. A request of our own goes
+    // after them (an unknown command: always "RPRT -4"); the server answers
+    // a client in order, so whatever comes before that answer was unasked.
+    QByteArray unasked()
+    {
+        const QByteArray marker = "RPRT -4\n";
+        send("x\n");
+        waitUntil(
+            [&] {
+                m_received += m_socket.readAll();
+                return m_received.endsWith(marker) ||
+                       m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            3000);
+        QByteArray bytes = std::exchange(m_received, QByteArray());
+        if (!bytes.endsWith(marker))
+            return bytes + "(no answer to the marker request)";
+        bytes.chop(marker.size());
+        return bytes;
+    }
+
+    // What came beyond the replies taken so far, after a short wait: for a
+    // client with half a request sent, which a marker request would finish.
+    QByteArray unaskedWithin(int waitMs)
     {
         QTest::qWait(waitMs);
         m_received += m_socket.readAll();
@@ -297,7 +319,7 @@ void TestRotctldServer::reportHeading(int heading)
 {
     const QByteArray reply = "+0" + QByteArray::number(heading).rightJustified(3, '0') + '\r';
     QVERIFY(m_pty->write(reply));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), heading, 2000);
+    QVERIFY(waitUntil([&] { return int(m_session->currentHeading()) == heading; }, 2000));
 }
 
 void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
@@ -554,7 +576,7 @@ void TestRotctldServer::clientsAreServedSideBySide()
     first->send("P 1");
     QTest::qWait(50);
     QCOMPARE(second->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
-    QCOMPARE(first->unasked(), QByteArray());
+    QCOMPARE(first->unaskedWithin(100), QByteArray());
     first->send("23 0\n");
     QCOMPARE(first->take(7), QByteArray("RPRT 0\n"));
     QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1236\r"));
