@@ -69,6 +69,7 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
         return;
     }
     if (!isForRotor(*message, m_rotorName)) {
+        ++m_forOtherRotors;
         qCInfo(lcN1mm).noquote() << "message from" << sender << "for rotor" << message->rotor
                                  << "ignored (this is" << m_rotorName << ")";
         return;

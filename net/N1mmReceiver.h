@@ -36,9 +36,11 @@ public:
     void setRotorName(const QString &name) { m_rotorName = name; }
     QString rotorName() const { return m_rotorName; }
 
-    // Datagrams taken and carried out, and those dropped, since the start.
+    // Datagrams taken and carried out, those dropped, and the messages for
+    // another rotor, since the start.
     qint64 carriedOut() const { return m_carriedOut; }
     qint64 dropped() const { return m_dropped; }
+    qint64 forOtherRotors() const { return m_forOtherRotors; }
 
 private:
     void readDatagrams();
@@ -50,4 +52,5 @@ private:
     QString m_rotorName;
     qint64 m_carriedOut = 0;
     qint64 m_dropped = 0;
+    qint64 m_forOtherRotors = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rotator/LinkRules.h"
 #include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/RotatorState.h"
@@ -21,22 +22,22 @@
 // and says what changed through its signals. A chunk that completes no reply
 // changes nothing. Clients (the main window, a network server) send commands
 // through its slots and never touch the link, which takes only the seven
-// well-formed commands and keeps its queue bounded. The session polls every
-// 2000 ms while a port is open; a command restarts that period, so the next
-// poll comes a full period after it, but a run of commands less than a period
-// apart restarts it only once, and the polls go on every period meanwhile.
-// Nothing leaves it as an exception or a message box: failures come out of
-// errorOccurred() and the caller decides how to show them.
+// well-formed commands and keeps its queue bounded. Nothing leaves it as an
+// exception or a message box: failures come out of errorOccurred() and the
+// caller decides how to show them.
 //
-// The session also judges the link's health, so every client shows the same:
-// three polls in a row without a decoded reply make it NoReply, the next reply
-// makes it Connected again; a write that waits longer than its time limit for
-// the line makes it Stalled until the line takes it; a line that goes away by
-// itself is Lost, and when its device path comes back the session reopens it
-// (Reopening), with the same line settings, and polls again. A failed reopen
-// is tried again later, backing off, but at once whenever the path changes
-// (a file in its place replaced by the device, a new link). A port closed
-// through closePort() is never reopened by itself.
+// What the link's events mean is decided by rotator/LinkRules, without a
+// clock of its own: when to poll (every 2000 ms while a port is open; a
+// command restarts the period, but commands less than a period apart restart
+// it only once), when the controller counts as not answering (NoReply after
+// three polls without a decoded reply), when the line is Stalled, when a lost
+// port is tried again, when a go-to has arrived. The session feeds it the
+// link's events with the time, does what it says is due (a poll, a reopen),
+// wakes it with one timer, and turns what changed into signals; so every
+// client shows the same. A line that goes away by itself is Lost, and when
+// its device path comes back the session reopens it (Reopening), with the
+// same line settings, and polls again. A port closed through closePort() is
+// never reopened by itself.
 //
 // The heading is live only while it stands for the antenna now: a reply of
 // this connection gave it and the controller answers. Clients show or serve
@@ -45,43 +46,22 @@ class RotatorSession : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kPollIntervalMs = 2000;
-    // Polls in a row that went unanswered before the link counts as NoReply.
-    static constexpr int kMissedPollsForNoReply = 3;
-    // From the device path coming back to opening it: udev sets the node's
-    // owner and mode a moment after it appears.
-    static constexpr int kReopenSettleMs = 500;
-    // A reopen that failed while the path exists is tried again after this,
-    // doubling up to the longest.
-    static constexpr int kReopenRetryMs = 2000;
-    static constexpr int kReopenRetryLongestMs = 16000;
-    // A heading this close to the target (either way round) is arrival.
-    static constexpr int kArrivalToleranceDegrees = 1;
-
-    enum class LinkState {
-        Closed,    // no port, or closed by the operator
-        Connected, // open, polling, the controller answers
-        NoReply,   // open and polling, but the last polls went unanswered
-        Lost,      // the line went away by itself; waiting for its device to come back
-        Reopening, // its device is back; opening it again
-        Stalled,   // open, but a write has waited longer than its time limit for the line
-    };
-    Q_ENUM(LinkState)
+    using LinkState = LinkRules::LinkState;
 
     explicit RotatorSession(QObject *parent = nullptr);
+    // With other timings than the controller's (tests use short ones).
+    explicit RotatorSession(const LinkTimings &timings, QObject *parent = nullptr);
 
-    LinkState linkState() const { return m_linkState; }
+    const LinkTimings &timings() const { return m_rules.timings(); }
+
+    LinkState linkState() const { return m_rules.linkState(); }
     // The port is open (whether or not the controller answers or the line
     // drains): commands are taken.
-    bool isConnected() const
-    {
-        return m_linkState == LinkState::Connected || m_linkState == LinkState::NoReply ||
-               m_linkState == LinkState::Stalled;
-    }
+    bool isConnected() const { return m_rules.isOpen(); }
     // The path last opened or tried; empty before any.
     QString portPath() const { return m_link.portPath(); }
     // The lost port being waited for; empty unless Lost or Reopening.
-    QString recoveringPath() const { return m_recoverPath; }
+    QString recoveringPath() const { return m_rules.awaitedPath(); }
 
     // Degrees clockwise from north: 0 until a reply has given a heading,
     // then 1..360 (360 is north).
@@ -92,21 +72,21 @@ public:
     // reply after an open or reopen, once three polls in a row went
     // unanswered (NoReply, or a Stalled line that long), and with no port
     // open; currentHeading() then only says where it was last seen.
-    bool isHeadingLive() const { return m_headingLive; }
+    bool isHeadingLive() const { return m_rules.isHeadingLive(); }
     // The heading text of the last decoded reply (at most three characters);
     // empty before any.
     QString replyText() const { return m_state.replyText; }
 
     // Where the last go-to sent the antenna (0..359), until it arrives within
     // a degree, a stop or turn command is given, or the port is closed.
-    std::optional<int> target() const { return m_target; }
+    std::optional<int> target() const { return m_rules.target(); }
 
-    bool isPolling() const { return m_pollTimer.isActive(); }
-    int pollInterval() const { return m_pollTimer.interval(); }
+    bool isPolling() const { return m_rules.isPolling(); }
+    int pollInterval() const { return m_rules.timings().pollIntervalMs; }
     // -1 while not polling.
-    int msUntilNextPoll() const { return m_pollTimer.remainingTime(); }
+    int msUntilNextPoll() const;
     // Polls in a row that got no decoded reply so far.
-    int missedPolls() const { return m_missedPolls; }
+    int missedPolls() const { return m_rules.missedPolls(); }
 
     // For the benchmarks and tests that look at the line itself.
     SerialLink &link() { return m_link; }
@@ -156,38 +136,29 @@ Q_SIGNALS:
     void errorOccurred(const QString &message);
 
 private:
-    void poll();
+    bool sendCommand(rotator::Command command, int heading = 0);
     void takeChunk(const QByteArray &chunk);
     void takeReply(const QString &replyText);
-    bool sendEndingTarget(rotator::Command command);
-    bool sendCommand(const QByteArray &command);
-    void refreshOpenState();
-    void refreshHeadingLive();
-    void setLinkState(LinkState state);
-    void setTarget(std::optional<int> target);
-    void setHeadingLive(bool live);
-    void onConnected();
+    void takeOpen(const QString &path, bool byOperator);
     void onLost();
     void onDeviceReturned();
     void reopen();
-    void retryReopenLater();
+    void wake();
+    qint64 now() const { return m_clock.elapsed(); }
+    // Arms the timer for the rules' next wake-up, and says what they changed.
+    void settle();
+    void publishLink();
+    void publishTarget();
 
     SerialLink m_link;
     ReplyAssembler m_replies;
-    QTimer m_pollTimer;
-    QTimer m_reopenTimer;
-    LinkState m_linkState = LinkState::Closed;
     RotatorState m_state;
-    std::optional<int> m_target;
-    bool m_pollingHeld = false;
-    bool m_awaitingReply = false;
-    bool m_headingLive = false;
-    bool m_headingSeen = false; // a reply of this connection gave a heading
-    QElapsedTimer m_sinceLastCommand;
-    int m_missedPolls = 0;
-    QString m_recoverPath;
-    // What was at m_recoverPath when its last or next attempt was set.
-    QByteArray m_triedIdentity;
+    LinkRules m_rules;
+    QElapsedTimer m_clock;
+    QTimer m_wakeTimer;
     bool m_reopening = false;
-    int m_reopenRetryMs = kReopenRetryMs;
+    // What the clients were last told.
+    LinkState m_shownState = LinkState::Closed;
+    bool m_shownLive = false;
+    std::optional<int> m_shownTarget;
 };

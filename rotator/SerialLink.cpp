@@ -122,8 +122,6 @@ SerialLink::SerialLink(QObject *parent)
     }
     m_plainReadTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_plainReadTimer, &QTimer::timeout, this, &SerialLink::readIncoming);
-    m_writeTimer.setSingleShot(true);
-    connect(&m_writeTimer, &QTimer::timeout, this, &SerialLink::onWriteTimeout);
 
     connect(m_port, &QSerialPort::readyRead, this, [this] {
         if (m_quietMs > 0)
@@ -240,7 +238,6 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_waiting.clear();
     m_out.clear();
     m_outDone = 0;
-    m_stalled = false;
     m_writeNotifier = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::writeOut);
@@ -324,7 +321,6 @@ void SerialLink::withdrawUnstartedWrite()
     if (slotOf(m_out) != Slot::Motion)
         m_waiting.prepend(m_out);
     m_out.clear();
-    m_writeTimer.stop();
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
 }
@@ -335,7 +331,7 @@ void SerialLink::startNextWrite()
         return;
     m_out = m_waiting.takeFirst();
     m_outDone = 0;
-    m_writeTimer.start(kWriteMsPerByte * int(m_out.size()) + kWriteMsConstant);
+    Q_EMIT writeStarted(m_out.size());
     writeOut();
 }
 
@@ -374,37 +370,13 @@ void SerialLink::writeOut()
         taken = true;
         m_out.clear();
         m_outDone = 0;
-        m_writeTimer.stop();
         // Inside a delivery the next waits until the handler has returned.
-        if (!m_delivering && !m_waiting.isEmpty()) {
+        if (!m_delivering && !m_waiting.isEmpty())
             m_out = m_waiting.takeFirst();
-            m_writeTimer.start(kWriteMsPerByte * int(m_out.size()) + kWriteMsConstant);
-        }
     }
     // Said last, with the queue in order again: whoever hears it may write.
     if (taken)
-        setStalled(false);
-}
-
-void SerialLink::onWriteTimeout()
-{
-    if (!m_open || m_out.isEmpty() || m_stalled)
-        return;
-    // The line takes no bytes (output stopped, a stuck driver). The command
-    // stays: a Stop sent late is still the Stop the operator gave.
-    qCWarning(lcSerial).noquote() << "the line" << m_path << "has not taken" << forLog(m_out)
-                                  << "in" << m_writeTimer.interval() << "ms: stalled";
-    setStalled(true);
-}
-
-void SerialLink::setStalled(bool stalled)
-{
-    if (stalled == m_stalled)
-        return;
-    m_stalled = stalled;
-    if (!stalled)
-        qCInfo(lcSerial) << "the line" << m_path << "takes bytes again";
-    Q_EMIT stalledChanged(stalled);
+        Q_EMIT written(m_out.size());
 }
 
 void SerialLink::setChunkTiming(int quietMs, int capMs)
@@ -552,7 +524,6 @@ void SerialLink::endConnection(bool lostByItself)
     m_plainReadTimer.stop();
     m_quietTimer.stop();
     m_capTimer.stop();
-    m_writeTimer.stop();
     // Bytes that came in before the end are still handed over.
     if (m_port->isOpen() && m_port->bytesAvailable() > 0)
         m_pending += m_port->readAll();
@@ -565,7 +536,6 @@ void SerialLink::endConnection(bool lostByItself)
     m_out.clear();
     m_outDone = 0;
     m_open = false;
-    setStalled(false);
     while (!m_pending.isEmpty()) {
         const QByteArray chunk = m_pending.left(kMaxChunk);
         m_pending.remove(0, chunk.size());

@@ -42,10 +42,11 @@ inline constexpr LineSettings kControllerLine{};
 // have not reached the line, the one being written too while none of its
 // bytes has gone; a command of which some bytes went is always finished, so
 // the controller never sees half of one. Nothing is dropped for being late:
-// a write that takes longer than its time limit (100 ms per byte plus
-// 1000 ms) makes the line stalled() until it completes, and stays to be sent
-// as soon as the line takes bytes again. A write asked for while a chunk is
-// being handed over goes out once its handler has returned.
+// a command waits as long as the line takes no bytes. writeStarted() and
+// written() say when the line began to wait for a command and when it took
+// it; how long is too long is the caller's business (rotator/LinkRules). A
+// write asked for while a chunk is being handed over goes out once its
+// handler has returned.
 //
 // The end of a connection: close() emits closed(); a line that goes away by
 // itself (the other end of a pseudo-terminal closing, a USB adapter pulled
@@ -63,8 +64,6 @@ public:
     static constexpr int kQuietMs = 20;
     static constexpr int kCapMs = 100;
     static constexpr qsizetype kMaxChunk = 4096;
-    static constexpr int kWriteMsPerByte = 100;
-    static constexpr int kWriteMsConstant = 1000;
 
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
@@ -92,8 +91,6 @@ public:
     qsizetype waitingWrites() const { return m_waiting.size(); }
     // The commands waiting, in the order they will go.
     QList<QByteArray> waitingCommands() const { return m_waiting; }
-    // The command being written has waited longer than its time limit.
-    bool isStalled() const { return m_stalled; }
 
     // True while a chunk is being handed over through received().
     bool isReceiving() const { return m_delivering; }
@@ -129,8 +126,12 @@ Q_SIGNALS:
     void received(const QByteArray &chunk);
     void closed();
     void lost();
-    // A write passed its time limit (true), or the line took it after all (false).
-    void stalledChanged(bool stalled);
+    // A command of bytes bytes is now the one being written.
+    void writeStarted(qsizetype bytes);
+    // The line took a whole command (or more); nextBytes of the next one wait
+    // for it now (0: none). Said last, with the queue in order again:
+    // whoever hears it may write.
+    void written(qsizetype nextBytes);
     // The awaited path exists (again).
     void deviceReturned(const QString &path);
     void errorOccurred(const QString &message);
@@ -144,8 +145,6 @@ private:
     void withdrawUnstartedWrite();
     void startNextWrite();
     void writeOut();
-    void onWriteTimeout();
-    void setStalled(bool stalled);
     void checkDevicePresent();
     void watchDevice(const QString &path);
     void watchFolderOf(const QString &path);
@@ -168,8 +167,6 @@ private:
     QByteArray m_out;        // the command being written
     qsizetype m_outDone = 0; // its bytes the system has taken
     QSocketNotifier *m_writeNotifier = nullptr;
-    QTimer m_writeTimer;
-    bool m_stalled = false;
     quint64 m_connection = 0; // counts opens, so a late call knows its connection
 
     QFileSystemWatcher m_deviceWatch;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite through CTest;
 # then runs the suite again in a build with AddressSanitizer and UBSan, and
-# each fuzz target for a short while. Every stage runs even when an earlier
+# each fuzz target for a short while. The sanitizer and fuzz builds run beside
+# the suite before them (which mostly waits). Every stage runs even when an earlier
 # one failed; the summary at the end names each, and the exit status is
 # non-zero when any failed.
 #
@@ -49,34 +50,80 @@ record_ctest() {
     summary+=("$(printf '%-34s %3d passed, %d failed  (%s)' "$name" "$passed" "$failed" "$(elapsed "$since")")")
 }
 
-# 1. The normal Debug build and the whole suite.
+# The Debug suite mostly waits (on the line, the simulator, timers), and so
+# does the sanitizer suite: the next stage's build runs beside each, niced so
+# that the tests come first. Each build's status is kept in a file.
+build_beside() { # name, then the command
+    local name=$1
+    shift
+    echo "$SECONDS" >"$logs/$name-build.started"
+    (
+        status=0
+        nice -n 10 "$@" >"$logs/$name-build.log" 2>&1 || status=$?
+        echo "$status" >"$logs/$name-build.status"
+    ) </dev/null >/dev/null 2>&1 &
+}
+# Waits for build_beside's build and shows its log; fails when the build did.
+joined() { # name
+    while [ ! -e "$logs/$1-build.status" ]; do
+        sleep 1
+    done
+    cat "$logs/$1-build.log"
+    [ "$(cat "$logs/$1-build.status")" = 0 ]
+}
+
+# 1. The normal Debug build and the whole suite; the ASan build beside it.
 since=$SECONDS
 status=0
 {
     cmake --preset debug -B "$build" &&
         cmake --build "$build" -j "$jobs" &&
-        (cd "$build" && ctest --output-on-failure -j "$jobs")
+        {
+            build_beside asan bash -c 'cmake --preset asan -B "$1" >/dev/null && cmake --build "$1" -j "$2"' \
+                _ "$asan_build" "$jobs"
+            (cd "$build" && ctest --output-on-failure -j "$jobs")
+        }
 } 2>&1 | tee "$logs/debug.log" || status=$?
 record_ctest "Debug build, ctest" "$logs/debug.log" "$since" "$status"
 
-# 2. The same suite under AddressSanitizer (leaks included) and UBSan.
+# 2. The same suite under AddressSanitizer (leaks included) and UBSan; the
+# fuzz build beside it. Its time counts from the start of its build.
 since=$SECONDS
 status=0
+fuzz_build=${OMBREL_FUZZ_BUILD_DIR:-build-fuzz}
+if [ -e "$logs/asan-build.started" ]; then
+    since=$(cat "$logs/asan-build.started")
+fi
 {
-    cmake --preset asan -B "$asan_build" >/dev/null &&
-        cmake --build "$asan_build" -j "$jobs" &&
-        (cd "$asan_build" &&
-            ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
-            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-            ctest --output-on-failure -j "$jobs")
+    if [ -e "$logs/asan-build.started" ]; then
+        joined asan
+    else # the Debug build failed before it began
+        cmake --preset asan -B "$asan_build" >/dev/null && cmake --build "$asan_build" -j "$jobs"
+    fi &&
+        {
+            if [ "$fuzz_seconds" -gt 0 ]; then
+                build_beside fuzz bash -c 'cmake --preset fuzz -B "$1" >/dev/null && cmake --build "$1" -j "$2" --target fuzzers' \
+                    _ "$fuzz_build" "$jobs"
+            fi
+            cd "$asan_build" &&
+                ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                ctest --output-on-failure -j "$jobs"
+        }
 } 2>&1 | tee "$logs/asan.log" || status=$?
 record_ctest "ASan+UBSan build, ctest" "$logs/asan.log" "$since" "$status"
 
-# 3. A short fuzzing run of every target.
+# 3. A short fuzzing run of every target (fuzz.sh builds whatever is left);
+# its time counts from the start of its build.
 if [ "$fuzz_seconds" -gt 0 ]; then
     since=$SECONDS
     status=0
-    bash scripts/fuzz.sh --no-setup --seconds "$fuzz_seconds" 2>&1 | tee "$logs/fuzz.log" || status=$?
+    if [ -e "$logs/fuzz-build.started" ]; then
+        since=$(cat "$logs/fuzz-build.started")
+        joined fuzz >/dev/null || true # fuzz.sh's own build shows what failed
+    fi
+    OMBREL_FUZZ_BUILD_DIR=$fuzz_build bash scripts/fuzz.sh --no-setup --seconds "$fuzz_seconds" 2>&1 |
+        tee "$logs/fuzz.log" || status=$?
     passed=$(grep -c '^  fuzz_[a-z_]* *ok:' "$logs/fuzz.log" || true)
     failed=$(grep -c '^  fuzz_[a-z_]* *FAILED' "$logs/fuzz.log" || true)
     if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then

@@ -2,6 +2,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 #include "support/SimProcess.h"
 
 #include <QElapsedTimer>
@@ -48,15 +49,14 @@ private Q_SLOTS:
     void splitReplies();
     void stalledLineIsNamedAndAStopGivenMeanwhileGoesOut();
     void megabyteOfNoiseWhilePolling();
-    void silentControllerKeepsLastHeading();
-    void lineClosingThenComingBackIsReopenedByItself();
-    void closedPortStaysClosedWhenTheLineComesBack();
     void portHeldByAnotherProgram();
     void settingsFolderReadOnly();
     void settingsFolderMissingAndUncreatable();
 
 private:
-    void startWindow(const QString &port);
+    // The window over a session on short timings: when the link counts as
+    // silent, lost or stalled is tst_linkrules' to test.
+    void startWindow(const QString &port, const LinkTimings &timings = shortTimings());
     void selectPort(const QString &port);
     QString settingsFolder() const { return m_dir->filePath(QStringLiteral("Tavrin")); }
 
@@ -81,10 +81,10 @@ void TestFaults::cleanup()
     m_virtualPorts = {};
 }
 
-void TestFaults::startWindow(const QString &port)
+void TestFaults::startWindow(const QString &port, const LinkTimings &timings)
 {
     m_virtualPorts = {port};
-    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
 }
@@ -117,7 +117,10 @@ void TestFaults::splitReplies()
     QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
                           QStringLiteral("123"), QStringLiteral("--split-replies"),
                           QString::number(pauseMs)}));
-    startWindow(link);
+    // Polls far enough apart that the second half of a reply comes first.
+    LinkTimings timings = shortTimings();
+    timings.pollIntervalMs = 400;
+    startWindow(link, timings);
     selectPort(link);
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 2; }));
     QTest::qWait(pauseMs + 200);
@@ -149,7 +152,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
         QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"),
                                   5000);
         QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
-        QTest::qWait(2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant + 300);
+        QTest::qWait(m_panel->session.timings().writeLimitMs(2) + 300);
     });
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"));
@@ -238,109 +241,6 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     QVERIFY(pty.write("+1222\r"));
     QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 222, 3000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("222 deg       "));
-}
-
-void TestFaults::silentControllerKeepsLastHeading()
-{
-    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
-    m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start({QStringLiteral("--link"), link, QStringLiteral("--heading"),
-                          QStringLiteral("77"), QStringLiteral("--silent-after"),
-                          QStringLiteral("1")}));
-    startWindow(link);
-    selectPort(link);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 77, 5000);
-    QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-    QVERIFY(m_sim->waitForEvent(QStringLiteral("ignored silent C")));
-    // Three unanswered polls later the panel says so, and dims the figure it keeps.
-    QList<SeenBox> boxes = answeringBoxes([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("No reply"),
-                                  9000);
-    });
-    QVERIFY(boxes.isEmpty());
-    QVERIFY(m_sim->events().count(QStringLiteral("ignored silent C")) >= 3);
-    QCOMPARE(int(m_panel->session.currentHeading()), 77);
-    QCOMPARE(int(m_panel->compass->heading()), 77);
-    QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("077 deg       "));
-    QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), QColor(192, 192, 192));
-    // Still open, and still polling.
-    QVERIFY(m_panel->session.isConnected());
-    const qsizetype polls = m_sim->events().count(QStringLiteral("rx C"));
-    boxes = watchForBoxes(2500);
-    QVERIFY(boxes.isEmpty());
-    QVERIFY(m_sim->events().count(QStringLiteral("rx C")) > polls);
-    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("No reply"));
-}
-
-void TestFaults::lineClosingThenComingBackIsReopenedByItself()
-{
-    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
-    m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start(
-        {QStringLiteral("--link"), link, QStringLiteral("--close-after"), QStringLiteral("2500")}));
-    startWindow(link);
-    selectPort(link);
-    QStringList labels;
-    connect(&m_panel->session, &RotatorSession::linkStateChanged, this,
-            [&] { labels.append(m_panel->connectionLabel->text()); });
-    QList<SeenBox> boxes;
-    boxes = answeringBoxes([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
-                                  QStringLiteral("Port lost, waiting"), 8000);
-    });
-    QVERIFY(boxes.isEmpty());
-    QVERIFY(!m_panel->session.isConnected());
-    QVERIFY(m_sim->finish());
-
-    // The device comes back under the same name: no click needed.
-    m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start(
-        {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
-    boxes = answeringBoxes([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"),
-                                  5000);
-        QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C"), 5000));
-        QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 250, 5000);
-    });
-    QVERIFY(boxes.isEmpty());
-    QCOMPARE(labels, (QStringList{"Port lost, waiting", "Reopening", "Connected"}));
-    QVERIFY(!m_panel->selectPortButton->isEnabled());
-    QVERIFY(m_panel->closePortButton->isEnabled());
-    // The simulator saw the same line settings: it logs no garbled command.
-    QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
-}
-
-void TestFaults::closedPortStaysClosedWhenTheLineComesBack()
-{
-    const QString link = m_dir->filePath(QStringLiteral("ttyVORA0"));
-    m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start(
-        {QStringLiteral("--link"), link, QStringLiteral("--close-after"), QStringLiteral("2500")}));
-    startWindow(link);
-    selectPort(link);
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
-                              QStringLiteral("Port lost, waiting"), 8000);
-    QVERIFY(m_sim->finish());
-    // The operator gives up on it.
-    QList<SeenBox> boxes =
-        answeringBoxes([&] { QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton); });
-    QVERIFY(boxes.isEmpty());
-    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
-
-    m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start(
-        {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("250")}));
-    boxes = watchForBoxes(RotatorSession::kReopenSettleMs + RotatorSession::kPollIntervalMs + 1500);
-    QVERIFY(boxes.isEmpty());
-    QVERIFY(!m_sim->hasEvent(QStringLiteral("rx .*")));
-    QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Not Connected"));
-    QVERIFY(!m_panel->session.isConnected());
-    QVERIFY(m_panel->selectPortButton->isEnabled());
-    QVERIFY(!m_panel->closePortButton->isEnabled());
-
-    // "Select port" still opens it.
-    selectPort(link);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 250, 5000);
 }
 
 void TestFaults::portHeldByAnotherProgram()

@@ -4,6 +4,7 @@
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
 #include "support/RosePixels.h"
+#include "support/ShortTimings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void openFailuresSayWhatToDo();
 
 private:
+    // The window anew, over a session on these timings.
+    void startPanel(const LinkTimings &timings);
     void openPort();
     bool focusIsInHeadingEntry() const;
     QImage rose() const { return m_panel->compass->grab().toImage(); }
@@ -78,7 +81,13 @@ void TestMainWindowFeedback::init()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS9")));
     QVERIFY(m_pty->isValid());
-    m_panel = std::make_unique<PanelUnderTest>(QStringList{m_pty->portPath()});
+    startPanel(LinkTimings{});
+}
+
+void TestMainWindowFeedback::startPanel(const LinkTimings &timings)
+{
+    m_panel.reset();
+    m_panel = std::make_unique<PanelUnderTest>(QStringList{m_pty->portPath()}, timings);
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
     m_panel->window.activateWindow();
@@ -118,6 +127,7 @@ bool TestMainWindowFeedback::markerAt(int bearing) const
 
 void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
 {
+    startPanel(shortTimings());
     openPort();
     // Nothing has answered yet: the needle at north stands for nothing.
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
@@ -129,9 +139,9 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kWhite);
     QVERIFY(m_panel->compass->isHeadingLive());
 
-    // The controller falls silent: three polls later the panel says so.
+    // The controller falls silent: when the link counts as not answering is
+    // the rules' (tst_linkrules); the window says so.
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("No reply"), 9000);
-    QCOMPARE(m_panel->session.missedPolls(), 3);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
     QVERIFY(!m_panel->compass->isHeadingLive());
     // The figures stay, dimmed; the port stays open for commands.
@@ -163,12 +173,10 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
 void TestMainWindowFeedback::markerShowsTheTargetUntilDone_data()
 {
     QTest::addColumn<QString>("ending");
+    // Which events end a target is the rules' (tst_linkrules); the marker
+    // follows the session's target whatever ended it.
     QTest::newRow("arrival") << "arrival";
-    QTest::newRow("arrival within a degree") << "near";
-    QTest::newRow("Stop rotate") << "stop";
     QTest::newRow("Esc") << "escape";
-    QTest::newRow("Clockwise") << "clockwise";
-    QTest::newRow("Close port") << "close";
 }
 
 void TestMainWindowFeedback::markerShowsTheTargetUntilDone()
@@ -187,17 +195,11 @@ void TestMainWindowFeedback::markerShowsTheTargetUntilDone()
     QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 200, 2000);
     QVERIFY(markerAt(120));
 
-    if (ending == u"arrival" || ending == u"near") {
-        QVERIFY(m_pty->write(ending == u"arrival" ? "+0120\r" : "+0121\r"));
+    if (ending == u"arrival") {
+        QVERIFY(m_pty->write("+0120\r"));
         QTRY_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 200, 2000);
-    } else if (ending == u"stop") {
-        QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
-    } else if (ending == u"escape") {
+    } else {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    } else if (ending == u"clockwise") {
-        QTest::mouseClick(m_panel->clockwiseButton, Qt::LeftButton);
-    } else if (ending == u"close") {
-        QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
     }
     QCOMPARE(m_panel->compass->target(), std::nullopt);
     QCOMPARE(yellowPixels(rose()), 0);
@@ -387,6 +389,7 @@ void TestMainWindowFeedback::goToSendsOnlyAWholeNumber()
 
 void TestMainWindowFeedback::escapeIsStopRotate()
 {
+    startPanel(shortTimings());
     openPort();
     // From wherever the keys are in the window.
     for (QWidget *focus :
@@ -395,7 +398,7 @@ void TestMainWindowFeedback::escapeIsStopRotate()
         focus->setFocus();
         m_pty->readAvailable();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
+        QCOMPARE(m_pty->readCommands(2, 2000), QByteArray("S\r"));
     }
     // While the controller does not answer, Esc still stops it.
     m_panel->headingEntry->setFocus();
@@ -403,7 +406,7 @@ void TestMainWindowFeedback::escapeIsStopRotate()
                               9000);
     m_pty->readAvailable();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
+    QCOMPARE(m_pty->readCommands(2, 2000), QByteArray("S\r"));
 }
 
 void TestMainWindowFeedback::escapeWithThePortClosedDoesNothing()
@@ -448,6 +451,7 @@ void TestMainWindowFeedback::buttonsFollowTheLinkState()
         bool canClose;
     };
     QList<Seen> seen;
+    startPanel(shortTimingsWithoutPolls());
     connect(&m_panel->session, &RotatorSession::linkStateChanged, this, [&](State state) {
         seen.append({state, m_panel->connectionLabel->text(),
                      m_panel->selectPortButton->isEnabled(),

@@ -3,6 +3,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -40,7 +41,7 @@ private Q_SLOTS:
     void unusablePortPathFileIsNamed();
 
 private:
-    void startWindow();
+    void startWindow(const LinkTimings &timings = LinkTimings{});
     int rowOf(const QString &path) const;
     void selectPort(const QString &path);
 
@@ -70,9 +71,9 @@ void TestMainWindowLink::cleanup()
     m_virtualPorts = {};
 }
 
-void TestMainWindowLink::startWindow()
+void TestMainWindowLink::startWindow(const LinkTimings &timings)
 {
-    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
 }
@@ -112,7 +113,7 @@ void TestMainWindowLink::startsClosed()
 
 void TestMainWindowLink::selectPortOpensStoresAndPolls()
 {
-    startWindow();
+    startWindow(shortTimings());
     selectPort(m_pty->portPath());
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
     QVERIFY(m_panel->session.isConnected());
@@ -130,7 +131,7 @@ void TestMainWindowLink::selectPortOpensStoresAndPolls()
     QVERIFY(!(settings.c_cflag & CRTSCTS));
     QVERIFY(!(settings.c_iflag & (IXON | IXOFF | IXANY)));
 
-    // Nothing goes out before the first tick; then one poll per tick.
+    // Nothing goes out at once; then the polls (when: tst_linkrules).
     QCOMPARE(m_pty->readAvailable(), QByteArray());
     QCOMPARE(m_pty->readAtLeast(4, 6000), QByteArray("C\rC\r"));
 }

@@ -17,14 +17,26 @@
 #include <memory>
 
 namespace {
+
 const QString kPassword = QStringLiteral("Vora123");
+
+// Polls as the controller wants them; a lost port reopened at once.
+LinkTimings quickReopen()
+{
+    LinkTimings timings;
+    timings.reopenSettleMs = 10;
+    timings.reopenRetryMs = 50;
+    return timings;
 }
+
+} // namespace
 
 // The remote power commands: confirmation, password entry and sending.
 class TestMainWindowPower : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -49,16 +61,35 @@ private Q_SLOTS:
     void commandWhileEntryOpenRestartsPollingAndKeepsEntry();
 
 private:
+    // The window anew, over a session on these timings, with the port open.
+    void startPanel(const LinkTimings &timings);
     void openPort();
     QList<SeenBox> confirm(ColorButton *button, QMessageBox::StandardButton answer);
     QList<SeenBox> typeAndOk(const QString &typed);
     void verifyEntryClosed();
 
+    // The password file as --set-power-password writes it: hashing is slow
+    // on purpose, so it is done once for the whole program.
+    QByteArray m_passwordFile;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PtyPair> m_pty;
     std::unique_ptr<PanelUnderTest> m_panel;
     QStringList m_virtualPorts;
 };
+
+void TestMainWindowPower::initTestCase()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+    const PowerPassword password(folder.path());
+    password.store(kPassword);
+    QFile file(password.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    m_passwordFile = file.readAll();
+    QVERIFY(!m_passwordFile.isEmpty());
+}
 
 void TestMainWindowPower::init()
 {
@@ -66,11 +97,22 @@ void TestMainWindowPower::init()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
     const QString folder = m_dir->filePath(QStringLiteral("Tavrin"));
     QVERIFY(QDir().mkpath(folder));
-    PowerPassword(folder).store(kPassword);
+    QFile file(PowerPassword(folder).filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(m_passwordFile), m_passwordFile.size());
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(PowerPassword(folder).isSet());
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS4")));
     QVERIFY(m_pty->isValid());
     m_virtualPorts = {m_pty->portPath()};
-    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    startPanel(quickReopen());
+}
+
+void TestMainWindowPower::startPanel(const LinkTimings &timings)
+{
+    m_panel.reset();
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
     openPort();
@@ -346,6 +388,10 @@ void TestMainWindowPower::enterInThePasswordEntryIsOk()
 
 void TestMainWindowPower::escapeInThePasswordEntryClosesItAndSendsNothing()
 {
+    // Polls soon enough to see them start again.
+    LinkTimings timings = quickReopen();
+    timings.pollIntervalMs = 300;
+    startPanel(timings);
     confirm(m_panel->powerOnButton, QMessageBox::Yes);
     // Back from the question box, as a desktop hands it back.
     m_panel->window.activateWindow();

@@ -1,6 +1,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 #include "widgets/ColorButton.h"
 #include "widgets/Panel.h"
 #include "widgets/SpinEdit.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void commandWaitsForDeliveryInProgress();
 
 private:
+    // The window anew, over a session on these timings.
+    void startPanel(const LinkTimings &timings);
     void openPort();
     ColorButton *button(const QString &name) const;
 
@@ -71,7 +74,13 @@ void TestMainWindowRotator::init()
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS5")));
     QVERIFY(m_pty->isValid());
     m_virtualPorts = {m_pty->portPath()};
-    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    startPanel(LinkTimings{});
+}
+
+void TestMainWindowRotator::startPanel(const LinkTimings &timings)
+{
+    m_panel.reset();
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
 }
@@ -181,13 +190,15 @@ void TestMainWindowRotator::goToHeadingSendsCheckDigitAndRestartsPolling()
 {
     openPort();
     m_panel->headingEntry->setValue(45);
-    // Let the poll timer run down, so a restart shows in its remaining time.
-    QTRY_VERIFY_WITH_TIMEOUT(m_panel->session.msUntilNextPoll() < 700, 3000);
+    // Let the poll period run down a little, so a restart shows in the time
+    // left (well before the first poll is due).
+    QTest::qWait(150);
     m_pty->readAvailable();
+    const int before = m_panel->session.msUntilNextPoll();
     QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
-    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M0459\r"));
     QVERIFY(m_panel->session.isPolling());
-    QVERIFY(m_panel->session.msUntilNextPoll() > 1300);
+    QVERIFY2(m_panel->session.msUntilNextPoll() > before, "the go-to did not restart the period");
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M0459\r"));
 }
 
 void TestMainWindowRotator::antennaButtonsSendTheirLetters_data()
@@ -238,6 +249,7 @@ void TestMainWindowRotator::antennaButtonsWhileNotConnected()
 
 void TestMainWindowRotator::pollTickSendsNothingWhenNotConnected()
 {
+    startPanel(shortTimings());
     openPort();
     QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
     m_pty->readAvailable();
@@ -245,7 +257,7 @@ void TestMainWindowRotator::pollTickSendsNothingWhenNotConnected()
     // its ticks then send nothing and show nothing.
     m_panel->session.holdPolling(false);
     QVERIFY(m_panel->session.isPolling());
-    const QList<SeenBox> boxes = watchForBoxes(m_panel->session.pollInterval() + 300);
+    const QList<SeenBox> boxes = watchForBoxes(3 * m_panel->session.pollInterval());
     QVERIFY(boxes.isEmpty());
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 }

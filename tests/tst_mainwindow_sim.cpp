@@ -1,6 +1,7 @@
 #include "settings/PowerPassword.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
+#include "support/ShortTimings.h"
 #include "support/SimProcess.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
@@ -59,6 +60,17 @@ void TestMainWindowSim::init()
     m_link = m_dir->filePath(QStringLiteral("ttyVORA0"));
 }
 
+namespace {
+// Polls often enough that the simulator's answers come quickly, far enough
+// apart that each is answered before the next.
+LinkTimings simTimings()
+{
+    LinkTimings timings = shortTimings();
+    timings.pollIntervalMs = 250;
+    return timings;
+}
+} // namespace
+
 void TestMainWindowSim::cleanup()
 {
     m_panel.reset();
@@ -73,7 +85,7 @@ void TestMainWindowSim::startSim(const QStringList &extra)
     QVERIFY2(m_sim->start(QStringList{QStringLiteral("--link"), m_link} + extra),
              m_sim->rawLog().constData());
     m_virtualPorts = {m_link};
-    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
+    m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, simTimings());
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
 }
@@ -110,8 +122,9 @@ void TestMainWindowSim::selectingThePortStartsPolling()
     QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 5000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
 
-    // Three polls, each a full interval after the one before. Timers may fire
-    // a little early, never much; late is the machine's business.
+    // Three polls, each a full period after the one before (on short timings
+    // here; the controller's 2000 ms are tst_rotatorsession_sim's). Timers
+    // may fire a little early, never much; late is the machine's business.
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 3; }));
     QList<qint64> polls;
     const QStringList events = m_sim->events();
@@ -120,9 +133,10 @@ void TestMainWindowSim::selectingThePortStartsPolling()
         if (events.at(i) == QLatin1String("rx C"))
             polls.append(times.at(i));
     }
+    const int period = m_panel->session.pollInterval();
     for (qsizetype i = 1; i < polls.size(); ++i) {
         qInfo("poll interval: %lld ms", polls.at(i) - polls.at(i - 1));
-        QVERIFY(polls.at(i) - polls.at(i - 1) >= 1800);
+        QVERIFY(polls.at(i) - polls.at(i - 1) >= period * 9 / 10);
     }
     QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
 }
@@ -215,7 +229,7 @@ void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed()
     m_sim = std::make_unique<SimProcess>();
     QVERIFY(m_sim->start(
         {QStringLiteral("--link"), m_link, QStringLiteral("--heading"), QStringLiteral("150")}));
-    m_panel = std::make_unique<PanelUnderTest>(QStringList{m_link, otherLink});
+    m_panel = std::make_unique<PanelUnderTest>(QStringList{m_link, otherLink}, simTimings());
     m_panel->window.show();
     QTRY_VERIFY(m_panel->window.hasActivated());
     // Before any reply there is nothing live to show.

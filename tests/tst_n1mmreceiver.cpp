@@ -74,8 +74,13 @@ void TestN1mmReceiver::send(const QByteArray &datagram)
 
 bool TestN1mmReceiver::handled(qint64 count)
 {
-    return waitUntil([&] { return m_receiver->carriedOut() + m_receiver->dropped() >= count; },
-                     3000);
+    return waitUntil(
+        [&] {
+            return m_receiver->carriedOut() + m_receiver->dropped() +
+                       m_receiver->forOtherRotors() >=
+                   count;
+        },
+        3000);
 }
 
 void TestN1mmReceiver::messagesReachTheLine_data()
@@ -129,7 +134,9 @@ void TestN1mmReceiver::messagesReachTheLine()
 
     send(datagram);
     if (onTheLine.isEmpty()) {
-        QCOMPARE(m_pty->readAtLeast(1, 500), QByteArray());
+        // A command would be on the line by the time the datagram is dealt with.
+        QVERIFY(handled(1));
+        QCOMPARE(m_pty->readAtLeast(1, 50), QByteArray());
     } else {
         QCOMPARE(m_pty->readAtLeast(onTheLine.size(), 3000), onTheLine);
         QCOMPARE(m_receiver->carriedOut(), 1);
@@ -166,7 +173,7 @@ void TestN1mmReceiver::droppedDatagramsAreLogged()
     send(datagram);
     QVERIFY(handled(1));
     QCOMPARE(m_receiver->dropped(), 1);
-    QCOMPARE(m_pty->readAtLeast(1, 300), QByteArray());
+    QCOMPARE(m_pty->readAtLeast(1, 50), QByteArray());
 
     // The next good one is still taken.
     send("<N1MMRotor><goazi>200</goazi></N1MMRotor>");

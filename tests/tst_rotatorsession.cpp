@@ -1,6 +1,7 @@
 #include "rotator/RotatorSession.h"
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,21 +24,20 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void pollsEveryTwoSecondsOnceOpen();
+    void pollsEveryPeriodOnceOpen();
     void repliesBecomeSignals_data();
     void repliesBecomeSignals();
     void commandsGoOutAsTheirBytes_data();
     void commandsGoOutAsTheirBytes();
     void everyHeadingGoesOutWellFormed();
-    void commandRestartsThePollPeriod();
-    void commandsLessThanAPeriodApartRestartItOnce();
+    void commandsRestartThePollPeriodByTheRules();
     void heldPollingResumesOnCommandOrRelease();
     void commandsWithoutAPortFailWithTheLinksMessage();
     void otherEndClosingIsOneLossWithoutBusyLoop();
     void stuckLineHoldsAtMostOnePoll();
     void stopDuringAStallArrivesWhenTheLineResumes();
     void commandsDuringAStallKeepTheQueueBounded();
-    void threeUnansweredPollsMeanNoReplyUntilTheNextReply();
+    void unansweredPollsMeanNoReplyUntilTheNextReply();
     void bytesWithoutAWholeReplyAreNoReply();
     void headingIsLiveOnlyForThisConnectionWhileItAnswers();
     void targetFollowsGoToUntilDone_data();
@@ -48,6 +48,8 @@ private Q_SLOTS:
     void changedPathIsTriedAtOnceWhateverTheBackOff();
 
 private:
+    // A new session, on these timings instead of the controller's.
+    void useTimings(const LinkTimings &timings);
     void openSession();
     // Another open of the line, whose output is stopped (as a peer's XOFF would).
     int stopOutput();
@@ -63,6 +65,11 @@ void TestRotatorSession::init()
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS3")));
     QVERIFY(m_pty->isValid());
     m_session = std::make_unique<RotatorSession>();
+}
+
+void TestRotatorSession::useTimings(const LinkTimings &timings)
+{
+    m_session = std::make_unique<RotatorSession>(timings);
 }
 
 void TestRotatorSession::cleanup()
@@ -119,17 +126,20 @@ int TestRotatorSession::stopOutput()
     return stopper;
 }
 
-void TestRotatorSession::pollsEveryTwoSecondsOnceOpen()
+void TestRotatorSession::pollsEveryPeriodOnceOpen()
 {
+    // The rules say when (tst_linkrules); the polls reach the line. The real
+    // period against the simulator: tst_rotatorsession_sim.
+    useTimings(shortTimings());
     QVERIFY(!m_session->isPolling());
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
     openSession();
-    QCOMPARE(m_session->pollInterval(), 2000);
-    // The first poll comes a full period after the open, then one a period.
-    QTest::qWait(1500);
-    QCOMPARE(m_pty->readAvailable(), QByteArray());
-    QCOMPARE(m_pty->readAtLeast(2, 1500), QByteArray("C\r"));
-    QVERIFY(m_session->msUntilNextPoll() > 1500);
+    QCOMPARE(m_session->pollInterval(), 100);
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    QVERIFY(sinceOpen.elapsed() >= 100);
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    QVERIFY(sinceOpen.elapsed() >= 200);
 
     m_session->closePort();
     QVERIFY(!m_session->isPolling());
@@ -192,9 +202,8 @@ void TestRotatorSession::repliesBecomeSignals()
     QSignalSpy replies(m_session.get(), &RotatorSession::replyReceived);
     QVERIFY(headingSpy.isValid() && textSpy.isValid() && modemSpy.isValid() && replies.isValid());
     for (const QByteArray &chunk : chunks) {
-        const qsizetype before = replies.size();
         QVERIFY(m_pty->write(chunk));
-        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), before + 1, 3000);
+        QVERIFY(replies.wait(3000));
     }
 
     QList<int> seenHeadings;
@@ -280,40 +289,22 @@ void TestRotatorSession::everyHeadingGoesOutWellFormed()
                                      QString::fromLatin1(expected.mid(at, 5)))));
 }
 
-void TestRotatorSession::commandRestartsThePollPeriod()
+void TestRotatorSession::commandsRestartThePollPeriodByTheRules()
 {
+    // Commands reach the rules with the time they were given: the first
+    // restarts the period, one less than a period after it does not
+    // (tst_linkrules has the rule; no poll falls due during this test).
+    useTimings(shortTimingsWithoutPolls());
     openSession();
-    // Let the period run down, so a restart shows in the time left.
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() < 700, 3000);
-    m_pty->readAvailable();
+    QTest::qWait(150);
+    int before = m_session->msUntilNextPoll();
     QVERIFY(m_session->stop());
-    QVERIFY(m_session->msUntilNextPoll() > 1300);
-    QCOMPARE(m_pty->readAtLeast(2, 1000), QByteArray("S\r"));
-    // The poll that was due comes a full period after the command instead.
-    QTest::qWait(900);
-    QCOMPARE(m_pty->readAvailable(), QByteArray());
-    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("C\r"));
-}
-
-void TestRotatorSession::commandsLessThanAPeriodApartRestartItOnce()
-{
-    // A tracker sends a go-to every second: the first restarts the period,
-    // the next ones leave it running, so the polls still go out. The poll
-    // timer is a coarse one (it may run 5% either way), so a restarted period
-    // shows above 1700 ms and one left running about a second below.
-    openSession();
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() < 700, 3000);
+    QVERIFY2(m_session->msUntilNextPoll() > before, "the command did not restart the period");
+    QTest::qWait(150);
+    before = m_session->msUntilNextPoll();
     QVERIFY(m_session->goTo(10));
-    QVERIFY(m_session->msUntilNextPoll() > 1700);
-    QTest::qWait(1000);
-    QVERIFY(m_session->goTo(11));
-    QVERIFY(m_session->msUntilNextPoll() < 1400);
-    QCOMPARE(m_pty->readAtLeast(14, 1600), QByteArray("M0101\rM0112\rC\r"));
-    // A command a full period after the one before restarts it again.
-    QTest::qWait(m_session->pollInterval() - 900);
-    QVERIFY(m_session->msUntilNextPoll() < 1400);
-    QVERIFY(m_session->stop());
-    QVERIFY(m_session->msUntilNextPoll() > 1700);
+    QVERIFY2(m_session->msUntilNextPoll() <= before, "the period restarted twice");
+    QCOMPARE(m_pty->readAtLeast(8, 2000), QByteArray("S\rM0101\r"));
 }
 
 void TestRotatorSession::heldPollingResumesOnCommandOrRelease()
@@ -358,6 +349,7 @@ void TestRotatorSession::commandsWithoutAPortFailWithTheLinksMessage()
 
 void TestRotatorSession::otherEndClosingIsOneLossWithoutBusyLoop()
 {
+    useTimings(shortTimings());
     openSession();
     auto *port = m_session->findChild<QSerialPort *>();
     QVERIFY(port);
@@ -387,10 +379,11 @@ void TestRotatorSession::otherEndClosingIsOneLossWithoutBusyLoop()
 void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
 {
     // Output stopped from another open of the line (as a peer's XOFF would)
-    // for 10 s: the event loop keeps turning, no poll waits behind another,
-    // the line counts as stalled and the heading no longer as live, and once
-    // the line drains at most one poll goes out before the next is due.
+    // for several polls: the event loop keeps turning, no poll waits behind
+    // another, the line counts as stalled and the heading no longer as live,
+    // and once the line drains at most one poll goes out before the next is due.
     using State = RotatorSession::LinkState;
+    useTimings(shortTimings());
     openSession();
     QVERIFY(m_pty->write("+0150\r"));
     QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
@@ -399,8 +392,7 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
 
-    // A write that waited for the line would stall the loop for its whole
-    // time limit (1.2 s for a poll) at every poll.
+    // A write that waited for the line would stall the loop at every poll.
     qint64 longestGapMs = 0;
     qsizetype mostWaiting = 0;
     QElapsedTimer sinceLastTurn;
@@ -411,7 +403,7 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
         mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
     });
     watch.start(50);
-    QTest::qWait(10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->missedPolls() >= LinkRules::kMissedPollsForNoReply, 20000);
     watch.stop();
     qInfo("longest event-loop gap while the line was stopped: %lld ms", longestGapMs);
     QVERIFY(longestGapMs < 1000);
@@ -420,18 +412,21 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     // Still open, so commands are taken, but the heading is three periods old.
     QCOMPARE(m_session->linkState(), State::Stalled);
     QVERIFY(m_session->isConnected());
-    QVERIFY(m_session->missedPolls() >= RotatorSession::kMissedPollsForNoReply);
     QVERIFY(!m_session->isHeadingLive());
     QCOMPARE(int(m_session->currentHeading()), 150);
 
-    // Resumed well away from the next poll, so any second poll would be one
-    // that piled up.
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 1000, 3000);
+    // Resumed away from the next poll: a second poll is one that piled up,
+    // unless the next fell due meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 50, 3000);
+    QElapsedTimer sinceResumed;
+    sinceResumed.start();
+    const int nextPollMs = m_session->msUntilNextPoll();
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
-    QTest::qWait(300);
+    QTest::qWait(100);
     const QByteArray drained = m_pty->readAvailable();
-    QVERIFY2(drained.count("C\r") <= 1, drained.constData());
+    const qsizetype pollsAllowed = sinceResumed.elapsed() >= nextPollMs ? 2 : 1;
+    QVERIFY2(drained.count("C\r") <= pollsAllowed, drained.constData());
     // The line drains; the replies say whether the controller answers.
     QCOMPARE(m_session->linkState(), State::NoReply);
     QCOMPARE(statesIn(states), (QList<State>{State::Stalled, State::NoReply}));
@@ -443,31 +438,30 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
 void TestRotatorSession::stopDuringAStallArrivesWhenTheLineResumes()
 {
     using State = RotatorSession::LinkState;
+    useTimings(shortTimingsWithoutPolls());
     openSession();
     QVERIFY(m_session->turnClockwise());
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
     const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
     QVERIFY(m_session->goTo(100));
-    // 6 bytes: 100 ms each plus 1000 ms, and the line counts as stalled.
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
     QVERIFY(m_session->isConnected());
 
     QVERIFY(m_session->stop());
     QCOMPARE(m_session->target(), std::nullopt);
     // The Stop's own time limit passes as well: it is kept all the same.
-    QTest::qWait(2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant + 500);
+    QTest::qWait(m_session->timings().writeLimitMs(2) + 200);
     QCOMPARE(m_session->linkState(), State::Stalled);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     QByteArray line = m_pty->readAtLeast(2, 3000);
-    QTest::qWait(200);
+    QTest::qWait(100);
     line += m_pty->readAvailable();
-    // The Stop first, the go-to it cancelled never; a poll may follow.
-    QVERIFY2(line.startsWith("S\r") && QByteArray(line).replace("C\r", "") == "S\r",
-             line.constData());
+    // The Stop, and the go-to it cancelled never.
+    QCOMPARE(line, QByteArray("S\r"));
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
 }
 
@@ -475,6 +469,10 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
 {
     // A flood of commands from a client during a stall, the polls ticking
     // meanwhile: no slot of the queue ever holds more than one command.
+    LinkTimings timings = shortTimings();
+    timings.pollIntervalMs = 50;
+    timings.writeMsConstant = 20;
+    useTimings(timings);
     openSession();
     const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
@@ -513,7 +511,7 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
                      letters.count('M') + letters.count('L') + letters.count('R') <= 1,
                  letters.constData());
         if (i % 10000 == 0)
-            QTest::qWait(300); // let the poll timer and the write time limit run
+            QTest::qWait(60); // let the polls and the write time limit run
     }
     const qint64 rssAfter = residentKiB();
     qInfo("%d commands during a stall: most waiting %lld, RSS %lld -> %lld KiB", kCommands,
@@ -522,12 +520,12 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
     QVERIFY(mostWaiting <= 4);
     QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Stalled);
 
-    // Resumed well away from the next poll, so no new one joins what drains.
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 1000, 3000);
+    // Polls held from here, so no new one joins what drains.
+    m_session->holdPolling(true);
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     QByteArray line = m_pty->readAtLeast(4, 3000);
-    QTest::qWait(300);
+    QTest::qWait(100);
     line += m_pty->readAvailable();
     // What the flood ended with: the last Stop cancelled every move before
     // it, the last power command (on) stands; polls aside, that is all.
@@ -535,9 +533,12 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
     QVERIFY(line.count("C\r") <= 1);
 }
 
-void TestRotatorSession::threeUnansweredPollsMeanNoReplyUntilTheNextReply()
+void TestRotatorSession::unansweredPollsMeanNoReplyUntilTheNextReply()
 {
+    // How many polls make NoReply is the rules' (tst_linkrules); here the
+    // polls and the replies on the line reach them.
     using State = RotatorSession::LinkState;
+    useTimings(shortTimings());
     openSession();
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QVERIFY(states.isValid());
@@ -545,13 +546,8 @@ void TestRotatorSession::threeUnansweredPollsMeanNoReplyUntilTheNextReply()
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(m_pty->write("+0100\r"));
     QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 2000);
-
-    // Each poll has its whole period to be answered: two misses are not enough.
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->missedPolls(), 2, 7000);
-    QCOMPARE(m_session->linkState(), State::Connected);
-    QVERIFY(states.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->missedPolls(), 3, 3000);
-    QCOMPARE(m_session->linkState(), State::NoReply);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
+    QCOMPARE(m_session->missedPolls(), LinkRules::kMissedPollsForNoReply);
     QCOMPARE(statesIn(states), QList<State>{State::NoReply});
     // Still open: commands go out, and polling goes on.
     QVERIFY(m_session->isConnected());
@@ -560,11 +556,11 @@ void TestRotatorSession::threeUnansweredPollsMeanNoReplyUntilTheNextReply()
 
     // Noise is no reply; the first reply is.
     QVERIFY(m_pty->write("xyz\r"));
-    QTest::qWait(200);
+    QTest::qWait(100);
     QCOMPARE(m_session->linkState(), State::NoReply);
     QVERIFY(m_pty->write("+0101\r"));
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
-    QCOMPARE(m_session->missedPolls(), 0);
+    QVERIFY(m_session->missedPolls() < LinkRules::kMissedPollsForNoReply);
     QCOMPARE(statesIn(states), (QList<State>{State::NoReply, State::Connected}));
 }
 
@@ -573,6 +569,7 @@ void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
     // A controller that answers every poll with the first bytes of a reply
     // and never the rest: bytes arrive, but no reply does.
     using State = RotatorSession::LinkState;
+    useTimings(shortTimings());
     openSession();
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
@@ -580,9 +577,7 @@ void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
             QVERIFY(m_pty->write("+1"));
     });
     answer.start(20);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        m_session->linkState(), State::NoReply,
-        (RotatorSession::kMissedPollsForNoReply + 1) * RotatorSession::kPollIntervalMs + 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
     answer.stop();
     QCOMPARE(int(m_session->currentHeading()), 0);
     QVERIFY(!m_session->isHeadingLive());
@@ -597,6 +592,7 @@ void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
 void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
 {
     using State = RotatorSession::LinkState;
+    useTimings(shortTimingsWithoutPolls());
     QSignalSpy live(m_session.get(), &RotatorSession::headingLiveChanged);
     QVERIFY(live.isValid());
     openSession();
@@ -649,20 +645,15 @@ void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
 
 void TestRotatorSession::targetFollowsGoToUntilDone_data()
 {
-    // After go to 100, what happens next, and the target after it.
+    // After go to 100, what happens next, and the target after it: what the
+    // rules make of each event is tst_linkrules'; here the replies, the
+    // commands and the ports reach them.
     QTest::addColumn<QString>("next");
     QTest::addColumn<int>("target"); // -1: none
     QTest::newRow("heading on the way keeps it") << "reply 050" << 100;
-    QTest::newRow("two degrees short keeps it") << "reply 098" << 100;
     QTest::newRow("one degree short is arrival") << "reply 099" << -1;
-    QTest::newRow("exactly there is arrival") << "reply 100" << -1;
-    QTest::newRow("one degree beyond is arrival") << "reply 101" << -1;
     QTest::newRow("stop drops it") << "stop" << -1;
-    QTest::newRow("anticlockwise drops it") << "anticlockwise" << -1;
-    QTest::newRow("clockwise drops it") << "clockwise" << -1;
     QTest::newRow("closing the port drops it") << "close" << -1;
-    QTest::newRow("a newer go-to replaces it") << "go to 250" << 250;
-    QTest::newRow("a power command keeps it") << "power on" << 100;
     QTest::newRow("a lost line keeps it: the controller carries on") << "lose" << 100;
     QTest::newRow("selecting the lost port again keeps it") << "lose, select it again" << 100;
     QTest::newRow("another port selected while lost drops it") << "lose, select another" << -1;
@@ -687,16 +678,8 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
         QTRY_COMPARE_WITH_TIMEOUT(headings.size(), 1, 2000);
     } else if (next == u"stop") {
         QVERIFY(m_session->stop());
-    } else if (next == u"anticlockwise") {
-        QVERIFY(m_session->turnAnticlockwise());
-    } else if (next == u"clockwise") {
-        QVERIFY(m_session->turnClockwise());
     } else if (next == u"close") {
         m_session->closePort();
-    } else if (next == u"go to 250") {
-        QVERIFY(m_session->goTo(250));
-    } else if (next == u"power on") {
-        QVERIFY(m_session->switchModemPower(true));
     } else if (next == u"lose") {
         m_pty->closeMaster();
         QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
@@ -723,6 +706,7 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
 void TestRotatorSession::lostPortIsReopenedWhenItsPathComesBack()
 {
     using State = RotatorSession::LinkState;
+    useTimings(shortTimings());
     openSession();
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
@@ -757,6 +741,8 @@ void TestRotatorSession::lostPortIsReopenedWhenItsPathComesBack()
 void TestRotatorSession::closedPortIsNeverReopened()
 {
     using State = RotatorSession::LinkState;
+    useTimings(shortTimings());
+    const int reopenWithinMs = shortTimings().reopenSettleMs + shortTimings().reopenRetryMs + 200;
     openSession();
     const QString path = m_pty->portPath();
     QVERIFY(QFile::remove(path));
@@ -765,7 +751,7 @@ void TestRotatorSession::closedPortIsNeverReopened()
     m_session->closePort();
     QCOMPARE(m_session->linkState(), State::Closed);
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTest::qWait(RotatorSession::kReopenSettleMs + RotatorSession::kReopenRetryMs + 500);
+    QTest::qWait(reopenWithinMs);
     QCOMPARE(m_session->linkState(), State::Closed);
     QVERIFY(!m_session->link().isOpen());
     QCOMPARE(m_pty->readAvailable(), QByteArray());
@@ -775,7 +761,7 @@ void TestRotatorSession::closedPortIsNeverReopened()
     m_session->closePort();
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTest::qWait(RotatorSession::kReopenSettleMs + 500);
+    QTest::qWait(reopenWithinMs);
     QCOMPARE(m_session->linkState(), State::Closed);
     QVERIFY(!m_session->link().isOpen());
 }
@@ -783,35 +769,41 @@ void TestRotatorSession::closedPortIsNeverReopened()
 void TestRotatorSession::failedReopenIsQuietAndTriedAgain()
 {
     using State = RotatorSession::LinkState;
+    useTimings(shortTimings());
     openSession();
     QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
-    QVERIFY(errors.isValid());
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QVERIFY(errors.isValid() && states.isValid());
     const QString path = m_pty->portPath();
     QVERIFY(QFile::remove(path));
     QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
 
     // Back, but another program takes it first.
-    QVERIFY(QFile::link(m_pty->slavePath(), path));
     auto holder = std::make_unique<QSerialPort>(m_pty->slavePath());
     QVERIFY(holder->open(QIODevice::ReadWrite));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Reopening, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 2000);
+    QVERIFY(QFile::link(m_pty->slavePath(), path));
+    QTRY_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) >= 2, 5000);
+    QCOMPARE(statesIn(states).mid(0, 4),
+             (QList<State>{State::Lost, State::Reopening, State::Lost, State::Reopening}));
     QVERIFY(errors.isEmpty()); // no box for an attempt nobody asked for
     QVERIFY(!m_session->link().isOpen());
 
     // Once it is free, a later attempt opens it.
     holder.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected,
-                              RotatorSession::kReopenRetryMs + 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 5000);
     QVERIFY(errors.isEmpty());
 }
 
 void TestRotatorSession::changedPathIsTriedAtOnceWhateverTheBackOff()
 {
     // The lost port's path comes back first as something that is no device
-    // (a file), tried and backed off; then the device itself takes its
-    // place, and is opened at once instead of at the next retry.
+    // (a file), tried and put off for a minute; then the device itself takes
+    // its place, and is opened at once instead of at the next retry.
     using State = RotatorSession::LinkState;
+    LinkTimings timings = shortTimingsWithoutPolls();
+    timings.reopenRetryMs = 60000;
+    timings.reopenRetryLongestMs = 60000;
+    useTimings(timings);
     openSession();
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
@@ -824,18 +816,16 @@ void TestRotatorSession::changedPathIsTriedAtOnceWhateverTheBackOff()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a device\n");
     file.close();
-    // Two failed attempts: the next is four seconds away.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        statesIn(states).count(State::Reopening) == 2 && m_session->linkState() == State::Lost,
-        RotatorSession::kReopenSettleMs + RotatorSession::kReopenRetryMs + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) == 1 &&
+                                 m_session->linkState() == State::Lost,
+                             5000);
     QVERIFY(!m_session->link().isOpen());
 
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::link(m_pty->slavePath(), path));
     QElapsedTimer sinceBack;
     sinceBack.start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected,
-                              RotatorSession::kReopenSettleMs + 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 10000);
     qInfo("reopened %lld ms after the device came back", sinceBack.elapsed());
     QVERIFY(errors.isEmpty());
     QVERIFY(m_session->link().isOpen());

@@ -1,4 +1,5 @@
 #include "rotator/RotatorSession.h"
+#include "support/ShortTimings.h"
 #include "support/SimProcess.h"
 
 #include <QSignalSpy>
@@ -7,7 +8,8 @@
 
 #include <memory>
 
-// The rotator session, with no window, against the controller simulator.
+// The rotator session, with no window, against the controller simulator: on
+// the controller's own timings once, then on short ones.
 class TestRotatorSessionSim : public QObject {
     Q_OBJECT
 
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void realTimingsPollEveryTwoSecondsAndThreeMissesAreNoReply();
     void pollRepliesGiveHeadingAndModem();
     void goToTurnsTheAntennaAndTheHeadingFollows();
     void goToWithADigitSumOfTwentyIsTakenByTheController();
@@ -36,7 +39,7 @@ void TestRotatorSessionSim::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_link = m_dir->filePath(QStringLiteral("ttyVORA0"));
-    m_session = std::make_unique<RotatorSession>();
+    m_session = std::make_unique<RotatorSession>(shortTimings());
 }
 
 void TestRotatorSessionSim::cleanup()
@@ -54,6 +57,43 @@ void TestRotatorSessionSim::startSim(const QStringList &extra)
     QVERIFY(m_session->openPort(m_link));
 }
 
+void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoReply()
+{
+    // The one test on the controller's own timings (the rules are tested as
+    // tables in tst_linkrules; elsewhere the timings are short): a poll
+    // every 2000 ms, and NoReply once three of them went unanswered.
+    using State = RotatorSession::LinkState;
+    m_session = std::make_unique<RotatorSession>();
+    QCOMPARE(m_session->pollInterval(), 2000);
+    QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
+    QVERIFY(states.isValid());
+    startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--silent-after"),
+              QStringLiteral("2")});
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 77, 5000);
+    QVERIFY(m_session->isHeadingLive());
+    QVERIFY(waitUntil([&] { return m_session->linkState() == State::NoReply; }, 20000));
+    QVERIFY(!m_session->isHeadingLive());
+    QCOMPARE(int(m_session->currentHeading()), 77);
+
+    QList<qint64> polls;
+    const QStringList events = m_sim->events();
+    const QList<qint64> times = m_sim->eventTimes();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (events.at(i) == QLatin1String("rx C"))
+            polls.append(times.at(i));
+    }
+    // Two answered, then the three that went unanswered; a sixth may have
+    // come as the third's period ran out.
+    QVERIFY2(polls.size() == 5 || polls.size() == 6, qPrintable(QString::number(polls.size())));
+    for (qsizetype i = 1; i < polls.size(); ++i)
+        QVERIFY2(
+            polls.at(i) - polls.at(i - 1) >= 1900,
+            qPrintable(QStringLiteral("polls %1 ms apart").arg(polls.at(i) - polls.at(i - 1))));
+    QCOMPARE(events.count(QStringLiteral("ignored silent C")), polls.size() - 2);
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(states.last().first().value<State>(), State::NoReply);
+}
+
 void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
 {
     QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
@@ -69,17 +109,8 @@ void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
     QCOMPARE(modem.size(), 1);
     QCOMPARE(modem.first().first().toBool(), true);
 
-    // One poll a period, each answered; nothing the controller refused.
+    // Every poll answered; nothing the controller refused.
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 3; }));
-    QList<qint64> polls;
-    const QStringList events = m_sim->events();
-    const QList<qint64> times = m_sim->eventTimes();
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (events.at(i) == QLatin1String("rx C"))
-            polls.append(times.at(i));
-    }
-    for (qsizetype i = 1; i < polls.size(); ++i)
-        QVERIFY(polls.at(i) - polls.at(i - 1) >= 1800);
     QTRY_VERIFY_WITH_TIMEOUT(headings.size() >= 3, 3000);
     QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
 }
@@ -87,7 +118,7 @@ void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
 void TestRotatorSessionSim::goToTurnsTheAntennaAndTheHeadingFollows()
 {
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
-              QStringLiteral("20")});
+              QStringLiteral("60")});
     QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 5000);
     QVERIFY(m_session->goTo(123));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M1236")));
@@ -107,7 +138,7 @@ void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()
     // 2 + 9 + 9 = 20: the check digit is 0. The simulator checks it by its
     // own rule, not the panel's.
     startSim({QStringLiteral("--heading"), QStringLiteral("280"), QStringLiteral("--speed"),
-              QStringLiteral("30")});
+              QStringLiteral("60")});
     QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 280, 5000);
     QVERIFY(m_session->goTo(299));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M2990")));
@@ -128,8 +159,12 @@ void TestRotatorSessionSim::splitRepliesAreJoined_data()
 void TestRotatorSessionSim::splitRepliesAreJoined()
 {
     QFETCH(QString, splitAt);
+    // The second burst comes well within the poll period.
+    LinkTimings timings = shortTimings();
+    timings.pollIntervalMs = 250;
+    m_session = std::make_unique<RotatorSession>(timings);
     startSim({QStringLiteral("--heading"), QStringLiteral("155"), QStringLiteral("--speed"),
-              QStringLiteral("30"), QStringLiteral("--split-replies"), QStringLiteral("50"),
+              QStringLiteral("120"), QStringLiteral("--split-replies"), QStringLiteral("50"),
               QStringLiteral("--split-at"), splitAt});
     QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 155, 5000);
     QCOMPARE(m_session->replyText(), QStringLiteral("155"));
@@ -173,7 +208,7 @@ void TestRotatorSessionSim::controllerClosingTheLineIsOneLoss()
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
     QVERIFY(states.isValid() && errors.isValid());
-    startSim({QStringLiteral("--close-after"), QStringLiteral("2500")});
+    startSim({QStringLiteral("--close-after"), QStringLiteral("600")});
     QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, 8000); // connected, then lost
     QCOMPARE(states.last().first().value<RotatorSession::LinkState>(),
              RotatorSession::LinkState::Lost);

@@ -2,6 +2,7 @@
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 #include "support/SimProcess.h"
 
 #include <QElapsedTimer>
@@ -61,8 +62,30 @@ public:
         return take(expected.size());
     }
 
-    // What came beyond the replies taken so far, after a short wait.
-    QByteArray unasked(int waitMs = 100)
+    // What came beyond the replies taken so far. A request of our own goes
+    // after them (an unknown command: always "RPRT -4"); the server answers
+    // a client in order, so whatever comes before that answer was unasked.
+    QByteArray unasked()
+    {
+        const QByteArray marker = "RPRT -4\n";
+        send("x\n");
+        waitUntil(
+            [&] {
+                m_received += m_socket.readAll();
+                return m_received.endsWith(marker) ||
+                       m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            3000);
+        QByteArray bytes = std::exchange(m_received, QByteArray());
+        if (!bytes.endsWith(marker))
+            return bytes + "(no answer to the marker request)";
+        bytes.chop(marker.size());
+        return bytes;
+    }
+
+    // What came beyond the replies taken so far, after a short wait: for a
+    // client with half a request sent, which a marker request would finish.
+    QByteArray unaskedWithin(int waitMs)
     {
         QTest::qWait(waitMs);
         m_received += m_socket.readAll();
@@ -231,6 +254,8 @@ private Q_SLOTS:
     void addressInUseIsRefusedWithItsReason();
 
 private:
+    // A new session and server, the session on these timings.
+    void useTimings(const LinkTimings &timings);
     void openPort();
     std::unique_ptr<Client> connectedClient();
     // The controller reports heading and the session has taken it.
@@ -248,7 +273,14 @@ void TestRotctldServer::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_pty = std::make_unique<PtyPair>(m_dir->filePath(QStringLiteral("ttyS4")));
     QVERIFY(m_pty->isValid());
-    m_session = std::make_unique<RotatorSession>();
+    useTimings(LinkTimings{});
+}
+
+void TestRotctldServer::useTimings(const LinkTimings &timings)
+{
+    m_server.reset();
+    m_sessionErrors.reset();
+    m_session = std::make_unique<RotatorSession>(timings);
     m_sessionErrors = std::make_unique<QSignalSpy>(m_session.get(), &RotatorSession::errorOccurred);
     QVERIFY(m_sessionErrors->isValid());
     m_server = std::make_unique<RotctldServer>(m_session.get());
@@ -287,7 +319,7 @@ void TestRotctldServer::reportHeading(int heading)
 {
     const QByteArray reply = "+0" + QByteArray::number(heading).rightJustified(3, '0') + '\r';
     QVERIFY(m_pty->write(reply));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), heading, 2000);
+    QVERIFY(waitUntil([&] { return int(m_session->currentHeading()) == heading; }, 2000));
 }
 
 void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
@@ -544,7 +576,7 @@ void TestRotctldServer::clientsAreServedSideBySide()
     first->send("P 1");
     QTest::qWait(50);
     QCOMPARE(second->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
-    QCOMPARE(first->unasked(), QByteArray());
+    QCOMPARE(first->unaskedWithin(100), QByteArray());
     first->send("23 0\n");
     QCOMPARE(first->take(7), QByteArray("RPRT 0\n"));
     QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1236\r"));
@@ -586,20 +618,20 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
         requests += "p\n";
     nonReader->send(requests);
 
-    // Meanwhile the polite client is served, again and again.
+    // Meanwhile the polite client is served, again and again, until the
+    // flood has been turned away.
     QElapsedTimer served;
     served.start();
     int answers = 0;
-    while (served.elapsed() < 3000) {
+    QByteArray last;
+    while (answers < 20 || flooder->socket().state() != QAbstractSocket::UnconnectedState) {
+        QVERIFY2(served.elapsed() < 60000, "the flooder was never turned away");
         QCOMPARE(polite->ask("p\n", "100.00\n0.00\n"), QByteArray("100.00\n0.00\n"));
         ++answers;
         QTest::qWait(10);
     }
     qInfo("%d answers to the polite client in %lld ms; longest event-loop gap so far %lld ms",
           answers, served.elapsed(), watch.longestGapMs());
-    QVERIFY(answers >= 20);
-
-    QByteArray last;
     QVERIFY(flooder->closedByServer(&last));
     QCOMPARE(last, QByteArray("RPRT -8\n"));
     // The one that did not read was held back, not dropped: its 480 KB of
@@ -712,7 +744,7 @@ void TestRotctldServer::seventeenthClientIsTurnedAwayCleanly()
 
 void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
 {
-    m_server->setIdleLimit(std::chrono::milliseconds(1000));
+    m_server->setIdleLimit(std::chrono::milliseconds(200));
     const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
     RawClient idle; // served once, then silent
     QVERIFY(idle.connectTo(m_server->serverPort()));
@@ -725,7 +757,7 @@ void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
     }
     QTRY_COMPARE(m_server->servedClientCount(), 16);
 
-    QTest::qWait(1300);
+    QTest::qWait(300);
     for (const auto &talker : talkers)
         QCOMPARE(talker->ask("_\n", info), info);
     // Only the idle one has been silent past the limit: it gives way, with a
@@ -787,6 +819,9 @@ void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()
 
 void TestRotctldServer::stalledLineAnswersErrors()
 {
+    // When the line counts as stalled is the rules' (tst_linkrules); clients
+    // are told while it is.
+    useTimings(shortTimings());
     openPort();
     reportHeading(100);
     m_pty->readAvailable();
@@ -801,12 +836,8 @@ void TestRotctldServer::stalledLineAnswersErrors()
         ::close(stopper);
     });
 
-    const int writeLimitMs = SerialLink::kWriteMsConstant + 2 * SerialLink::kWriteMsPerByte;
-    const bool stalled =
-        waitUntil([&] { return m_session->linkState() == RotatorSession::LinkState::Stalled; },
-                  RotatorSession::kPollIntervalMs + writeLimitMs + 3000);
-    if (!stalled)
-        QSKIP("the session does not report a stalled line");
+    QVERIFY(waitUntil([&] { return m_session->linkState() == RotatorSession::LinkState::Stalled; },
+                      5000));
 
     auto client = connectedClient();
     QVERIFY(client);
@@ -872,8 +903,12 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
 
 void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
 {
-    // A tracker sends a new position every second or faster: the polls, and
-    // with them the heading it reads back, must still come every period.
+    // A tracker sends a new position every third of a period: the polls, and
+    // with them the heading it reads back, must still come every period. The
+    // rule is tst_linkrules'; here the requests reach it as commands do.
+    LinkTimings timings;
+    timings.pollIntervalMs = 300;
+    useTimings(timings);
     openPort();
     auto client = connectedClient();
     QVERIFY(client);
@@ -882,12 +917,12 @@ void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
     QList<qint64> polls;
     QByteArray line;
     int azimuth = 100;
-    while (clock.elapsed() < 9000) {
+    while (clock.elapsed() < 5 * timings.pollIntervalMs) {
         QCOMPARE(client->ask("P " + QByteArray::number(++azimuth) + " 0\n", "RPRT 0\n"),
                  QByteArray("RPRT 0\n"));
         QElapsedTimer step;
         step.start();
-        while (step.elapsed() < 700) {
+        while (step.elapsed() < timings.pollIntervalMs / 3) {
             line += m_pty->readAtLeast(1, 20);
             // One go-to per request, and the polls between them.
             while (line.startsWith("M") && line.size() >= 6)
@@ -903,7 +938,7 @@ void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
     QVERIFY2(polls.size() >= 3, qPrintable(QString::number(polls.size())));
     for (qsizetype i = 1; i < polls.size(); ++i)
         QVERIFY2(
-            polls.at(i) - polls.at(i - 1) < RotatorSession::kPollIntervalMs + 300,
+            polls.at(i) - polls.at(i - 1) < timings.pollIntervalMs + 250,
             qPrintable(QStringLiteral("polls %1 ms apart").arg(polls.at(i) - polls.at(i - 1))));
 }
 

@@ -51,7 +51,7 @@ private Q_SLOTS:
     void malformedCommandsNeverReachTheLine();
     void stopGoesFirstAndCancelsWaitingMoves_data();
     void stopGoesFirstAndCancelsWaitingMoves();
-    void stuckWriteIsKeptAndTheLineIsStalledUntilItDrains();
+    void stuckWriteIsKeptAndReportedWhenTheLineTakesIt();
     void otherEndClosingEndsConnectionOnce();
     void devicePathVanishingEndsConnection();
     void portHeldElsewhereCannotBeOpened_data();
@@ -217,14 +217,17 @@ void TestSerialLink::commandsArriveAsTheirBytes()
 
 void TestSerialLink::replyInOneBurstIsOneChunk()
 {
+    // Twenty bursts, each after the one before was handed over: a burst cut
+    // in two shows as a chunk that is not the whole reply.
     openLink();
+    QSignalSpy received(m_link.get(), &SerialLink::received);
+    QVERIFY(received.isValid());
     for (int i = 0; i < 20; ++i) {
-        m_chunks.clear();
         QVERIFY(m_pty->write(QByteArray("+1123\r")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
-        QTest::qWait(60); // nothing more may follow from the same burst
-        QCOMPARE(m_chunks, QList<QByteArray>{QByteArray("+1123\r")});
+        QVERIFY(received.wait(2000));
     }
+    QTest::qWait(3 * SerialLink::kQuietMs); // nothing more may follow from the last
+    QCOMPARE(m_chunks, QList<QByteArray>(20, QByteArray("+1123\r")));
 }
 
 void TestSerialLink::burstsFarApartAreSeparateChunks()
@@ -378,37 +381,45 @@ void TestSerialLink::stopGoesFirstAndCancelsWaitingMoves()
     QVERIFY(!m_link->isWritePending());
 }
 
-void TestSerialLink::stuckWriteIsKeptAndTheLineIsStalledUntilItDrains()
+void TestSerialLink::stuckWriteIsKeptAndReportedWhenTheLineTakesIt()
 {
+    // How long is too long is the rules' business (tst_linkrules); the link
+    // says when the line began to wait for a command and when it took it.
     openLink();
-    QSignalSpy stalls(m_link.get(), &SerialLink::stalledChanged);
-    QVERIFY(stalls.isValid());
+    QSignalSpy started(m_link.get(), &SerialLink::writeStarted);
+    QSignalSpy written(m_link.get(), &SerialLink::written);
+    QVERIFY(started.isValid() && written.isValid());
+    QVERIFY(m_link->write("R\r"));
+    QTRY_COMPARE(written.size(), 1);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().first().value<qsizetype>(), qsizetype(2));
+    QCOMPARE(written.first().first().value<qsizetype>(), qsizetype(0));
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
+    started.clear();
+    written.clear();
+
     const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
-    QElapsedTimer sinceWrite;
-    sinceWrite.start();
-    QVERIFY(m_link->write("R\r"));
+    QVERIFY(m_link->write("M1236\r"));
     QVERIFY(m_link->write("C\r"));
-    QVERIFY(!m_link->isStalled());
-    // 2 bytes: 100 ms each plus 1000 ms, and the line is stalled.
-    const int limit = 2 * SerialLink::kWriteMsPerByte + SerialLink::kWriteMsConstant;
-    QTRY_COMPARE_WITH_TIMEOUT(stalls.size(), 1, limit * 3);
-    QVERIFY(sinceWrite.elapsed() >= limit - 50);
-    QVERIFY(m_link->isStalled());
-    QCOMPARE(stalls.first().first().toBool(), true);
-    // A Stop during the stall takes the place of the turn nothing of which went.
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.last().first().value<qsizetype>(), qsizetype(6));
+    // A Stop takes the place of the go-to nothing of which went: the line
+    // waits for the Stop from now.
     QVERIFY(m_link->write("S\r"));
-    QTest::qWait(limit + 300);
-    QVERIFY(m_link->isStalled());
-    QCOMPARE(stalls.size(), 1);
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(started.last().first().value<qsizetype>(), qsizetype(2));
+    QTest::qWait(100);
+    QVERIFY(written.isEmpty());
+    QVERIFY(m_link->isWritePending());
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     resumeOutput(stopper);
     // Nothing was dropped for being late, and nothing is reported.
     QCOMPARE(m_pty->readAtLeast(4, 2000), QByteArray("S\rC\r"));
-    QTRY_COMPARE(stalls.size(), 2);
-    QCOMPARE(stalls.last().first().toBool(), false);
-    QVERIFY(!m_link->isStalled());
+    QTRY_VERIFY(!m_link->isWritePending());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written.last().first().value<qsizetype>(), qsizetype(0));
     QCOMPARE(m_errors->size(), 0);
     QVERIFY(m_link->isOpen());
 }

@@ -21,7 +21,9 @@ QByteArray xdotool(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
+    // A search with --sync waits for the window: a Debug program on a busy
+    // machine (two suites, a build beside them) can take many seconds to show it.
+    process.waitForFinished(arguments.contains(QLatin1String("--sync")) ? 60000 : 10000);
     return process.readAllStandardOutput();
 }
 

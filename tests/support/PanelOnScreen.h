@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// Runs xdotool with arguments (10 s at most) and returns what it printed.
+// Runs xdotool with arguments (10 s at most; a --sync wait, 60 s) and returns what it printed.
 QByteArray xdotool(const QStringList &arguments);
 
 // The panel program's main window on the X display, clicked at with xdotool

@@ -16,11 +16,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-// The main window over a session of its own, with every control found by the
-// object name that operators' tools and UI automation use.
+// The main window over a session of its own (on the controller's timings
+// unless told otherwise), with every control found by the object name that
+// operators' tools and UI automation use.
 struct PanelUnderTest {
-    explicit PanelUnderTest(const QStringList &virtualPorts = {})
-        : window(&session, virtualPorts)
+    explicit PanelUnderTest(const QStringList &virtualPorts = {},
+                            const LinkTimings &timings = LinkTimings{})
+        : session(timings)
+        , window(&session, virtualPorts)
     {
     }
 

@@ -103,6 +103,19 @@ QByteArray PtyPair::readAtLeast(qsizetype size, int timeoutMs)
     return bytes;
 }
 
+QByteArray PtyPair::readCommands(qsizetype size, int timeoutMs)
+{
+    // No other command holds a "C": the polls can be cut out wherever they are.
+    QByteArray commands = readAvailable().replace("C\r", "");
+    QDeadlineTimer deadline(timeoutMs);
+    while (commands.size() < size && !deadline.hasExpired()) {
+        QTest::qWait(5);
+        commands += readAvailable();
+        commands.replace("C\r", "");
+    }
+    return commands;
+}
+
 bool PtyPair::slaveSettings(termios *settings) const
 {
     // On Linux the master reports the slave's termios.

@@ -29,6 +29,9 @@ public:
     // Reads until at least size bytes have come or timeoutMs has passed,
     // letting the Qt event loop run meanwhile.
     QByteArray readAtLeast(qsizetype size, int timeoutMs);
+    // As readAtLeast(), counting and returning only what is not a poll ("C"
+    // and CR): the commands of a panel that polls on short timings.
+    QByteArray readCommands(qsizetype size, int timeoutMs);
 
     // The slave's line settings as the panel left them.
     bool slaveSettings(termios *settings) const;

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "rotator/RotatorProtocol.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// How long the link waits for things. The defaults are the controller's;
+// tests pass shorter ones so they need not wait for the real clock.
+struct LinkTimings {
+    // A poll every period while a port is open.
+    int pollIntervalMs = 2000;
+    // From the device path coming back to opening it: udev sets the node's
+    // owner and mode a moment after it appears.
+    int reopenSettleMs = 500;
+    // A reopen that failed while the path exists is tried again after this,
+    // doubling up to the longest.
+    int reopenRetryMs = 2000;
+    int reopenRetryLongestMs = 16000;
+    // A command the line has not taken within its time limit (this much per
+    // byte, plus the constant) stalls the line.
+    int writeMsPerByte = 100;
+    int writeMsConstant = 1000;
+
+    int writeLimitMs(qsizetype bytes) const
+    {
+        return writeMsPerByte * int(bytes) + writeMsConstant;
+    }
+};
+
+// The link's decisions, apart from any clock and any port: when to poll, when
+// the controller counts as not answering, when the line is stalled, when a
+// lost port is tried again, and when a go-to has arrived. It is told what
+// happened and when (milliseconds of one steady clock) and says what is due;
+// the caller does the I/O and wakes it at nextWake(). RotatorSession wires it
+// to a timer and the SerialLink.
+//
+// Polls: one a period while polling, the first a full period after the open.
+// A command restarts the period, so the next poll comes a full period after
+// it, but commands less than a period apart restart it only once (a tracker
+// sending a position every second must not put the polls off for ever).
+//
+// The link's state: NoReply once three polls in a row got no decoded reply,
+// until the next reply; Stalled while a command has waited longer than its
+// time limit for the line, until the line takes a command; Lost when the line
+// went away by itself, Reopening once its path is back and about to be opened
+// (after a moment for udev, and again after a pause that doubles up to the
+// longest while the path is there but will not open; a path that changed is
+// tried at once, whatever the pause).
+//
+// The heading is live while a reply of this connection gave it and the
+// controller answers. A go-to's target stands until a reply puts the antenna
+// within a degree of it, a turn or stop, "Close port", or another port.
+class LinkRules {
+    Q_GADGET
+
+public:
+    // Polls in a row that went unanswered before the link counts as NoReply.
+    static constexpr int kMissedPollsForNoReply = 3;
+    // A heading this close to the target (either way round) is arrival.
+    static constexpr int kArrivalToleranceDegrees = 1;
+
+    enum class LinkState {
+        Closed,    // no port, or closed by the operator
+        Connected, // open, polling, the controller answers
+        NoReply,   // open and polling, but the last polls went unanswered
+        Lost,      // the line went away by itself; waiting for its device to come back
+        Reopening, // its device is back; opening it again
+        Stalled,   // open, but a write has waited longer than its time limit for the line
+    };
+    Q_ENUM(LinkState)
+
+    // What a wake-up asks the caller to do now.
+    struct Due {
+        bool poll = false;   // write a poll, then say pollWritten()
+        bool reopen = false; // try the awaited path: reopenDue(), then open it
+    };
+
+    explicit LinkRules(const LinkTimings &timings = {});
+
+    const LinkTimings &timings() const { return m_timings; }
+
+    // The port at path opened: by the operator (a port selected), or by a
+    // reopen of the lost port.
+    void opened(qint64 nowMs, const QString &path, bool byOperator);
+    // The link ended its connection (closed, or another port is being opened).
+    void linkClosed();
+    // "Close port": no more polls, no wait for a lost port, no target.
+    void closedByOperator();
+    // The line went away by itself, or the port could not be opened and is
+    // to be waited for. identity: what is at path now (empty: nothing);
+    // exists: the device is there (a line that dropped, not a device that went).
+    void lost(qint64 nowMs, const QString &path, const QByteArray &identity, bool exists);
+    // What is at the awaited path changed; identity says what is there now.
+    void pathChanged(qint64 nowMs, const QByteArray &identity);
+    // A reopen is due (Due::reopen) and the path was looked at. True: open it
+    // now (then opened() or reopenFailed()); false: it is gone again, wait
+    // for it.
+    bool reopenDue(bool exists, const QByteArray &identity);
+    void reopenFailed(qint64 nowMs);
+
+    // An antenna or power command, taken by the link or refused (no port).
+    // heading: the go-to's, already within 0..359.
+    void commandGiven(qint64 nowMs, rotator::Command command, bool taken, int heading = 0);
+    // Held: no polls (while the password is typed). Released: polls again.
+    void holdPolling(qint64 nowMs, bool held);
+    // The poll a wake-up asked for was taken by the link (or refused).
+    void pollWritten(bool taken);
+    // A whole reply was decoded, with a heading (1..360) or none. A reply
+    // read after the line closed still says where the antenna is, but
+    // nothing of the link (onOpenLine false).
+    void replyTaken(std::optional<int> heading, bool onOpenLine = true);
+    // A command of bytes bytes began to wait for the line.
+    void writeStarted(qint64 nowMs, qsizetype bytes);
+    // The line took a whole command; nextBytes of the next now wait (0: none).
+    void written(qint64 nowMs, qsizetype nextBytes);
+
+    // The caller's timer woke the rules at nowMs.
+    Due wake(qint64 nowMs);
+    // When the rules want to be woken next (on the same clock); none while
+    // nothing is due.
+    std::optional<qint64> nextWake() const;
+
+    LinkState linkState() const;
+    bool isOpen() const { return m_phase == Phase::Open; }
+    bool isHeadingLive() const;
+    std::optional<int> target() const { return m_target; }
+    bool isPolling() const { return m_polling; }
+    // When the next poll is due; none while not polling.
+    std::optional<qint64> nextPollAt() const;
+    int missedPolls() const { return m_missedPolls; }
+    // The lost port being waited for; empty unless Lost or Reopening.
+    QString awaitedPath() const { return m_awaitedPath; }
+
+private:
+    enum class Phase { Closed, Open, Lost, Reopening };
+
+    void startPolling(qint64 nowMs);
+    void retryLater(qint64 nowMs);
+
+    LinkTimings m_timings;
+    Phase m_phase = Phase::Closed;
+
+    bool m_polling = false;
+    bool m_held = false;
+    qint64 m_nextPollAt = 0;
+    std::optional<qint64> m_lastCommandAt;
+    bool m_awaitingReply = false;
+    int m_missedPolls = 0;
+    bool m_headingSeen = false; // a reply of this connection gave a heading
+    std::optional<int> m_target;
+
+    std::optional<qint64> m_writeDueBy; // the command being written, its time limit
+    bool m_stalled = false;
+
+    QString m_awaitedPath;
+    QByteArray m_triedIdentity; // what was at the path when its attempt was set
+    std::optional<qint64> m_reopenAt;
+    int m_reopenRetryMs;
+};
