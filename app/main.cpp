@@ -11,8 +11,7 @@
 #include "net/N1mmReceiver.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
-#include "settings/ConfigFolder.h"
-#include "ui/AboutDialog.h"
+#include "settings/SettingsFolder.h"
 #include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
 
@@ -201,14 +200,14 @@ int main(int argc, char *argv[])
         return 1;
 
     QString folderError;
-    const bool folderUsable = settings::ensureConfigFolder(&folderError);
+    const bool folderUsable = SettingsFolder::ensure(&folderError);
     // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
-        return runSetPowerPassword(settings::configFolder());
+        return runSetPowerPassword(SettingsFolder::location());
     // Unquoted coordinates arrive in two pieces: 48.15N 11.58E.
     if (parser.isSet(setStationOption))
         return runSetStation(
-            settings::configFolder(),
+            SettingsFolder::location(),
             (QStringList{parser.value(setStationOption)} + parser.positionalArguments())
                 .join(QLatin1Char(' ')));
     if (!folderUsable)
@@ -252,8 +251,6 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
                      [] { QCoreApplication::exit(0); });
-    // One About box made at start and never shown; "About" makes its own each time.
-    AboutDialog hiddenAbout(&window);
     FirstPaintReport::installIfAsked(&window);
     PaintReport::installIfAsked(&window);
     window.show();

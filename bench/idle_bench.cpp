@@ -290,7 +290,7 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int quietSec
     // Preselect the simulator's port: it comes after the machine's own devices.
     const QString settings = dir.filePath(QStringLiteral("config/Tavrin"));
     QDir().mkpath(settings);
-    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+    PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -114,23 +114,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                                   : 0;
     if (refusal != 0) {
         FUZZ_CHECK(!file.exists());
-        FUZZ_CHECK(throwsError([&] { file.LoadPortChoice(); }, refusal));
-        FUZZ_CHECK(throwsError([&] { file.SavePortChoice(toSave); }, refusal));
+        FUZZ_CHECK(throwsError([&] { file.load(); }, refusal));
+        FUZZ_CHECK(throwsError([&] { file.save(toSave); }, refusal));
         if (shape == Shape::Symlink)
             FUZZ_CHECK(contentsOf(target) == QByteArray::fromStdString(bytes));
         removeAll(path);
         return 0;
     }
 
-    const qint32 loaded = file.LoadPortChoice();
+    const qint32 loaded = file.load();
     FUZZ_CHECK(loaded == (shape == Shape::Missing ? -1 : expectedChoice(bytes)));
     // A missing file is created empty.
     FUZZ_CHECK(QFileInfo::exists(path));
     if (shape == Shape::Missing)
         FUZZ_CHECK(QFileInfo(path).size() == 0);
 
-    file.SavePortChoice(toSave);
+    file.save(toSave);
     FUZZ_CHECK(QFileInfo(path).size() == 4);
-    FUZZ_CHECK(file.LoadPortChoice() == toSave);
+    FUZZ_CHECK(file.load() == toSave);
     return 0;
 }

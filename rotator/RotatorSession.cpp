@@ -109,7 +109,7 @@ bool RotatorSession::goTo(int heading)
 {
     const int clamped = qBound(rotator::kMinGoToHeading, heading, rotator::kMaxGoToHeading);
     // A newer target replaces one still waiting for the line.
-    if (!sendCommand(rotator::GoToCheckDigit(clamped)))
+    if (!sendCommand(rotator::buildGoToCommand(clamped)))
         return false;
     setTarget(clamped);
     return true;

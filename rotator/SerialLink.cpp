@@ -120,15 +120,10 @@ SerialLink::SerialLink(QObject *parent)
         timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, &SerialLink::deliverPending);
     }
-    m_plainReadTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_plainReadTimer, &QTimer::timeout, this, &SerialLink::readIncoming);
     m_writeTimer.setSingleShot(true);
     connect(&m_writeTimer, &QTimer::timeout, this, &SerialLink::onWriteTimeout);
 
-    connect(m_port, &QSerialPort::readyRead, this, [this] {
-        if (m_quietMs > 0)
-            readIncoming();
-    });
+    connect(m_port, &QSerialPort::readyRead, this, &SerialLink::readIncoming);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
     connect(&m_deviceWatch, &QFileSystemWatcher::directoryChanged, this,
             &SerialLink::checkDevicePresent);
@@ -246,8 +241,6 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::writeOut);
     stopAwaitingReturn();
     watchDevice(path);
-    if (m_quietMs == 0)
-        m_plainReadTimer.start(m_capMs);
     Q_EMIT connected();
     return true;
 }
@@ -407,16 +400,6 @@ void SerialLink::setStalled(bool stalled)
     Q_EMIT stalledChanged(stalled);
 }
 
-void SerialLink::setChunkTiming(int quietMs, int capMs)
-{
-    m_quietMs = qMax(0, quietMs);
-    m_capMs = qMax(1, capMs);
-    if (m_open && m_quietMs == 0)
-        m_plainReadTimer.start(m_capMs);
-    else
-        m_plainReadTimer.stop();
-}
-
 void SerialLink::readIncoming()
 {
     if (!m_port->isOpen())
@@ -425,18 +408,10 @@ void SerialLink::readIncoming()
     if (data.isEmpty())
         return;
 
-    if (m_quietMs == 0) {
-        // Plain periodic reads: whatever has arrived is one chunk.
-        m_pending += data;
-        while (!m_pending.isEmpty() && m_open)
-            deliverPending();
-        return;
-    }
-
     if (m_pending.isEmpty())
-        m_capTimer.start(m_capMs);
+        m_capTimer.start(kCapMs);
     m_pending += data;
-    m_quietTimer.start(m_quietMs);
+    m_quietTimer.start(kQuietMs);
     while (m_pending.size() >= kMaxChunk && m_open)
         deliverPending();
 }
@@ -450,9 +425,9 @@ void SerialLink::deliverPending()
     if (m_pending.isEmpty()) {
         m_quietTimer.stop();
         m_capTimer.stop();
-    } else if (m_quietMs > 0) {
+    } else {
         // The rest is a chunk of its own, due at the latest one cap from now.
-        m_capTimer.start(m_capMs);
+        m_capTimer.start(kCapMs);
     }
     deliver(chunk);
 }
@@ -549,7 +524,6 @@ void SerialLink::checkDevicePresent()
 void SerialLink::endConnection(bool lostByItself)
 {
     unwatchDevice();
-    m_plainReadTimer.stop();
     m_quietTimer.stop();
     m_capTimer.stop();
     m_writeTimer.stop();

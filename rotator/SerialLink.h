@@ -98,10 +98,6 @@ public:
     // True while a chunk is being handed over through received().
     bool isReceiving() const { return m_delivering; }
 
-    // quietMs 0 switches to plain reads every capMs of whatever has arrived
-    // (the benchmarks compare the two).
-    void setChunkTiming(int quietMs, int capMs);
-
     // Watches for path to exist again, until open() succeeds, close() or
     // stopAwaitingReturn(). A folder that is itself gone is waited for
     // through the nearest folder above it that exists.
@@ -158,11 +154,8 @@ private:
 
     QByteArray m_pending;
     bool m_delivering = false;
-    int m_quietMs = kQuietMs;
-    int m_capMs = kCapMs;
     QTimer m_quietTimer;
     QTimer m_capTimer;
-    QTimer m_plainReadTimer;
 
     QList<QByteArray> m_waiting;
     QByteArray m_out;        // the command being written

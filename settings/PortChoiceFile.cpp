@@ -33,7 +33,7 @@ bool PortChoiceFile::exists() const
     }
 }
 
-qint32 PortChoiceFile::LoadPortChoice() const
+qint32 PortChoiceFile::load() const
 {
     const SettingsFolder folder(m_folder);
     const std::optional<struct stat> status = folder.status(fileName());
@@ -63,7 +63,7 @@ qint32 PortChoiceFile::LoadPortChoice() const
     return qFromLittleEndian<qint32>(record.constData());
 }
 
-void PortChoiceFile::SavePortChoice(qint32 index) const
+void PortChoiceFile::save(qint32 index) const
 {
     QByteArray record(kRecordSize, Qt::Uninitialized);
     qToLittleEndian<qint32>(index, record.data());

@@ -24,10 +24,10 @@ public:
     // The stored index, or -1 when none is stored. A missing file is created
     // empty (mode 0600), an unreadable one of the user's made empty. Throws
     // EInOutError.
-    qint32 LoadPortChoice() const;
+    qint32 load() const;
 
     // Creates the file or empties it and writes the index. Throws EInOutError.
-    void SavePortChoice(qint32 index) const;
+    void save(qint32 index) const;
 
 private:
     QString m_folder;

@@ -1,6 +1,5 @@
 #include "settings/PowerPassword.h"
 
-#include "settings/ConfigFolder.h"
 #include "settings/EInOutError.h"
 #include "settings/SettingsFolder.h"
 #include "settings/UserAccount.h"
@@ -194,7 +193,7 @@ std::optional<PasswordVerdict> judgeHashText(const QString &path, QByteArray tex
 std::optional<PasswordVerdict> loadHash(const QString &folderPath, HashText &hash)
 {
     if (folderPath.isEmpty())
-        return PasswordVerdict{PasswordCheck::NotSet, settings::noConfigFolderMessage()};
+        return PasswordVerdict{PasswordCheck::NotSet, SettingsFolder::noLocationMessage()};
     const QString name = PowerPassword::fileName();
     const QString path = folderPath + QLatin1Char('/') + name;
 

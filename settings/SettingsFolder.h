@@ -8,19 +8,39 @@
 #include <optional>
 #include <sys/stat.h>
 
-// The settings folder, opened and checked once: it must be a folder of the
-// effective user's that neither group nor others can write to (a symbolic
-// link to it must be the user's too). Files in it are reached through the
-// folder's descriptor, never through a symbolic link and never with a call
-// that can block, and only regular files of the user's are read or written:
-// nothing outside the folder is created, truncated or read. Every failure
-// throws EInOutError with a message that names the path and says what is
-// wrong.
+// The settings folder, Tavrin, holding Vora.cfg (PortChoiceFile), Vora.port
+// (PortPathFile), Vora.pwd (PowerPassword), Vora.qth (StationFile),
+// Vora.presets (PresetsFile) and Vora.countryfile (CountryFileChoice).
+// location() says where it is; ensure() makes it at start when it is missing.
+//
+// Opened, it is checked once: it must be a folder of the effective user's that neither group nor
+// others can write to (a symbolic link to it must be the user's too). Files in it are reached
+// through the folder's descriptor, never through a symbolic link and never with a call that can
+// block, and only regular files of the user's are read or written: nothing outside the folder is
+// created, truncated or read. Every failure throws EInOutError with a message that names the path
+// and says what is wrong.
 //
 // Thread-safe in the sense that matters: an object shares nothing with
 // another, so each thread can use its own.
 class SettingsFolder {
 public:
+    // The folder from the given values: $XDG_CONFIG_HOME/Tavrin, else
+    // $HOME/.config/Tavrin, else <accountHome>/.config/Tavrin, taking the first
+    // base that is an absolute path other than "/". Empty when none is.
+    static QString locationFor(const QString &xdgConfigHome, const QString &home,
+                               const QString &accountHome);
+    // The folder for this process: XDG_CONFIG_HOME, HOME, then the home folder
+    // of the effective user's entry in the password database. Empty when none
+    // of them gives one (noLocationMessage() says why).
+    static QString location();
+    // Why location() is empty, and what to do about it.
+    static QString noLocationMessage();
+    // Creates the folder (mode 0700, with any missing parents) when it is
+    // missing, then checks it as every read and write will. Returns false and
+    // fills error when it cannot be made or must not be used; an existing
+    // folder's mode is never changed.
+    static bool ensure(QString *error = nullptr);
+
     // Throws EInOutError when path is empty, missing, not a folder, someone
     // else's or writable by group or others.
     explicit SettingsFolder(const QString &path);

@@ -134,10 +134,10 @@ void TestPortChoiceFile::noFileGivesMinusOneAndLeavesEmptyFile()
     QTemporaryDir dir;
     const PortChoiceFile file(dir.path());
     QVERIFY(!file.exists());
-    QCOMPARE(file.LoadPortChoice(), -1);
+    QCOMPARE(file.load(), -1);
     QVERIFY(file.exists());
     QCOMPARE(contentsOf(file.filePath()), QByteArray());
-    QCOMPARE(file.LoadPortChoice(), -1);
+    QCOMPARE(file.load(), -1);
 }
 
 void TestPortChoiceFile::saveAndLoad_data()
@@ -158,9 +158,9 @@ void TestPortChoiceFile::saveAndLoad()
     const PortChoiceFile file(dir.path());
     // Saving over a longer file leaves exactly one record.
     QVERIFY(writeFile(file.filePath(), "0123456789"));
-    file.SavePortChoice(index);
+    file.save(index);
     QCOMPARE(contentsOf(file.filePath()), bytes);
-    QCOMPARE(file.LoadPortChoice(), index);
+    QCOMPARE(file.load(), index);
 }
 
 void TestPortChoiceFile::shortFileHoldsNoChoice()
@@ -168,7 +168,7 @@ void TestPortChoiceFile::shortFileHoldsNoChoice()
     QTemporaryDir dir;
     const PortChoiceFile file(dir.path());
     QVERIFY(writeFile(file.filePath(), QByteArray("\x02\x00", 2)));
-    QCOMPARE(file.LoadPortChoice(), -1);
+    QCOMPARE(file.load(), -1);
     QCOMPARE(contentsOf(file.filePath()), QByteArray("\x02\x00", 2)); // left as it was
 }
 
@@ -178,7 +178,7 @@ void TestPortChoiceFile::readOnlyFileIsAccessDenied()
     // user who owns the folder and the file, as an operator would.
     QTemporaryDir dir;
     const PortChoiceFile file(dir.path());
-    file.SavePortChoice(1);
+    file.save(1);
     QVERIFY(::chmod(local(file.filePath()).constData(), 0444) == 0);
     if (::geteuid() == 0) {
         QVERIFY(::chown(local(dir.path()).constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
@@ -192,14 +192,14 @@ void TestPortChoiceFile::readOnlyFileIsAccessDenied()
             if (file.exists())
                 return 1;
             try {
-                file.LoadPortChoice();
+                file.load();
                 return 2;
             } catch (const EInOutError &e) {
                 if (!isError(e, EACCES, denied))
                     return 3;
             }
             try {
-                file.SavePortChoice(4);
+                file.save(4);
                 return 4;
             } catch (const EInOutError &e) {
                 return isError(e, EACCES, denied) ? 0 : 5;
@@ -215,11 +215,10 @@ void TestPortChoiceFile::missingFolderIsIoError()
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing"));
     const PortChoiceFile file(missing);
-    for (const auto &call :
-         std::initializer_list<std::function<void()>>{[&] { file.LoadPortChoice(); },
-                                                      [&] {
-                                                          file.SavePortChoice(2);
-                                                      }}) {
+    for (const auto &call : std::initializer_list<std::function<void()>>{[&] { file.load(); },
+                                                                         [&] {
+                                                                             file.save(2);
+                                                                         }}) {
         try {
             call();
             QFAIL("no error for a missing folder");
@@ -291,15 +290,15 @@ void TestPortChoiceFile::hostileEntryIsLeftAlone()
             failures |= 1;
         }
         try {
-            std::fprintf(stderr, "LoadPortChoice() gave %d\n", file.LoadPortChoice());
+            std::fprintf(stderr, "load() gave %d\n", file.load());
             failures |= 2;
         } catch (const EInOutError &e) {
             if (!isError(e, code, message))
                 failures |= 4;
         }
         try {
-            file.SavePortChoice(3);
-            std::fputs("SavePortChoice() succeeded\n", stderr);
+            file.save(3);
+            std::fputs("save() succeeded\n", stderr);
             failures |= 8;
         } catch (const EInOutError &e) {
             if (!isError(e, code, message))

@@ -1,5 +1,5 @@
-#include "rotator/CommPortTable.h"
 #include "rotator/ControlChars.h"
+#include "rotator/PortList.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/SerialLink.h"
 #include "support/PortErrors.h"
@@ -36,8 +36,6 @@ private Q_SLOTS:
 
     void replaceControlChars_data();
     void replaceControlChars();
-    void stringToCommPort_data();
-    void stringToCommPort();
     void virtualPortsInNaturalOrder();
 
     void openAppliesLineSettings();
@@ -67,7 +65,6 @@ private Q_SLOTS:
     void returnOfAFolderThatWentIsNoticed();
     void closedOrOpenedLinkAwaitsNothing();
     void writeWhenClosedNamesThePort();
-    void plainReadMode();
 
 private:
     void openLink();
@@ -143,42 +140,21 @@ void TestSerialLink::replaceControlChars()
     QCOMPARE(rotator::replyTextOf(chunk), text);
 }
 
-void TestSerialLink::stringToCommPort_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("port");
-    QTest::newRow("first") << "/dev/ttyS3" << 1;
-    QTest::newRow("second") << "/dev/ttyS10" << 2;
-    QTest::newRow("blanks and controls around") << " \t/dev/ttyS10\r\n" << 2;
-    QTest::newRow("empty is none") << "" << int(CommPortTable::spNone);
-    QTest::newRow("blanks only is none") << "  " << int(CommPortTable::spNone);
-    QTest::newRow("case matters") << "/dev/TTYS3" << int(CommPortTable::spCustom);
-    QTest::newRow("unlisted") << "/dev/ttyUSB0" << int(CommPortTable::spCustom);
-}
-
-void TestSerialLink::stringToCommPort()
-{
-    QFETCH(QString, text);
-    QFETCH(int, port);
-    const CommPortTable table({QStringLiteral("/dev/ttyS10"), QStringLiteral("/dev/ttyS3")});
-    QCOMPARE(table.StringToCommPort(text), port);
-    if (port >= 1 && port <= CommPortTable::kMaxPorts)
-        QCOMPARE(table.CommPortToString(port), text.trimmed());
-}
-
 void TestSerialLink::virtualPortsInNaturalOrder()
 {
     PtyPair s10(m_dir->filePath(QStringLiteral("ttyS10")));
     PtyPair s3(m_dir->filePath(QStringLiteral("ttyS3")));
-    const CommPortTable table = CommPortTable::scan(
-        {s10.portPath(), s3.portPath(), m_dir->filePath(QStringLiteral("ttyS99-missing"))});
-    const qsizetype at3 = table.paths().indexOf(s3.portPath());
-    const qsizetype at10 = table.paths().indexOf(s10.portPath());
+    // Given twice, listed once.
+    const QStringList ports =
+        rotator::availablePorts({s10.portPath(), s3.portPath(), s3.portPath(),
+                                 m_dir->filePath(QStringLiteral("ttyS99-missing"))});
+    const qsizetype at3 = ports.indexOf(s3.portPath());
+    const qsizetype at10 = ports.indexOf(s10.portPath());
     QVERIFY(at3 >= 0);
     QVERIFY(at10 >= 0);
     QVERIFY(at3 < at10);
-    QVERIFY(!table.paths().contains(m_dir->filePath(QStringLiteral("ttyS99-missing"))));
-    QCOMPARE(table.CommPortToString(int(at10) + 1), s10.portPath());
+    QCOMPARE(ports.count(s3.portPath()), 1);
+    QVERIFY(!ports.contains(m_dir->filePath(QStringLiteral("ttyS99-missing"))));
 }
 
 void TestSerialLink::openAppliesLineSettings()
@@ -203,7 +179,7 @@ void TestSerialLink::commandsArriveAsTheirBytes()
         rotator::buildCommand(rotator::Command::Anticlockwise),
         rotator::buildCommand(rotator::Command::Clockwise),
         rotator::buildCommand(rotator::Command::Stop),
-        rotator::GoToCheckDigit(45),
+        rotator::buildGoToCommand(45),
         rotator::buildCommand(rotator::Command::PowerOn),
         rotator::buildCommand(rotator::Command::PowerOff),
     };
@@ -761,14 +737,6 @@ void TestSerialLink::writeWhenClosedNamesThePort()
     // A second close does nothing.
     m_link->close();
     QCOMPARE(m_closed->size(), 1);
-}
-
-void TestSerialLink::plainReadMode()
-{
-    m_link->setChunkTiming(0, 100);
-    openLink();
-    QVERIFY(m_pty->write(QByteArray("+1123\r")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.join(), QByteArray("+1123\r"), 2000);
 }
 
 // "--try-open PATH": opens PATH once and prints what came of it (the test of

@@ -1,6 +1,6 @@
-#include "settings/ConfigFolder.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PowerPassword.h"
+#include "settings/SettingsFolder.h"
 #include "support/ChildProcess.h"
 
 #include <QDir>
@@ -117,7 +117,7 @@ void TestSettingsMessages::messages()
     const PowerPassword password(folder);
     auto startError = [] {
         QString error;
-        return settings::ensureConfigFolder(&error) ? QStringLiteral("<no error>") : error;
+        return SettingsFolder::ensure(&error) ? QStringLiteral("<no error>") : error;
     };
 
     QString got;
@@ -127,16 +127,16 @@ void TestSettingsMessages::messages()
         break;
     case Situation::PortFileIsAFolder:
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/Vora.cfg")));
-        got = messageOf([&] { choice.LoadPortChoice(); });
+        got = messageOf([&] { choice.load(); });
         break;
     case Situation::FolderIsAFile:
         QVERIFY(writeFile(folder, "x"));
-        got = messageOf([&] { choice.LoadPortChoice(); });
+        got = messageOf([&] { choice.load(); });
         break;
     case Situation::FolderParentIsAFile: {
         QVERIFY(writeFile(dir.filePath(QStringLiteral("config")), "x"));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        folder = settings::configFolder();
+        folder = SettingsFolder::location();
         got = startError();
         break;
     }
@@ -161,7 +161,7 @@ void TestSettingsMessages::messages()
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit none{0, 0};
             ::setrlimit(RLIMIT_FSIZE, &none);
-            std::fputs(qPrintable(messageOf([&] { choice.SavePortChoice(1); })), stdout);
+            std::fputs(qPrintable(messageOf([&] { choice.save(1); })), stdout);
             return 0;
         });
         QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());

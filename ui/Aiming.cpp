@@ -1,8 +1,8 @@
 #include "ui/Aiming.h"
 
 #include "geo/AimWording.h"
-#include "settings/ConfigFolder.h"
 #include "settings/CountryFileChoice.h"
+#include "settings/SettingsFolder.h"
 #include "settings/SettingsWording.h"
 #include "settings/StationFile.h"
 #include "ui/AimDialog.h"
@@ -85,14 +85,14 @@ void Aiming::addMenusTo(QMenuBar *bar, QAction *before)
 
 void Aiming::loadStation()
 {
-    const auto loaded = StationFile(settings::configFolder()).load();
+    const auto loaded = StationFile(SettingsFolder::location()).load();
     m_station = loaded ? *loaded : std::nullopt;
     m_stationProblem = loaded ? QString() : settings::describe(loaded.error());
 }
 
 void Aiming::loadPresets()
 {
-    const auto loaded = PresetsFile(settings::configFolder()).load();
+    const auto loaded = PresetsFile(SettingsFolder::location()).load();
     m_presets = loaded ? *loaded : QList<Preset>();
     m_presetsProblem = loaded ? QString() : settings::describe(loaded.error());
     showPresets();
@@ -100,7 +100,7 @@ void Aiming::loadPresets()
 
 void Aiming::loadCountryFile()
 {
-    const auto chosen = CountryFileChoice(settings::configFolder()).load();
+    const auto chosen = CountryFileChoice(SettingsFolder::location()).load();
     m_countryChoiceProblem = chosen ? QString() : settings::describe(chosen.error());
     const QString path =
         chosen && !chosen->isEmpty() ? *chosen : QString::fromLatin1(geo::kDebianCountryFile);
@@ -182,7 +182,7 @@ void Aiming::chooseCountryFile()
 void Aiming::useCountryFile(const QString &path)
 {
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    const auto problem = CountryFileChoice(settings::configFolder()).save(absolute);
+    const auto problem = CountryFileChoice(SettingsFolder::location()).save(absolute);
     m_countryChoiceProblem = problem ? settings::describe(*problem) : QString();
     if (m_aimDialog)
         m_aimDialog->setCountryFileNote(m_countryChoiceProblem);

@@ -1,15 +1,17 @@
 #include "ui/MainWindow.h"
 
 #include "compass/CompassRose.h"
-#include "settings/ConfigFolder.h"
+#include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PortPathFile.h"
 #include "settings/PowerPassword.h"
+#include "settings/SettingsFolder.h"
 #include "ui/Aiming.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
 #include "widgets/ColorButton.h"
+#include "widgets/Colors.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/Panel.h"
@@ -99,9 +101,8 @@ ColorButton *rotatorButton(QWidget *parent, const char *objectName, const QStrin
     button->setText(caption);
     button->setGeometry(geometry);
     button->setFont(arialPx(kButtonFontPx));
-    button->setFontColor(clWhite);
-    button->setBackColor(clCream);
-    button->setHoverColor(clRed);
+    button->setBackColor(colors::kCream);
+    button->setHoverColor(colors::kRed);
     return button;
 }
 
@@ -111,8 +112,8 @@ ColorButton *powerButton(QWidget *parent, const char *objectName, const QString 
     auto *button = named(new ColorButton(parent), objectName);
     button->setText(caption);
     button->setGeometry(geometry);
-    button->setBackColor(clSilver);
-    button->setHoverColor(clRed);
+    button->setBackColor(colors::kSilver);
+    button->setHoverColor(colors::kRed);
     button->setToolTip(hint);
     return button;
 }
@@ -154,7 +155,7 @@ void MainWindow::createControls()
     setCentralWidget(client);
 
     m_mainPanel = named(new Panel(client), "Panel1");
-    m_mainPanel->setColor(clMoneyGreen);
+    m_mainPanel->setColor(colors::kMoneyGreen);
     m_makerLink = named(new LinkLabel(client), "StaticText1");
     m_makerLink->setText(QString::fromUtf8(maker::kCopyrightLine) + QStringLiteral("  ") +
                          QString::fromUtf8(maker::kWebAddress));
@@ -164,7 +165,7 @@ void MainWindow::createControls()
     linkFont.setUnderline(true);
     m_makerLink->setFont(linkFont);
     QPalette linkPalette = m_makerLink->palette();
-    linkPalette.setColor(QPalette::WindowText, clBlue.resolve(linkPalette));
+    linkPalette.setColor(QPalette::WindowText, colors::kBlue);
     m_makerLink->setPalette(linkPalette);
     layout->addWidget(m_mainPanel, 1);
     layout->addWidget(m_makerLink);
@@ -188,7 +189,7 @@ void MainWindow::createControls()
 
     m_powerPanel = named(new Panel(m_mainPanel), "Panel2");
     m_powerPanel->setGeometry(416, 264, 129, 160);
-    m_powerPanel->setColor(clCream);
+    m_powerPanel->setColor(colors::kCream);
     m_modemLabel = named(new QLabel(kWifiOff, m_powerPanel), "Label2");
     m_modemLabel->move(21, 68);
     m_modemLabel->adjustSize();
@@ -209,7 +210,7 @@ void MainWindow::createControls()
 
     m_portPanel = named(new Panel(m_mainPanel), "Panel3");
     m_portPanel->setGeometry(416, 24, 129, 209);
-    m_portPanel->setColor(clCream);
+    m_portPanel->setColor(colors::kCream);
     m_connectionLabel = named(new QLabel(kLabelAtStart, m_portPanel), "Label4");
     m_connectionLabel->setFont(arialPx(kButtonFontPx));
     m_connectionLabel->move(24, 151);
@@ -229,7 +230,7 @@ void MainWindow::createControls()
     m_headingLabel = named(new QLabel(m_mainPanel), "Label1");
     m_headingLabel->setFont(arialPx(kHeadingLabelFontPx));
     QPalette headingPalette = m_headingLabel->palette();
-    headingPalette.setColor(QPalette::WindowText, clWhite.resolve(headingPalette));
+    headingPalette.setColor(QPalette::WindowText, colors::kWhite);
     m_headingLabel->setPalette(headingPalette);
     m_headingLabel->move(280, 371);
     m_headingLabel->resize(4, 18);
@@ -387,21 +388,19 @@ void MainWindow::activateOnce()
 void MainWindow::resetModemIndicator()
 {
     // The label keeps its text; the next reply sets both again.
-    m_powerPanel->setColor(clCream);
+    m_powerPanel->setColor(colors::kCream);
 }
 
 void MainWindow::fillPortList()
 {
     m_portList->clear();
-    m_portTable = CommPortTable::scan(m_virtualPorts);
-    for (int port = 1; port <= m_portTable.count(); ++port)
-        m_portList->addItem(m_portTable.CommPortToString(port));
+    m_portList->addItems(rotator::availablePorts(m_virtualPorts));
     m_portList->setCurrentRow(-1);
 }
 
 void MainWindow::preselectRememberedPort()
 {
-    const QString folder = settings::configFolder();
+    const QString folder = SettingsFolder::location();
     QStringList problems;
     // The path finds the device wherever the list puts it now; the position
     // serves when no path is stored or the path is not listed.
@@ -413,13 +412,16 @@ void MainWindow::preselectRememberedPort()
                        "until a port is selected again.")
                         .arg(PortPathFile(folder).filePath());
     }
-    const int pathRow =
-        remembered.portPath.isEmpty() ? -1 : int(m_portTable.paths().indexOf(remembered.portPath));
+    const QList<QListWidgetItem *> listed =
+        remembered.portPath.isEmpty()
+            ? QList<QListWidgetItem *>()
+            : m_portList->findItems(remembered.portPath, Qt::MatchExactly);
+    const int pathRow = listed.isEmpty() ? -1 : m_portList->row(listed.first());
     if (pathRow >= 0)
         m_portList->setCurrentRow(pathRow);
     try {
         // Read (and made when missing) whatever the path decided.
-        const qint32 index = PortChoiceFile(folder).LoadPortChoice();
+        const qint32 index = PortChoiceFile(folder).load();
         if (pathRow < 0)
             m_portList->setCurrentRow(index >= 0 && index < m_portList->count() ? index : -1);
     } catch (const std::exception &error) {
@@ -442,20 +444,20 @@ void MainWindow::selectPort()
         showMessage(this, kSelectPortFirst);
         return;
     }
-    const int port = m_portTable.StringToCommPort(m_portList->currentItem()->text());
+    // The list shows the ports' paths.
+    const QString path = m_portList->currentItem()->text();
     // A failure is shown through the session's error signal; nothing else
     // changes. On success the buttons follow the link's state.
-    if (!m_session->openPort(m_portTable.CommPortToString(port)))
+    if (!m_session->openPort(path))
         return;
     // The keys go where the operator works next, never to "Close port".
     m_headingEntry->setFocus(Qt::OtherFocusReason);
-    const QString folder = settings::configFolder();
+    const QString folder = SettingsFolder::location();
     QStringList problems;
-    if (const std::optional<EInOutError> error =
-            PortPathFile(folder).save(m_portTable.CommPortToString(port)))
+    if (const std::optional<EInOutError> error = PortPathFile(folder).save(path))
         problems << QString::fromUtf8(error->what());
     try {
-        PortChoiceFile(folder).SavePortChoice(m_portList->currentRow());
+        PortChoiceFile(folder).save(m_portList->currentRow());
     } catch (const std::exception &error) {
         problems.prepend(QString::fromUtf8(error.what()));
     }
@@ -584,8 +586,9 @@ void MainWindow::confirmPassword()
         const PasswordVerdict verdict = check->result();
         runGuarded(this, [this, &verdict] { takePasswordVerdict(verdict); });
     });
-    check->setFuture(QtConcurrent::run(
-        [folder = settings::configFolder(), typed] { return PowerPassword(folder).check(typed); }));
+    check->setFuture(QtConcurrent::run([folder = SettingsFolder::location(), typed] {
+        return PowerPassword(folder).check(typed);
+    }));
 }
 
 void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
@@ -697,7 +700,7 @@ void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
 void MainWindow::showModemState()
 {
     const bool on = m_session->modemOn();
-    m_powerPanel->setColor(on ? clRed : clCream);
+    m_powerPanel->setColor(on ? colors::kRed : colors::kCream);
     m_modemLabel->setText(on ? kWifiOn : kWifiOff);
     m_modemLabel->adjustSize();
 }
@@ -714,7 +717,7 @@ void MainWindow::showHeadingLive(bool live)
     // reply, port closed or lost) keeps its place, dimmed: digits and needle
     // alike. Silver, as gray would vanish into the rose's gray.
     QPalette palette = m_headingLabel->palette();
-    palette.setColor(QPalette::WindowText, (live ? clWhite : clSilver).resolve(palette));
+    palette.setColor(QPalette::WindowText, live ? colors::kWhite : colors::kSilver);
     m_headingLabel->setPalette(palette);
     m_compass->setHeadingLive(live);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "rotator/CommPortTable.h"
 #include "rotator/RotatorSession.h"
 #include "widgets/HeldKeyDetector.h"
 
@@ -95,7 +94,6 @@ private:
 
     RotatorSession *m_session;
     QStringList m_virtualPorts;
-    CommPortTable m_portTable;
     bool m_activated = false;
     bool m_pendingPowerOn = false;
     bool m_checkedPowerOn = false;

@@ -1,7 +1,7 @@
 #include "ui/PresetsDialog.h"
 
 #include "geo/AimWording.h"
-#include "settings/ConfigFolder.h"
+#include "settings/SettingsFolder.h"
 #include "settings/SettingsWording.h"
 #include "ui/CountryFileLoader.h"
 
@@ -241,7 +241,7 @@ void PresetsDialog::accept()
     QList<Preset> stored;
     for (const Preset &preset : std::as_const(m_presets))
         stored.append(Preset{preset.name.trimmed(), preset.target.trimmed(), preset.longPath});
-    if (const auto problem = PresetsFile(settings::configFolder()).save(stored)) {
+    if (const auto problem = PresetsFile(SettingsFolder::location()).save(stored)) {
         m_problem->setText(settings::describe(*problem));
         return;
     }

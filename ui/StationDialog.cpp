@@ -1,7 +1,7 @@
 #include "ui/StationDialog.h"
 
 #include "geo/AimWording.h"
-#include "settings/ConfigFolder.h"
+#include "settings/SettingsFolder.h"
 #include "settings/SettingsWording.h"
 #include "settings/StationFile.h"
 
@@ -78,7 +78,7 @@ void StationDialog::accept()
     const auto station = geo::resolveStation(m_entry->text());
     if (!station)
         return;
-    if (const auto problem = StationFile(settings::configFolder()).save(*station)) {
+    if (const auto problem = StationFile(SettingsFolder::location()).save(*station)) {
         m_problem->setText(settings::describe(*problem));
         return;
     }

@@ -1,6 +1,6 @@
-#include "settings/ConfigFolder.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PowerPassword.h"
+#include "settings/SettingsFolder.h"
 #include "support/ChildProcess.h"
 
 #include <QDir>
@@ -61,7 +61,7 @@ enum class Unsafe {
 
 } // namespace
 
-class TestConfigFolder : public QObject {
+class TestSettingsFolder : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -86,16 +86,16 @@ private:
     QString m_folder; // $XDG_CONFIG_HOME/Tavrin
 };
 
-void TestConfigFolder::init()
+void TestSettingsFolder::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("XDG_CONFIG_HOME", local(m_dir->path()));
     m_folder = m_dir->filePath(QStringLiteral("Tavrin"));
-    QCOMPARE(settings::configFolder(), m_folder);
+    QCOMPARE(SettingsFolder::location(), m_folder);
 }
 
-void TestConfigFolder::folderFromValues_data()
+void TestSettingsFolder::folderFromValues_data()
 {
     QTest::addColumn<QString>("xdgConfigHome");
     QTest::addColumn<QString>("home");
@@ -144,16 +144,16 @@ void TestConfigFolder::folderFromValues_data()
                                                     << "";
 }
 
-void TestConfigFolder::folderFromValues()
+void TestSettingsFolder::folderFromValues()
 {
     QFETCH(QString, xdgConfigHome);
     QFETCH(QString, home);
     QFETCH(QString, accountHome);
     QFETCH(QString, folder);
-    QCOMPARE(settings::configFolderFor(xdgConfigHome, home, accountHome), folder);
+    QCOMPARE(SettingsFolder::locationFor(xdgConfigHome, home, accountHome), folder);
 }
 
-void TestConfigFolder::withoutHomeTheAccountDecides_data()
+void TestSettingsFolder::withoutHomeTheAccountDecides_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QByteArray>("value");
@@ -162,7 +162,7 @@ void TestConfigFolder::withoutHomeTheAccountDecides_data()
     QTest::newRow("relative") << true << QByteArray("relative/path");
 }
 
-void TestConfigFolder::withoutHomeTheAccountDecides()
+void TestSettingsFolder::withoutHomeTheAccountDecides()
 {
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
@@ -180,14 +180,14 @@ void TestConfigFolder::withoutHomeTheAccountDecides()
             else
                 ::unsetenv(name);
         }
-        std::fputs(qPrintable(settings::configFolder()), stdout);
+        std::fputs(qPrintable(SettingsFolder::location()), stdout);
         return 0;
     });
     QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
     QCOMPARE(QFile::decodeName(outcome.standardOutput), expected);
 }
 
-void TestConfigFolder::userWithoutAnyHome()
+void TestSettingsFolder::userWithoutAnyHome()
 {
     if (::geteuid() != 0)
         QSKIP("needs root to become a user the password database does not know");
@@ -196,25 +196,25 @@ void TestConfigFolder::userWithoutAnyHome()
         [] {
             ::unsetenv("XDG_CONFIG_HOME");
             ::unsetenv("HOME");
-            const QString expected = settings::noConfigFolderMessage();
+            const QString expected = SettingsFolder::noLocationMessage();
             int failures = 0;
-            if (!settings::configFolder().isEmpty()) {
-                std::fprintf(stderr, "folder: %s\n", qPrintable(settings::configFolder()));
+            if (!SettingsFolder::location().isEmpty()) {
+                std::fprintf(stderr, "folder: %s\n", qPrintable(SettingsFolder::location()));
                 failures |= 1;
             }
             QString error;
-            if (settings::ensureConfigFolder(&error) || error != expected) {
+            if (SettingsFolder::ensure(&error) || error != expected) {
                 std::fprintf(stderr, "start: %s\n", qPrintable(error));
                 failures |= 2;
             }
             try {
-                PortChoiceFile(settings::configFolder()).LoadPortChoice();
+                PortChoiceFile(SettingsFolder::location()).load();
                 failures |= 4;
             } catch (const EInOutError &e) {
                 if (QString::fromUtf8(e.what()) != expected)
                     failures |= 8;
             }
-            const PasswordVerdict verdict = PowerPassword(settings::configFolder()).check("x");
+            const PasswordVerdict verdict = PowerPassword(SettingsFolder::location()).check("x");
             if (verdict.check != PasswordCheck::NotSet || verdict.message != expected)
                 failures |= 16;
             std::fputs(qPrintable(expected), stdout);
@@ -229,33 +229,32 @@ void TestConfigFolder::userWithoutAnyHome()
                  .arg(stranger));
 }
 
-void TestConfigFolder::missingFolderIsCreatedPrivate()
+void TestSettingsFolder::missingFolderIsCreatedPrivate()
 {
     // The parent (~/.config) may be missing on a fresh account as well.
     qputenv("XDG_CONFIG_HOME", local(m_dir->filePath(QStringLiteral("new/config"))));
     const QString folder = m_dir->filePath(QStringLiteral("new/config/Tavrin"));
-    QCOMPARE(settings::configFolder(), folder);
+    QCOMPARE(SettingsFolder::location(), folder);
     QString error;
-    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    QVERIFY2(SettingsFolder::ensure(&error), qPrintable(error));
     QCOMPARE(modeOf(folder), mode_t(0700));
-    QVERIFY(settings::ensureConfigFolder(&error)); // already there: fine
+    QVERIFY(SettingsFolder::ensure(&error)); // already there: fine
     QCOMPARE(modeOf(folder), mode_t(0700));
 }
 
-void TestConfigFolder::folderThatCannotBeCreated()
+void TestSettingsFolder::folderThatCannotBeCreated()
 {
     const QString blocker = m_dir->filePath(QStringLiteral("not-a-folder"));
     QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
     qputenv("XDG_CONFIG_HOME", local(blocker));
     const QString folder = blocker + QStringLiteral("/Tavrin");
     QString error;
-    QVERIFY(!settings::ensureConfigFolder(&error));
+    QVERIFY(!SettingsFolder::ensure(&error));
     QCOMPARE(error, QStringLiteral("I/O error 20: Not a directory (%1)").arg(folder));
-    QVERIFY_THROWS_EXCEPTION(EInOutError,
-                             PortChoiceFile(settings::configFolder()).LoadPortChoice());
+    QVERIFY_THROWS_EXCEPTION(EInOutError, PortChoiceFile(SettingsFolder::location()).load());
 }
 
-void TestConfigFolder::usableFolderKeepsItsMode_data()
+void TestSettingsFolder::usableFolderKeepsItsMode_data()
 {
     QTest::addColumn<int>("mode");
     QTest::newRow("private") << 0700;
@@ -264,39 +263,39 @@ void TestConfigFolder::usableFolderKeepsItsMode_data()
     QTest::newRow("only searchable by others") << 0711;
 }
 
-void TestConfigFolder::usableFolderKeepsItsMode()
+void TestSettingsFolder::usableFolderKeepsItsMode()
 {
     QFETCH(int, mode);
     QVERIFY(QDir().mkdir(m_folder));
     QVERIFY(::chmod(local(m_folder).constData(), mode_t(mode)) == 0);
     QString error;
-    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    QVERIFY2(SettingsFolder::ensure(&error), qPrintable(error));
     QCOMPARE(modeOf(m_folder), mode_t(mode));
 
     const PortChoiceFile choice(m_folder);
-    QCOMPARE(choice.LoadPortChoice(), -1);
-    choice.SavePortChoice(5);
-    QCOMPARE(choice.LoadPortChoice(), 5);
+    QCOMPARE(choice.load(), -1);
+    choice.save(5);
+    QCOMPARE(choice.load(), 5);
     const PowerPassword password(m_folder);
     password.store(QStringLiteral("Vora#7x"));
     QCOMPARE(password.check(QStringLiteral("Vora#7x")).check, PasswordCheck::Match);
     QCOMPARE(modeOf(m_folder), mode_t(mode));
 }
 
-void TestConfigFolder::userSymlinkToOwnFolderIsUsed()
+void TestSettingsFolder::userSymlinkToOwnFolderIsUsed()
 {
     // A link the user made (say, to keep settings with other dotfiles) is the user's choice.
     const QString real = m_dir->filePath(QStringLiteral("dotfiles/tavrin"));
     QVERIFY(QDir().mkpath(real));
     QVERIFY(QFile::link(real, m_folder));
     QString error;
-    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
-    PortChoiceFile(m_folder).SavePortChoice(2);
-    QCOMPARE(PortChoiceFile(m_folder).LoadPortChoice(), 2);
+    QVERIFY2(SettingsFolder::ensure(&error), qPrintable(error));
+    PortChoiceFile(m_folder).save(2);
+    QCOMPARE(PortChoiceFile(m_folder).load(), 2);
     QVERIFY(QFileInfo(real + QStringLiteral("/Vora.cfg")).isFile());
 }
 
-void TestConfigFolder::unsafeFolderIsRefused_data()
+void TestSettingsFolder::unsafeFolderIsRefused_data()
 {
     QTest::addColumn<Unsafe>("unsafe");
     QTest::addColumn<int>("mode");
@@ -329,7 +328,7 @@ void TestConfigFolder::unsafeFolderIsRefused_data()
            "and try again.";
 }
 
-void TestConfigFolder::unsafeFolderIsRefused()
+void TestSettingsFolder::unsafeFolderIsRefused()
 {
     QFETCH(Unsafe, unsafe);
     QFETCH(int, mode);
@@ -368,12 +367,12 @@ void TestConfigFolder::unsafeFolderIsRefused()
 
     // At start, and on every read and write of either file.
     QString error;
-    QVERIFY(!settings::ensureConfigFolder(&error));
+    QVERIFY(!SettingsFolder::ensure(&error));
     QCOMPARE(error, message);
     const PortChoiceFile choice(m_folder);
     QVERIFY(!choice.exists());
-    for (const auto &call : {std::function<void()>([&] { choice.LoadPortChoice(); }),
-                             std::function<void()>([&] { choice.SavePortChoice(1); })}) {
+    for (const auto &call : {std::function<void()>([&] { choice.load(); }),
+                             std::function<void()>([&] { choice.save(1); })}) {
         try {
             call();
             QFAIL("the port choice file was used");
@@ -405,5 +404,5 @@ void TestConfigFolder::unsafeFolderIsRefused()
     }
 }
 
-QTEST_APPLESS_MAIN(TestConfigFolder)
-#include "tst_configfolder.moc"
+QTEST_APPLESS_MAIN(TestSettingsFolder)
+#include "tst_settingsfolder.moc"
