@@ -2,6 +2,7 @@
 
 #include "app/TerminationSignals.h"
 #include "rotator/RotatorSession.h"
+#include "wording/LinkWording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +77,10 @@ int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &p
             say(tr("heading %1").arg(session.currentHeading()));
     });
     QObject::connect(&session, &RotatorSession::errorOccurred, &app,
-                     [](const QString &message) { say(message); });
+                     [](const LinkError &error) { say(wording::describe(error)); });
+    QObject::connect(&session, &RotatorSession::reopenFailed, &app, [](const LinkError &error) {
+        say(tr("%1; trying again").arg(wording::describe(error)));
+    });
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app,

@@ -14,6 +14,7 @@
 #include "settings/SettingsFolder.h"
 #include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
+#include "wording/SettingsWording.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -199,8 +200,7 @@ int main(int argc, char *argv[])
             parser, startup::withPeerOptionDefaults(QCoreApplication::arguments())))
         return 1;
 
-    QString folderError;
-    const bool folderUsable = SettingsFolder::ensure(&folderError);
+    const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();
     // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(SettingsFolder::location());
@@ -210,8 +210,8 @@ int main(int argc, char *argv[])
             SettingsFolder::location(),
             (QStringList{parser.value(setStationOption)} + parser.positionalArguments())
                 .join(QLatin1Char(' ')));
-    if (!folderUsable)
-        std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
+    if (folderProblem)
+        std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(wording::describe(*folderProblem)));
 
     const bool headless = parser.isSet(headlessOption);
     if (headless && (!parser.isSet(openOption) ||

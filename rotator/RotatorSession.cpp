@@ -59,13 +59,13 @@ RotatorSession::RotatorSession(QObject *parent)
     connect(&m_link, &SerialLink::lost, this, &RotatorSession::onLost);
     connect(&m_link, &SerialLink::deviceReturned, this, &RotatorSession::onDeviceReturned);
     connect(&m_link, &SerialLink::stalledChanged, this, &RotatorSession::refreshOpenState);
-    connect(&m_link, &SerialLink::errorOccurred, this, [this](const QString &message) {
-        // A reopen nobody asked for fails quietly; the label says it waits.
+    connect(&m_link, &SerialLink::errorOccurred, this, [this](const LinkError &error) {
+        // A reopen nobody asked for fails without a box; the label says it waits.
         if (m_reopening) {
-            qCInfo(lcSession).noquote() << "reopen failed:" << message;
+            Q_EMIT reopenFailed(error);
             return;
         }
-        Q_EMIT errorOccurred(message);
+        Q_EMIT errorOccurred(error);
     });
 }
 

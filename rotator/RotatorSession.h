@@ -25,8 +25,9 @@
 // 2000 ms while a port is open; a command restarts that period, so the next
 // poll comes a full period after it, but a run of commands less than a period
 // apart restarts it only once, and the polls go on every period meanwhile.
-// Nothing leaves it as an exception or a message box: failures come out of
-// errorOccurred() and the caller decides how to show them.
+// Nothing leaves it as an exception, a message box or a sentence: failures
+// come out of errorOccurred() as LinkError values, and the caller decides
+// how to word and show them.
 //
 // The session also judges the link's health, so every client shows the same:
 // three polls in a row without a decoded reply make it NoReply, the next reply
@@ -153,7 +154,10 @@ Q_SIGNALS:
     void replyReceived(const QString &replyText);
     // A go-to set a new target, or the target was reached or dropped (none).
     void targetChanged(std::optional<int> target);
-    void errorOccurred(const QString &message);
+    void errorOccurred(const LinkError &error);
+    // An attempt to reopen a lost port, which nobody asked for, failed; it is
+    // tried again later.
+    void reopenFailed(const LinkError &error);
 
 private:
     void poll();

@@ -120,7 +120,7 @@ void TestMainWindowLink::selectPortOpensStoresAndPolls()
     QVERIFY(m_panel->session.isPolling());
     QVERIFY(!m_panel->selectPortButton->isEnabled());
     QVERIFY(m_panel->closePortButton->isEnabled());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).load(), rowOf(m_pty->portPath()));
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), rowOf(m_pty->portPath()));
 
     termios settings{};
     QVERIFY(m_pty->slaveSettings(&settings));
@@ -196,7 +196,7 @@ void TestMainWindowLink::portHeldElsewhereChangesNothing()
     QVERIFY(!m_panel->closePortButton->isEnabled());
     QVERIFY(!m_panel->session.isPolling());
     QVERIFY(!m_panel->session.isConnected());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).load(), 7);
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), 7);
 }
 
 void TestMainWindowLink::sendAfterCloseNamesThePort()
@@ -214,7 +214,7 @@ void TestMainWindowLink::sendAfterCloseNamesThePort()
     QCOMPARE(errors.size(), 1);
     const QString expected =
         QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath());
-    QCOMPARE(errors.first().first().toString(), expected);
+    QCOMPARE(errors.first().first().value<LinkError>().kind, LinkError::NotOpen);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(boxes.first().text, expected);
@@ -296,14 +296,14 @@ void TestMainWindowLink::rememberedPathWinsOverTheListPosition()
     QCOMPARE(m_panel->portList->currentItem()->text(), vora.portPath());
 
     // Vora.cfg keeps its one record, as before; Vora.port holds the path.
-    QCOMPARE(PortChoiceFile(m_settingsFolder).load(), chosenRow);
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), chosenRow);
     QFile stored(m_settingsFolder + QStringLiteral("/Vora.port"));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QFile::encodeName(vora.portPath()) + '\n');
     QCOMPARE(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
     selectPort(vora.portPath());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).load(), rowOf(vora.portPath()));
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), rowOf(vora.portPath()));
 }
 
 void TestMainWindowLink::unlistedPathLeavesItToTheListPosition()
@@ -324,7 +324,7 @@ void TestMainWindowLink::unusablePortPathFileIsNamed_data()
     QTest::newRow("symbolic link") << "link"
                                    << "is a symbolic link, not a regular file; it is left alone";
     QTest::newRow("folder") << "folder"
-                            << "Is a directory";
+                            << "is a folder, not a regular file; it is left alone";
     QTest::newRow("no path in it") << "damaged"
                                    << "holds no port path";
 }
@@ -370,11 +370,11 @@ void TestMainWindowLink::unusablePortPathFileIsNamed()
 
     boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QVERIFY(m_panel->session.isConnected());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).load(), row);
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), row);
     if (kind == u"damaged") {
         // A plain file of the user's: rewritten with the path.
         QVERIFY(boxes.isEmpty());
-        QCOMPARE(PortPathFile(m_settingsFolder).load().portPath, m_pty->portPath());
+        QCOMPARE(PortPathFile(m_settingsFolder).load().value_or(QString()), m_pty->portPath());
     } else {
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));

@@ -82,7 +82,7 @@ void TestOpenProgram::openSelectsThePortAndOpensIt()
     const int index = int(rotator::availablePorts({other.portPath(), link}).indexOf(link));
     QVERIFY(index >= 0);
     const PortChoiceFile choice(m_dir->filePath(QStringLiteral("config/Tavrin")));
-    QVERIFY(waitUntil([&] { return choice.load() == index; }, 5000));
+    QVERIFY(waitUntil([&] { return choice.load().value_or(-99) == index; }, 5000));
     // And the needle shows the controller's heading.
     QVERIFY(waitUntil([&] {
         const auto heading = m_screen.needleHeading();

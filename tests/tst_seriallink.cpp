@@ -4,6 +4,7 @@
 #include "rotator/SerialLink.h"
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
+#include "wording/LinkWording.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -443,10 +444,10 @@ void TestSerialLink::portHeldElsewhereCannotBeOpened()
     const QString path = openByLink ? m_pty->portPath() : m_pty->slavePath();
     QVERIFY(!m_link->open(path, kControllerLine));
     QCOMPARE(m_errors->size(), 1);
-    const QString message = m_errors->first().first().toString();
-    QCOMPARE(
-        message,
-        QStringLiteral("Cannot connect to %1 . The port is in use by another program").arg(path));
+    const LinkError error = m_errors->first().first().value<LinkError>();
+    QCOMPARE(error.kind, LinkError::CannotConnect);
+    QCOMPARE(error.reason, LinkError::InUse);
+    QCOMPARE(error.path, path);
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_connects->size(), 0);
 
@@ -494,37 +495,44 @@ void TestSerialLink::staleLockOfAnEndedProcessDoesNotBlock()
 void TestSerialLink::openFailureReasons_data()
 {
     using Access = SerialLink::PortAccess;
-    const QString busy = QString::fromLocal8Bit(std::strerror(EBUSY));
-    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    const QString dialout =
-        denied + QStringLiteral(". Add your account to the dialout group: sudo adduser $USER "
-                                "dialout, then log in again");
-    const QString inUse = QStringLiteral("The port is in use by another program");
+    const QString busy = qt_error_string(EBUSY);
+    const QString denied = qt_error_string(EACCES);
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("systemText");
     QTest::addColumn<int>("access");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("keptText");
     QTest::newRow("another program's lock file")
         << int(QSerialPort::PermissionError) << "Permission error while locking the device"
-        << int(Access::Granted) << inUse;
+        << int(Access::Granted) << int(LinkError::InUse) << 0
+        << "Permission error while locking the device";
     QTest::newRow("opened for exclusive use")
-        << int(QSerialPort::PermissionError) << busy << int(Access::Granted) << inUse;
+        << int(QSerialPort::PermissionError) << busy << int(Access::Granted)
+        << int(LinkError::InUse) << EBUSY << busy;
     QTest::newRow("busy under another error code")
-        << int(QSerialPort::ResourceError) << busy << int(Access::Granted) << inUse;
+        << int(QSerialPort::ResourceError) << busy << int(Access::Granted) << int(LinkError::InUse)
+        << EBUSY << busy;
     QTest::newRow("a permission error on a port open to the account")
-        << int(QSerialPort::PermissionError) << "Operation not permitted" << int(Access::Granted)
-        << inUse;
+        << int(QSerialPort::PermissionError) << qt_error_string(EPERM) << int(Access::Granted)
+        << int(LinkError::InUse) << EPERM << qt_error_string(EPERM);
     QTest::newRow("not open to the account")
-        << int(QSerialPort::PermissionError) << denied << int(Access::Denied) << dialout;
+        << int(QSerialPort::PermissionError) << denied << int(Access::Denied)
+        << int(LinkError::AccessDenied) << EACCES << denied;
     QTest::newRow("locked and not open to the account: access first")
         << int(QSerialPort::PermissionError) << "Permission error while locking the device"
-        << int(Access::Denied) << dialout;
-    QTest::newRow("missing device keeps the system's words")
-        << int(QSerialPort::DeviceNotFoundError) << "No such file or directory"
-        << int(Access::Missing) << "No such file or directory";
+        << int(Access::Denied) << int(LinkError::AccessDenied) << EACCES
+        << "Permission error while locking the device";
+    QTest::newRow("not a terminal")
+        << int(QSerialPort::UnsupportedOperationError) << qt_error_string(ENOTTY)
+        << int(Access::Granted) << int(LinkError::NotSerialDevice) << ENOTTY
+        << qt_error_string(ENOTTY);
+    QTest::newRow("missing device keeps the system's number and words")
+        << int(QSerialPort::DeviceNotFoundError) << qt_error_string(ENOENT) << int(Access::Missing)
+        << int(LinkError::System) << ENOENT << qt_error_string(ENOENT);
     QTest::newRow("any other failure, without its full stop")
         << int(QSerialPort::OpenError) << "Device already open." << int(Access::Granted)
-        << "Device already open";
+        << int(LinkError::System) << 0 << "Device already open";
 }
 
 void TestSerialLink::openFailureReasons()
@@ -532,10 +540,17 @@ void TestSerialLink::openFailureReasons()
     QFETCH(int, error);
     QFETCH(QString, systemText);
     QFETCH(int, access);
-    QFETCH(QString, reason);
-    QCOMPARE(SerialLink::openFailureReason(QSerialPort::SerialPortError(error), systemText,
-                                           SerialLink::PortAccess(access)),
-             reason);
+    QFETCH(int, reason);
+    QFETCH(int, errorCode);
+    QFETCH(QString, keptText);
+    const LinkError failure =
+        SerialLink::openFailure(QStringLiteral("/dev/ttyUSB0"), QSerialPort::SerialPortError(error),
+                                systemText, SerialLink::PortAccess(access));
+    QCOMPARE(failure.kind, LinkError::CannotConnect);
+    QCOMPARE(failure.path, QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(int(failure.reason), reason);
+    QCOMPARE(failure.errorCode, errorCode);
+    QCOMPARE(failure.systemText, keptText);
 }
 
 void TestSerialLink::pathThatIsNoDeviceIsNamedSo_data()
@@ -572,8 +587,11 @@ void TestSerialLink::pathThatIsNoDeviceIsNamedSo()
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_connects->size(), 0);
     QCOMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(),
-             QStringLiteral("Cannot connect to %1 . %1 is not a serial device").arg(path));
+    const LinkError error = m_errors->first().first().value<LinkError>();
+    QCOMPARE(error.kind, LinkError::CannotConnect);
+    QCOMPARE(error.reason, LinkError::NotSerialDevice);
+    QCOMPARE(error.errorCode, ENOTTY);
+    QCOMPARE(error.path, path);
 }
 
 QString TestSerialLink::tryOpenAsNobody(const QString &path)
@@ -610,7 +628,7 @@ void TestSerialLink::portNotOpenToTheAccountNamesTheDialoutGroup()
     QCOMPARE(tryOpenAsNobody(m_pty->portPath()),
              QStringLiteral("Cannot connect to %1 . %2. Add your account to the dialout "
                             "group: sudo adduser $USER dialout, then log in again")
-                 .arg(m_pty->portPath(), QString::fromLocal8Bit(std::strerror(EACCES))));
+                 .arg(m_pty->portPath(), qt_error_string(EACCES)));
 }
 
 void TestSerialLink::staleLockOfAnotherUserSaysHowToFreeThePort()
@@ -731,9 +749,9 @@ void TestSerialLink::writeWhenClosedNamesThePort()
     QCOMPARE(m_closed->size(), 1);
     QVERIFY(!m_link->write(QByteArray("C\r")));
     QCOMPARE(m_errors->size(), 1);
-    QCOMPARE(
-        m_errors->first().first().toString(),
-        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
+    const LinkError error = m_errors->first().first().value<LinkError>();
+    QCOMPARE(error.kind, LinkError::NotOpen);
+    QCOMPARE(error.path, m_pty->portPath());
     // A second close does nothing.
     m_link->close();
     QCOMPARE(m_closed->size(), 1);
@@ -748,7 +766,7 @@ int main(int argc, char *argv[])
         SerialLink link;
         QString message = QStringLiteral("opened");
         QObject::connect(&link, &SerialLink::errorOccurred, &link,
-                         [&](const QString &error) { message = error; });
+                         [&](const LinkError &error) { message = wording::describe(error); });
         link.open(QString::fromLocal8Bit(argv[2]), kControllerLine);
         std::printf("%s\n", qPrintable(message));
         return 0;

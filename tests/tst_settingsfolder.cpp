@@ -2,6 +2,7 @@
 #include "settings/PowerPassword.h"
 #include "settings/SettingsFolder.h"
 #include "support/ChildProcess.h"
+#include "wording/SettingsWording.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,13 @@ mode_t modeOf(const QString &path)
 {
     struct stat info {};
     return ::lstat(local(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+const QString kNoProblem = QStringLiteral("<no problem>");
+
+QString describe(const std::optional<SettingsProblem> &problem)
+{
+    return problem ? wording::describe(*problem) : kNoProblem;
 }
 
 // How the messages name the user running the test.
@@ -196,26 +203,24 @@ void TestSettingsFolder::userWithoutAnyHome()
         [] {
             ::unsetenv("XDG_CONFIG_HOME");
             ::unsetenv("HOME");
-            const QString expected = SettingsFolder::noLocationMessage();
             int failures = 0;
             if (!SettingsFolder::location().isEmpty()) {
                 std::fprintf(stderr, "folder: %s\n", qPrintable(SettingsFolder::location()));
                 failures |= 1;
             }
-            QString error;
-            if (SettingsFolder::ensure(&error) || error != expected) {
-                std::fprintf(stderr, "start: %s\n", qPrintable(error));
+            const std::optional<SettingsProblem> start = SettingsFolder::ensure();
+            if (!start || start->kind != SettingsProblem::NoFolder) {
+                std::fputs("start: no NoFolder problem\n", stderr);
                 failures |= 2;
             }
-            try {
-                PortChoiceFile(SettingsFolder::location()).load();
+            const QString expected = start ? wording::describe(*start) : QString();
+            const auto loaded = PortChoiceFile(SettingsFolder::location()).load();
+            if (loaded)
                 failures |= 4;
-            } catch (const EInOutError &e) {
-                if (QString::fromUtf8(e.what()) != expected)
-                    failures |= 8;
-            }
+            else if (wording::describe(loaded.error()) != expected)
+                failures |= 8;
             const PasswordVerdict verdict = PowerPassword(SettingsFolder::location()).check("x");
-            if (verdict.check != PasswordCheck::NotSet || verdict.message != expected)
+            if (verdict.check != PasswordCheck::NotSet || wording::describe(verdict) != expected)
                 failures |= 16;
             std::fputs(qPrintable(expected), stdout);
             return failures;
@@ -235,10 +240,9 @@ void TestSettingsFolder::missingFolderIsCreatedPrivate()
     qputenv("XDG_CONFIG_HOME", local(m_dir->filePath(QStringLiteral("new/config"))));
     const QString folder = m_dir->filePath(QStringLiteral("new/config/Tavrin"));
     QCOMPARE(SettingsFolder::location(), folder);
-    QString error;
-    QVERIFY2(SettingsFolder::ensure(&error), qPrintable(error));
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem);
     QCOMPARE(modeOf(folder), mode_t(0700));
-    QVERIFY(SettingsFolder::ensure(&error)); // already there: fine
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem); // already there: fine
     QCOMPARE(modeOf(folder), mode_t(0700));
 }
 
@@ -248,10 +252,12 @@ void TestSettingsFolder::folderThatCannotBeCreated()
     QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
     qputenv("XDG_CONFIG_HOME", local(blocker));
     const QString folder = blocker + QStringLiteral("/Tavrin");
-    QString error;
-    QVERIFY(!SettingsFolder::ensure(&error));
-    QCOMPARE(error, QStringLiteral("I/O error 20: Not a directory (%1)").arg(folder));
-    QVERIFY_THROWS_EXCEPTION(EInOutError, PortChoiceFile(SettingsFolder::location()).load());
+    const std::optional<SettingsProblem> problem = SettingsFolder::ensure();
+    QVERIFY(problem);
+    QCOMPARE(problem->kind, SettingsProblem::System);
+    QCOMPARE(problem->errorCode, ENOTDIR);
+    QCOMPARE(describe(problem), QStringLiteral("I/O error 20: Not a directory (%1)").arg(folder));
+    QVERIFY(!PortChoiceFile(SettingsFolder::location()).load());
 }
 
 void TestSettingsFolder::usableFolderKeepsItsMode_data()
@@ -268,16 +274,15 @@ void TestSettingsFolder::usableFolderKeepsItsMode()
     QFETCH(int, mode);
     QVERIFY(QDir().mkdir(m_folder));
     QVERIFY(::chmod(local(m_folder).constData(), mode_t(mode)) == 0);
-    QString error;
-    QVERIFY2(SettingsFolder::ensure(&error), qPrintable(error));
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem);
     QCOMPARE(modeOf(m_folder), mode_t(mode));
 
     const PortChoiceFile choice(m_folder);
-    QCOMPARE(choice.load(), -1);
-    choice.save(5);
-    QCOMPARE(choice.load(), 5);
+    QCOMPARE(choice.load().value(), -1);
+    QCOMPARE(describe(choice.save(5)), kNoProblem);
+    QCOMPARE(choice.load().value(), 5);
     const PowerPassword password(m_folder);
-    password.store(QStringLiteral("Vora#7x"));
+    QCOMPARE(describe(password.store(QStringLiteral("Vora#7x"))), kNoProblem);
     QCOMPARE(password.check(QStringLiteral("Vora#7x")).check, PasswordCheck::Match);
     QCOMPARE(modeOf(m_folder), mode_t(mode));
 }
@@ -288,10 +293,9 @@ void TestSettingsFolder::userSymlinkToOwnFolderIsUsed()
     const QString real = m_dir->filePath(QStringLiteral("dotfiles/tavrin"));
     QVERIFY(QDir().mkpath(real));
     QVERIFY(QFile::link(real, m_folder));
-    QString error;
-    QVERIFY2(SettingsFolder::ensure(&error), qPrintable(error));
-    PortChoiceFile(m_folder).save(2);
-    QCOMPARE(PortChoiceFile(m_folder).load(), 2);
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem);
+    QCOMPARE(describe(PortChoiceFile(m_folder).save(2)), kNoProblem);
+    QCOMPARE(PortChoiceFile(m_folder).load().value(), 2);
     QVERIFY(QFileInfo(real + QStringLiteral("/Vora.cfg")).isFile());
 }
 
@@ -366,31 +370,20 @@ void TestSettingsFolder::unsafeFolderIsRefused()
     message.replace(QLatin1String("{you}"), currentUser());
 
     // At start, and on every read and write of either file.
-    QString error;
-    QVERIFY(!SettingsFolder::ensure(&error));
-    QCOMPARE(error, message);
+    QCOMPARE(describe(SettingsFolder::ensure()), message);
     const PortChoiceFile choice(m_folder);
     QVERIFY(!choice.exists());
-    for (const auto &call : {std::function<void()>([&] { choice.load(); }),
-                             std::function<void()>([&] { choice.save(1); })}) {
-        try {
-            call();
-            QFAIL("the port choice file was used");
-        } catch (const EInOutError &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), message);
-        }
-    }
+    const auto loaded = choice.load();
+    QVERIFY2(!loaded, "the port choice file was read");
+    QCOMPARE(wording::describe(loaded.error()), message);
+    QCOMPARE(describe(choice.save(1)), message);
     const PowerPassword password(m_folder);
     const PasswordVerdict verdict = password.check(QStringLiteral("anything"));
     QCOMPARE(verdict.check, PasswordCheck::Untrusted);
-    QCOMPARE(verdict.message, message);
+    QCOMPARE(verdict.fault, PasswordVerdict::FolderRefused);
+    QCOMPARE(wording::describe(verdict), message);
     QVERIFY(!password.isSet());
-    try {
-        password.store(QStringLiteral("Vora#7x"));
-        QFAIL("a password was stored");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
-    }
+    QCOMPARE(describe(password.store(QStringLiteral("Vora#7x"))), message);
 
     // Nothing was written, and the folder was left as the user set it.
     QCOMPARE(modeOf(m_folder), before);

@@ -16,6 +16,8 @@
 #include "widgets/LinkLabel.h"
 #include "widgets/Panel.h"
 #include "widgets/SpinEdit.h"
+#include "wording/LinkWording.h"
+#include "wording/SettingsWording.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -266,38 +268,29 @@ void MainWindow::createAimingMenus()
 
 void MainWindow::connectControls()
 {
-    // Every command runs inside the error box's guard: a settings file that
-    // cannot be written ends the command with a box, and the panel goes on.
-    const auto guarded = [this](void (MainWindow::*command)()) {
-        return [this, command] {
-            runGuarded(this, [this, command] { (this->*command)(); });
-        };
-    };
-    connect(m_goToButton, &QPushButton::clicked, this, guarded(&MainWindow::goToHeading));
-    connect(m_anticlockwiseButton, &QPushButton::clicked, this,
-            guarded(&MainWindow::turnAnticlockwise));
-    connect(m_clockwiseButton, &QPushButton::clicked, this, guarded(&MainWindow::turnClockwise));
-    connect(m_stopButton, &QPushButton::clicked, this, guarded(&MainWindow::stopRotating));
-    connect(m_powerOnButton, &QPushButton::clicked, this, guarded(&MainWindow::askForPowerOn));
-    connect(m_powerOffButton, &QPushButton::clicked, this, guarded(&MainWindow::askForPowerOff));
-    connect(m_passwordOkButton, &QPushButton::clicked, this, guarded(&MainWindow::confirmPassword));
-    connect(m_selectPortButton, &QPushButton::clicked, this, guarded(&MainWindow::selectPort));
-    connect(m_closePortButton, &QPushButton::clicked, this, guarded(&MainWindow::closePort));
+    connect(m_goToButton, &QPushButton::clicked, this, &MainWindow::goToHeading);
+    connect(m_anticlockwiseButton, &QPushButton::clicked, this, &MainWindow::turnAnticlockwise);
+    connect(m_clockwiseButton, &QPushButton::clicked, this, &MainWindow::turnClockwise);
+    connect(m_stopButton, &QPushButton::clicked, this, &MainWindow::stopRotating);
+    connect(m_powerOnButton, &QPushButton::clicked, this, &MainWindow::askForPowerOn);
+    connect(m_powerOffButton, &QPushButton::clicked, this, &MainWindow::askForPowerOff);
+    connect(m_passwordOkButton, &QPushButton::clicked, this, &MainWindow::confirmPassword);
+    connect(m_selectPortButton, &QPushButton::clicked, this, &MainWindow::selectPort);
+    connect(m_closePortButton, &QPushButton::clicked, this, &MainWindow::closePort);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-    connect(m_helpAction, &QAction::triggered, this, guarded(&MainWindow::showHelp));
-    connect(m_aboutAction, &QAction::triggered, this, guarded(&MainWindow::showAbout));
-    connect(m_makerLink, &LinkLabel::clicked, this, guarded(&MainWindow::openMakerPage));
+    connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_makerLink, &LinkLabel::clicked, this, &MainWindow::openMakerPage);
 
-    connect(m_headingEntry, &SpinEdit::returnPressed, this, guarded(&MainWindow::goToHeading));
+    connect(m_headingEntry, &SpinEdit::returnPressed, this, &MainWindow::goToHeading);
     connect(m_headingEntry, &SpinEdit::textChanged, this, &MainWindow::dropStalePreview);
-    connect(m_passwordEntry, &QLineEdit::returnPressed, this,
-            guarded(&MainWindow::confirmPassword));
+    connect(m_passwordEntry, &QLineEdit::returnPressed, this, &MainWindow::confirmPassword);
     connect(m_compass, &CompassRose::bearingClicked, this, &MainWindow::aimAt);
     m_escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escapeShortcut->setContext(Qt::WindowShortcut);
     // Held down, Esc stops once.
     m_escapeShortcut->setAutoRepeat(false);
-    connect(m_escapeShortcut, &QShortcut::activated, this, guarded(&MainWindow::escapePressed));
+    connect(m_escapeShortcut, &QShortcut::activated, this, &MainWindow::escapePressed);
 }
 
 void MainWindow::connectSession()
@@ -310,7 +303,7 @@ void MainWindow::connectSession()
     // The indicator is rewritten from every chunk, reply or not.
     connect(m_session, &RotatorSession::replyReceived, this, &MainWindow::showModemState);
     connect(m_session, &RotatorSession::errorOccurred, this,
-            [this](const QString &message) { showErrorBox(this, message); });
+            [this](const LinkError &error) { showErrorBox(this, wording::describe(error)); });
 }
 
 void MainWindow::setTabOrder()
@@ -401,41 +394,43 @@ void MainWindow::fillPortList()
 void MainWindow::preselectRememberedPort()
 {
     const QString folder = SettingsFolder::location();
-    QStringList problems;
+    QList<SettingsProblem> problems;
     // The path finds the device wherever the list puts it now; the position
     // serves when no path is stored or the path is not listed.
-    const PortPathFile::Loaded remembered = PortPathFile(folder).load();
-    if (remembered.error)
-        problems << QString::fromUtf8(remembered.error->what());
-    if (remembered.damaged) {
-        problems << tr("%1 holds no port path; the port is preselected by its place in the list "
-                       "until a port is selected again.")
-                        .arg(PortPathFile(folder).filePath());
-    }
+    const auto remembered = PortPathFile(folder).load();
+    if (!remembered)
+        problems << remembered.error();
+    const QString path = remembered ? *remembered : QString();
     const QList<QListWidgetItem *> listed =
-        remembered.portPath.isEmpty()
-            ? QList<QListWidgetItem *>()
-            : m_portList->findItems(remembered.portPath, Qt::MatchExactly);
+        path.isEmpty() ? QList<QListWidgetItem *>() : m_portList->findItems(path, Qt::MatchExactly);
     const int pathRow = listed.isEmpty() ? -1 : m_portList->row(listed.first());
     if (pathRow >= 0)
         m_portList->setCurrentRow(pathRow);
-    try {
-        // Read (and made when missing) whatever the path decided.
-        const qint32 index = PortChoiceFile(folder).load();
-        if (pathRow < 0)
-            m_portList->setCurrentRow(index >= 0 && index < m_portList->count() ? index : -1);
-    } catch (const std::exception &error) {
-        problems.prepend(QString::fromUtf8(error.what()));
-    }
+    // Read (and made when missing) whatever the path decided.
+    const auto index = PortChoiceFile(folder).load();
+    if (!index)
+        problems.prepend(index.error());
+    else if (pathRow < 0)
+        m_portList->setCurrentRow(*index >= 0 && *index < m_portList->count() ? *index : -1);
     showSettingsProblems(problems);
 }
 
-void MainWindow::showSettingsProblems(QStringList problems)
+void MainWindow::showSettingsProblems(const QList<SettingsProblem> &problems)
 {
+    QStringList texts;
+    for (const SettingsProblem &problem : problems) {
+        if (problem.reason == SettingsProblem::NotAPortPath) {
+            texts << tr("%1 holds no port path; the port is preselected by its place in the list "
+                        "until a port is selected again.")
+                         .arg(problem.path);
+        } else {
+            texts << wording::describe(problem);
+        }
+    }
     // Both files fail alike when the folder does: one box says it.
-    problems.removeDuplicates();
-    for (const QString &problem : std::as_const(problems))
-        showErrorBox(this, problem);
+    texts.removeDuplicates();
+    for (const QString &text : std::as_const(texts))
+        showErrorBox(this, text);
 }
 
 void MainWindow::selectPort()
@@ -453,14 +448,11 @@ void MainWindow::selectPort()
     // The keys go where the operator works next, never to "Close port".
     m_headingEntry->setFocus(Qt::OtherFocusReason);
     const QString folder = SettingsFolder::location();
-    QStringList problems;
-    if (const std::optional<EInOutError> error = PortPathFile(folder).save(path))
-        problems << QString::fromUtf8(error->what());
-    try {
-        PortChoiceFile(folder).save(m_portList->currentRow());
-    } catch (const std::exception &error) {
-        problems.prepend(QString::fromUtf8(error.what()));
-    }
+    QList<SettingsProblem> problems;
+    if (const auto problem = PortChoiceFile(folder).save(m_portList->currentRow()))
+        problems << *problem;
+    if (const auto problem = PortPathFile(folder).save(path))
+        problems << *problem;
     showSettingsProblems(problems);
 }
 
@@ -583,8 +575,7 @@ void MainWindow::confirmPassword()
         if (check != m_passwordCheck)
             return;
         m_passwordCheck = nullptr;
-        const PasswordVerdict verdict = check->result();
-        runGuarded(this, [this, &verdict] { takePasswordVerdict(verdict); });
+        takePasswordVerdict(check->result());
     });
     check->setFuture(QtConcurrent::run([folder = SettingsFolder::location(), typed] {
         return PowerPassword(folder).check(typed);
@@ -602,11 +593,11 @@ void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
         break;
     case PasswordCheck::Mismatch:
     case PasswordCheck::NotSet:
-        showMessage(this, verdict.message);
+        showMessage(this, wording::describe(verdict));
         break;
     case PasswordCheck::Untrusted:
     case PasswordCheck::Damaged:
-        showMessage(this, verdict.message, QMessageBox::Warning);
+        showMessage(this, wording::describe(verdict), QMessageBox::Warning);
         break;
     }
     closePasswordEntry();

@@ -14,6 +14,7 @@ class LinkLabel;
 class Panel;
 class QAction;
 struct PasswordVerdict;
+struct SettingsProblem;
 template <typename T> class QFutureWatcher;
 class QLabel;
 class QListWidget;
@@ -62,7 +63,7 @@ private:
     void resetModemIndicator();
     void fillPortList();
     void preselectRememberedPort();
-    void showSettingsProblems(QStringList problems);
+    void showSettingsProblems(const QList<SettingsProblem> &problems);
 
     void selectPort();
     void closePort();
