@@ -3,6 +3,7 @@
 #include "compass/CompassGeometry.h"
 #include "widgets/Colors.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,11 +31,29 @@ QPen widePen(const QColor &color, int width)
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The cardinal letters in the operator's language (a German rose has O for
+// east); the bearings stay as they are.
+QString shownText(const QString &text)
+{
+    static const char *const kLetters[] = {
+        QT_TRANSLATE_NOOP("CompassRose", " N "),
+        QT_TRANSLATE_NOOP("CompassRose", " E "),
+        QT_TRANSLATE_NOOP("CompassRose", " S "),
+        QT_TRANSLATE_NOOP("CompassRose", " W "),
+    };
+    for (const char *letter : kLetters) {
+        if (text == QLatin1String(letter))
+            return QCoreApplication::translate("CompassRose", letter);
+    }
+    return text;
+}
+
 void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
                       const CompassGeometry::Label &label)
 {
+    const QString text = shownText(label.text);
     const QFontMetrics metrics = canvas.fontMetrics();
-    const QSize cell(metrics.horizontalAdvance(label.text), metrics.height());
+    const QSize cell(metrics.horizontalAdvance(text), metrics.height());
     const QPoint corner = geometry.labelPosition(label.angle, cell);
 
     canvas.save();
@@ -42,7 +61,7 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     canvas.rotate(-label.escapement / 10.0);
     canvas.fillRect(QRect(QPoint(0, 0), cell), colors::kGray);
     canvas.setPen(colors::kWhite);
-    canvas.drawText(QPoint(0, metrics.ascent()), label.text);
+    canvas.drawText(QPoint(0, metrics.ascent()), text);
     canvas.restore();
 }
 

@@ -51,24 +51,6 @@ constexpr int kLinkFontPx = 15;
 constexpr int kHeadingLabelFontPx = 16;
 constexpr int kHeadingEntryFontPx = 19;
 
-const QString kSelectPortFirst = QStringLiteral("Select a COM port first");
-const QString kNotConnectedMessage = QStringLiteral("Not connected, choose port and select");
-const QString kConfirmPowerOn = QStringLiteral("Are you sure you want to turn ON Dorrick's modem?");
-const QString kConfirmPowerOff =
-    QStringLiteral("Are you sure you want to turn OFF Dorrick's modem?");
-const QString kLabelConnected = QStringLiteral("Connected");
-const QString kLabelDisconnected = QStringLiteral("Not Connected");
-const QString kLabelAtStart = QStringLiteral("Not connected");
-// The label has the width of "Not Connected" to itself: short words only.
-const QString kLabelNoReply = QStringLiteral("No reply");
-const QString kLabelLost = QStringLiteral("Port lost, waiting");
-const QString kLabelReopening = QStringLiteral("Reopening");
-const QString kLabelStalled = QStringLiteral("Line stalled");
-const QString kWifiOn = QStringLiteral("Remote WIFI is ON");
-const QString kWifiOff = QStringLiteral("Remote WIFI is OFF");
-// A blank, "deg", then seven blanks, as the heading label has always shown it.
-const QString kDegreesSuffix = QStringLiteral(" deg       ");
-
 QFont arialPx(int pixelSize)
 {
     QFont font(QStringLiteral("Arial"));
@@ -85,7 +67,7 @@ void showMessage(QWidget *parent, const QString &text,
 
 bool confirm(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+    QMessageBox box(QMessageBox::Question, MainWindow::tr("Confirm"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
@@ -128,7 +110,7 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
     , m_virtualPorts(std::move(virtualPorts))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Ombrel Vora and Rig Control"));
+    setWindowTitle(tr("Ombrel Vora and Rig Control"));
     setFont(arialPx(kWindowFontPx));
 
     createControls();
@@ -180,48 +162,44 @@ void MainWindow::createControls()
     m_headingEntry->setFont(arialPx(kHeadingEntryFontPx));
     m_headingEntry->setValue(0);
 
-    m_anticlockwiseButton = rotatorButton(m_mainPanel, "ColorButton7",
-                                          QStringLiteral("Anticlockwise"), {127, 430, 89, 35});
+    m_anticlockwiseButton =
+        rotatorButton(m_mainPanel, "ColorButton7", tr("Anticlockwise"), {127, 430, 89, 35});
     m_clockwiseButton =
-        rotatorButton(m_mainPanel, "ColorButton8", QStringLiteral("Clockwise"), {230, 430, 75, 35});
-    m_stopButton = rotatorButton(m_mainPanel, "ColorButton9", QStringLiteral("Stop rotate"),
-                                 {322, 430, 75, 34});
-    m_goToButton = rotatorButton(m_mainPanel, "ColorButton10", QStringLiteral("Go to heading"),
-                                 {18, 430, 92, 35});
+        rotatorButton(m_mainPanel, "ColorButton8", tr("Clockwise"), {230, 430, 75, 35});
+    m_stopButton =
+        rotatorButton(m_mainPanel, "ColorButton9", tr("Stop rotate"), {322, 430, 75, 34});
+    m_goToButton =
+        rotatorButton(m_mainPanel, "ColorButton10", tr("Go to heading"), {18, 430, 92, 35});
 
     m_powerPanel = named(new Panel(m_mainPanel), "Panel2");
     m_powerPanel->setGeometry(416, 264, 129, 160);
     m_powerPanel->setColor(colors::kCream);
-    m_modemLabel = named(new QLabel(kWifiOff, m_powerPanel), "Label2");
+    m_modemLabel = named(new QLabel(modemText(false), m_powerPanel), "Label2");
     m_modemLabel->move(21, 68);
     m_modemLabel->adjustSize();
-    m_powerOffButton =
-        powerButton(m_powerPanel, "ColorButton2", QStringLiteral("Power OFF"), {16, 116, 97, 25},
-                    QStringLiteral("This will turn Dorrick's WIFI off"));
-    m_powerOnButton =
-        powerButton(m_powerPanel, "ColorButton1", QStringLiteral("Power ON"), {16, 12, 97, 25},
-                    QStringLiteral("This will create noise in the RX"));
+    m_powerOffButton = powerButton(m_powerPanel, "ColorButton2", tr("Power OFF"), {16, 116, 97, 25},
+                                   tr("This will turn Dorrick's WIFI off"));
+    m_powerOnButton = powerButton(m_powerPanel, "ColorButton1", tr("Power ON"), {16, 12, 97, 25},
+                                  tr("This will create noise in the RX"));
     m_passwordEntry = named(new LabeledEdit(m_powerPanel), "Password");
-    m_passwordEntry->label()->setText(QStringLiteral("Enter password"));
+    m_passwordEntry->label()->setText(tr("Enter password"));
     m_passwordEntry->setEchoMode(QLineEdit::Password);
     m_passwordEntry->setGeometry(16, 64, 97, 22);
     m_passwordEntry->setVisible(false);
-    m_passwordOkButton = named(new QPushButton(QStringLiteral("OK"), m_powerPanel), "Button3");
+    m_passwordOkButton = named(new QPushButton(tr("OK"), m_powerPanel), "Button3");
     m_passwordOkButton->setGeometry(48, 92, 33, 14);
     m_passwordOkButton->setVisible(false);
 
     m_portPanel = named(new Panel(m_mainPanel), "Panel3");
     m_portPanel->setGeometry(416, 24, 129, 209);
     m_portPanel->setColor(colors::kCream);
-    m_connectionLabel = named(new QLabel(kLabelAtStart, m_portPanel), "Label4");
+    m_connectionLabel = named(new QLabel(tr("Not connected"), m_portPanel), "Label4");
     m_connectionLabel->setFont(arialPx(kButtonFontPx));
     m_connectionLabel->move(24, 151);
     m_connectionLabel->adjustSize();
-    m_selectPortButton =
-        named(new QPushButton(QStringLiteral("Select port"), m_portPanel), "Button1");
+    m_selectPortButton = named(new QPushButton(tr("Select port"), m_portPanel), "Button1");
     m_selectPortButton->setGeometry(8, 119, 113, 26);
-    m_closePortButton =
-        named(new QPushButton(QStringLiteral("Close port"), m_portPanel), "Button2");
+    m_closePortButton = named(new QPushButton(tr("Close port"), m_portPanel), "Button2");
     m_closePortButton->setGeometry(8, 174, 113, 25);
     m_closePortButton->setEnabled(false);
     m_portList = named(new QListWidget(m_portPanel), "ListBox1");
@@ -249,11 +227,11 @@ void MainWindow::createControls()
 void MainWindow::createMenu()
 {
     QMenuBar *bar = named(menuBar(), "MainMenu1");
-    m_mainMenu = named(bar->addMenu(QStringLiteral("Menu")), "Settings1");
-    m_exitAction = named(m_mainMenu->addAction(QStringLiteral("Exit")), "Exit3");
-    m_helpMenu = named(bar->addMenu(QStringLiteral("Help")), "Help1");
-    m_helpAction = named(m_helpMenu->addAction(QStringLiteral("Help")), "Help2");
-    m_aboutAction = named(m_helpMenu->addAction(QStringLiteral("About")), "About2");
+    m_mainMenu = named(bar->addMenu(tr("Menu")), "Settings1");
+    m_exitAction = named(m_mainMenu->addAction(tr("Exit")), "Exit3");
+    m_helpMenu = named(bar->addMenu(tr("Help")), "Help1");
+    m_helpAction = named(m_helpMenu->addAction(tr("Help")), "Help2");
+    m_aboutAction = named(m_helpMenu->addAction(tr("About")), "About2");
     createAimingMenus();
 }
 
@@ -436,7 +414,7 @@ void MainWindow::showSettingsProblems(const QList<SettingsProblem> &problems)
 void MainWindow::selectPort()
 {
     if (m_portList->currentRow() < 0 || m_portList->selectedItems().isEmpty()) {
-        showMessage(this, kSelectPortFirst);
+        showMessage(this, tr("Select a COM port first"));
         return;
     }
     // The list shows the ports' paths.
@@ -465,7 +443,7 @@ bool MainWindow::checkConnected()
 {
     if (m_session->isConnected())
         return true;
-    showMessage(this, kNotConnectedMessage);
+    showMessage(this, tr("Not connected, choose port and select"));
     return false;
 }
 
@@ -546,12 +524,12 @@ void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
 
 void MainWindow::askForPowerOn()
 {
-    askForPowerPassword(kConfirmPowerOn, true);
+    askForPowerPassword(tr("Are you sure you want to turn ON Dorrick's modem?"), true);
 }
 
 void MainWindow::askForPowerOff()
 {
-    askForPowerPassword(kConfirmPowerOff, false);
+    askForPowerPassword(tr("Are you sure you want to turn OFF Dorrick's modem?"), false);
 }
 
 void MainWindow::confirmPassword()
@@ -641,10 +619,35 @@ void MainWindow::openMakerPage()
     help::openMakerPage();
 }
 
+QString MainWindow::linkStateText(RotatorSession::LinkState state)
+{
+    // The label has the width of "Not Connected" to itself: short words only.
+    using State = RotatorSession::LinkState;
+    switch (state) {
+    case State::Closed:
+        break;
+    case State::Connected:
+        return tr("Connected");
+    case State::NoReply:
+        return tr("No reply");
+    case State::Lost:
+        return tr("Port lost, waiting");
+    case State::Reopening:
+        return tr("Reopening");
+    case State::Stalled:
+        return tr("Line stalled");
+    }
+    return tr("Not Connected");
+}
+
+QString MainWindow::modemText(bool on)
+{
+    return on ? tr("Remote WIFI is ON") : tr("Remote WIFI is OFF");
+}
+
 void MainWindow::showLinkState(RotatorSession::LinkState state)
 {
     using State = RotatorSession::LinkState;
-    QString text = kLabelDisconnected;
     bool canSelect = true;
     bool canClose = true;
     switch (state) {
@@ -652,28 +655,23 @@ void MainWindow::showLinkState(RotatorSession::LinkState state)
         canClose = false;
         break;
     case State::Connected:
-        text = kLabelConnected;
         canSelect = false;
         break;
     case State::NoReply:
-        text = kLabelNoReply;
         canSelect = false;
         break;
     case State::Lost:
         // Waiting for the device to come back; "Close port" ends the wait,
         // "Select port" opens another (or the same) port now.
-        text = kLabelLost;
         break;
     case State::Reopening:
-        text = kLabelReopening;
         break;
     case State::Stalled:
         // Open, but the line takes no bytes: closing it is the way out.
-        text = kLabelStalled;
         canSelect = false;
         break;
     }
-    m_connectionLabel->setText(text);
+    m_connectionLabel->setText(linkStateText(state));
     m_connectionLabel->adjustSize();
     enableKeepingFocus(m_selectPortButton, canSelect);
     enableKeepingFocus(m_closePortButton, canClose);
@@ -692,13 +690,14 @@ void MainWindow::showModemState()
 {
     const bool on = m_session->modemOn();
     m_powerPanel->setColor(on ? colors::kRed : colors::kCream);
-    m_modemLabel->setText(on ? kWifiOn : kWifiOff);
+    m_modemLabel->setText(modemText(on));
     m_modemLabel->adjustSize();
 }
 
 void MainWindow::showHeadingText(const QString &text)
 {
-    m_headingLabel->setText(text + kDegreesSuffix);
+    // A blank, "deg", then seven blanks, as the heading label has always shown it.
+    m_headingLabel->setText(text + tr(" deg       "));
     m_headingLabel->adjustSize();
 }
 

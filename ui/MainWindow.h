@@ -46,6 +46,11 @@ public:
     // The one-time start-up work (port list, preselection) has run.
     bool hasActivated() const { return m_activated; }
 
+    // What the connection label says in each state of the link, and the modem
+    // label with the modem on or off.
+    static QString linkStateText(RotatorSession::LinkState state);
+    static QString modemText(bool on);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
