@@ -90,7 +90,8 @@ QStringList clippedCaptions(const QWidget *top)
         placed << button;
     for (const QWidget *widget : std::as_const(placed)) {
         const QWidget *parent = widget->parentWidget();
-        if (widget->isVisibleTo(top) && parent && !parent->contentsRect().contains(widget->geometry())) {
+        if (widget->isVisibleTo(top) && parent &&
+            !parent->contentsRect().contains(widget->geometry())) {
             faults << QStringLiteral("%1 at %2,%3 %4x%5 runs out of %6 (%7x%8)")
                           .arg(describe(widget))
                           .arg(widget->x())
@@ -198,6 +199,10 @@ void TestCaptionsFit::mainWindow()
         panel.modemLabel->adjustSize();
         faults << clippedCaptions(panel.powerPanel);
     }
+    // The widest heading the digits show, with the unit after it.
+    Q_EMIT panel.session.headingTextChanged(QStringLiteral("359"));
+    QVERIFY(panel.headingLabel->text().startsWith(QStringLiteral("359")));
+    faults << clippedCaptions(panel.mainPanel);
     panel.passwordEntry->setVisible(true);
     panel.passwordOkButton->setVisible(true);
     faults << clippedCaptions(panel.powerPanel);
