@@ -2,6 +2,7 @@
 
 #include "app/TerminationSignals.h"
 #include "rotator/RotatorSession.h"
+#include "wording/LinkWording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,10 +12,9 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("HeadlessPanel", text);
-}
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(HeadlessPanel)
+};
 
 void say(const QString &line)
 {
@@ -37,24 +37,25 @@ void reportLinkState(RotatorSession::LinkState state, RotatorSession::LinkState 
     switch (state) {
     case State::Connected:
         say(before == State::NoReply || before == State::Stalled
-                ? tr("%1: the controller answers again").arg(path)
-                : tr("%1 is open; polling the controller").arg(path));
+                ? Words::tr("%1: the controller answers again").arg(path)
+                : Words::tr("%1 is open; polling the controller").arg(path));
         break;
     case State::NoReply:
-        say(tr("%1: no reply from the controller").arg(path));
+        say(Words::tr("%1: no reply from the controller").arg(path));
         break;
     case State::Lost:
-        say(before == State::Closed ? tr("waiting for %1").arg(path)
-                                    : tr("%1 is gone; waiting for it to come back").arg(path));
+        say(before == State::Closed
+                ? Words::tr("waiting for %1").arg(path)
+                : Words::tr("%1 is gone; waiting for it to come back").arg(path));
         break;
     case State::Reopening:
-        say(tr("%1 is back; opening it again").arg(path));
+        say(Words::tr("%1 is back; opening it again").arg(path));
         break;
     case State::Stalled:
-        say(tr("%1: the line takes no bytes (stalled)").arg(path));
+        say(Words::tr("%1: the line takes no bytes (stalled)").arg(path));
         break;
     case State::Closed:
-        say(tr("%1 closed").arg(path));
+        say(Words::tr("%1 closed").arg(path));
         break;
     }
 }
@@ -73,10 +74,13 @@ int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &p
                      });
     QObject::connect(&session, &RotatorSession::headingLiveChanged, &app, [&session](bool live) {
         if (live)
-            say(tr("heading %1").arg(session.currentHeading()));
+            say(Words::tr("heading %1").arg(session.currentHeading()));
     });
     QObject::connect(&session, &RotatorSession::errorOccurred, &app,
-                     [](const QString &message) { say(message); });
+                     [](const LinkError &error) { say(wording::describe(error)); });
+    QObject::connect(&session, &RotatorSession::reopenFailed, &app, [](const LinkError &error) {
+        say(Words::tr("%1; trying again").arg(wording::describe(error)));
+    });
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app,

@@ -1,6 +1,9 @@
 #include "app/PasswordCommand.h"
 
 #include "settings/PowerPassword.h"
+#include "wording/SettingsWording.h"
+
+#include <QCoreApplication>
 
 #include <QStringDecoder>
 
@@ -11,11 +14,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(PasswordCommand)
+};
 
 // Longer lines are refused rather than cut, so nothing typed is lost silently.
 constexpr size_t kMaxPasswordBytes = 1023;
@@ -84,14 +90,18 @@ extern "C" void restoreTerminalAndDie(int signalNumber)
     ::raise(signalNumber);
 }
 
+// Switches the terminal's echo off for as long as it lives; failed() says
+// when it could not, and why.
 class EchoOff {
 public:
     explicit EchoOff(int fd)
         : m_fd(fd)
     {
-        if (::tcgetattr(fd, &g_savedTermios) != 0)
-            throw std::runtime_error(std::string("Cannot read the terminal settings: ") +
-                                     std::strerror(errno));
+        if (::tcgetattr(fd, &g_savedTermios) != 0) {
+            m_failure = Failure::CannotRead;
+            m_errorCode = errno;
+            return;
+        }
         struct sigaction action {};
         action.sa_handler = restoreTerminalAndDie;
         sigemptyset(&action.sa_mask);
@@ -104,15 +114,30 @@ public:
         quiet.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
         // Flush type-ahead: it was typed (and shown) before echo went off.
         if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
-            const int error = errno;
+            m_failure = Failure::CannotSwitch;
+            m_errorCode = errno;
             restore();
-            throw std::runtime_error(std::string("Cannot switch the terminal echo off: ") +
-                                     std::strerror(error));
         }
     }
     ~EchoOff() { restore(); }
     EchoOff(const EchoOff &) = delete;
     EchoOff &operator=(const EchoOff &) = delete;
+
+    // Why echo is still on; empty when it is off.
+    QString failed() const
+    {
+        switch (m_failure) {
+        case Failure::None:
+            break;
+        case Failure::CannotRead:
+            return Words::tr("Cannot read the terminal settings: %1")
+                .arg(wording::systemErrorText(m_errorCode));
+        case Failure::CannotSwitch:
+            return Words::tr("Cannot switch the terminal echo off: %1")
+                .arg(wording::systemErrorText(m_errorCode));
+        }
+        return QString();
+    }
 
 private:
     void restore()
@@ -125,22 +150,26 @@ private:
             ::sigaction(kTerminatingSignals[i], &m_oldActions[i], nullptr);
     }
 
+    enum class Failure { None, CannotRead, CannotSwitch };
+
     int m_fd;
+    Failure m_failure = Failure::None;
+    int m_errorCode = 0;
     std::array<struct sigaction, kTerminatingSignals.size()> m_oldActions{};
 };
 
-int refuse(const char *message)
+int refuse(const QString &message)
 {
-    std::fprintf(stderr, "ombrelbeam: %s\n", message);
+    std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(message));
     return 1;
 }
 
 // Reads one line; on a terminal it prompts with echo off. Returns an error
-// message, or nullptr when line holds the input.
-const char *readSecret(SecretLine &line, bool terminal, const char *prompt)
+// message, or an empty one when line holds the input.
+QString readSecret(SecretLine &line, bool terminal, const QString &prompt)
 {
     if (terminal) {
-        std::fputs(prompt, stderr);
+        std::fputs(qPrintable(prompt), stderr);
         std::fflush(stderr);
     }
     const SecretLine::Result result = line.read(STDIN_FILENO);
@@ -150,13 +179,14 @@ const char *readSecret(SecretLine &line, bool terminal, const char *prompt)
     }
     switch (result) {
     case SecretLine::Result::Line:
-        return nullptr;
+        return QString();
     case SecretLine::Result::TooLong:
-        return "the power password is too long (at most 1023 bytes)";
+        return Words::tr("the power password is too long (at most %1 bytes)")
+            .arg(kMaxPasswordBytes);
     case SecretLine::Result::ReadError:
         break;
     }
-    return "cannot read the power password from standard input";
+    return Words::tr("cannot read the power password from standard input");
 }
 
 } // namespace
@@ -166,24 +196,24 @@ int runSetPowerPassword(const QString &folder)
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     SecretLine first;
     SecretLine second;
-    try {
-        if (terminal) {
-            EchoOff echoOff(STDIN_FILENO);
-            if (const char *error = readSecret(first, true, "New power password: "))
-                return refuse(error);
-            if (first.size() > 0) {
-                if (const char *error = readSecret(second, true, "Repeat it: "))
-                    return refuse(error);
-            }
-        } else if (const char *error = readSecret(first, false, nullptr)) {
+    if (terminal) {
+        EchoOff echoOff(STDIN_FILENO);
+        if (const QString failure = echoOff.failed(); !failure.isEmpty())
+            return refuse(failure);
+        if (const QString error = readSecret(first, true, Words::tr("New power password: "));
+            !error.isEmpty())
             return refuse(error);
+        if (first.size() > 0) {
+            if (const QString error = readSecret(second, true, Words::tr("Repeat it: "));
+                !error.isEmpty())
+                return refuse(error);
         }
-    } catch (const std::runtime_error &error) {
-        return refuse(error.what());
+    } else if (const QString error = readSecret(first, false, QString()); !error.isEmpty()) {
+        return refuse(error);
     }
 
     if (terminal && first.size() > 0 && !(first == second))
-        return refuse("the two entries differ; nothing was stored");
+        return refuse(Words::tr("the two entries differ; nothing was stored"));
 
     // The panel compares Unicode text, so the bytes must be valid UTF-8.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -195,23 +225,21 @@ int runSetPowerPassword(const QString &folder)
     };
     if (badEncoding) {
         wipe();
-        return refuse("the power password is not valid UTF-8 text; nothing was stored");
+        return refuse(Words::tr("the power password is not valid UTF-8 text; nothing was stored"));
     }
     // Empty, or a control character (a NUL byte, a tab, an escape, DEL...) that
     // could never be typed into the panel's entry.
-    if (const QString problem = PowerPassword::problemWith(password); !problem.isEmpty()) {
+    if (const std::optional<SettingsProblem> problem = PowerPassword::problemWith(password)) {
         wipe();
-        return refuse(qPrintable(problem + QStringLiteral("; nothing was stored")));
+        return refuse(Words::tr("%1; nothing was stored").arg(wording::describe(*problem)));
     }
 
     const PowerPassword store(folder);
-    try {
-        store.store(password);
-    } catch (const std::runtime_error &error) {
-        wipe();
-        return refuse(error.what());
-    }
+    const std::optional<SettingsProblem> problem = store.store(password);
     wipe();
-    std::printf("Power password hash stored in %s\n", qPrintable(store.filePath()));
+    if (problem)
+        return refuse(wording::describe(*problem));
+    std::printf("%s\n",
+                qPrintable(Words::tr("Power password hash stored in %1").arg(store.filePath())));
     return 0;
 }

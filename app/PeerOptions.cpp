@@ -6,10 +6,9 @@ namespace startup {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PeerOptions", text);
-}
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(PeerOptions)
+};
 
 QString defaultPortOf(const QString &option)
 {
@@ -49,24 +48,28 @@ QString describeAddressError(const net::ListenAddressError &error, const QString
     using Kind = net::ListenAddressError::Kind;
     switch (error.kind) {
     case Kind::Empty:
-        return tr("expected [HOST:]PORT, such as %1 or 127.0.0.1:%1").arg(defaultPortOf(option));
+        return Words::tr("expected [HOST:]PORT, such as %1 or 127.0.0.1:%1")
+            .arg(defaultPortOf(option));
     case Kind::BadPort:
-        return tr("the port must be a number from 1 to 65535");
+        return Words::tr("the port must be a number from 1 to 65535");
     case Kind::MissingHost:
-        return tr("the address before the colon is missing");
+        return Words::tr("the address before the colon is missing");
     case Kind::UnbracketedIPv6:
-        return tr("an IPv6 address goes in brackets, such as [::1]:%1").arg(defaultPortOf(option));
+        return Words::tr("an IPv6 address goes in brackets, such as [::1]:%1")
+            .arg(defaultPortOf(option));
     case Kind::BadBrackets:
-        return tr("expected [IPv6 address]:PORT, such as [::1]:%1").arg(defaultPortOf(option));
+        return Words::tr("expected [IPv6 address]:PORT, such as [::1]:%1")
+            .arg(defaultPortOf(option));
     case Kind::EmptyBrackets:
-        return tr("the brackets hold no address (write [::1] for this machine alone, [::] for "
-                  "every interface)");
+        return Words::tr(
+            "the brackets hold no address (write [::1] for this machine alone, [::] for "
+            "every interface)");
     case Kind::NotIPv4:
-        return tr("%1 is no IPv4 address (four numbers from 0 to 255 with dots, such as "
-                  "192.168.1.20; names other than localhost are not looked up)")
+        return Words::tr("%1 is no IPv4 address (four numbers from 0 to 255 with dots, such as "
+                         "192.168.1.20; names other than localhost are not looked up)")
             .arg(error.host);
     case Kind::NotIPv6:
-        return tr("%1 is no IPv6 address").arg(error.host);
+        return Words::tr("%1 is no IPv6 address").arg(error.host);
     }
     return QString();
 }
@@ -77,14 +80,15 @@ QString describeListenFailure(QAbstractSocket::SocketError error, const QString 
     switch (error) {
     case QAbstractSocket::AddressInUseError:
         return option == u"n1mm"
-                   ? tr("the address is in use (another program, or another panel, takes rotor "
-                        "messages there)")
-                   : tr("the address is in use (another rotctld, or another panel, listens "
-                        "there)");
+                   ? Words::tr(
+                         "the address is in use (another program, or another panel, takes rotor "
+                         "messages there)")
+                   : Words::tr("the address is in use (another rotctld, or another panel, listens "
+                               "there)");
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return tr("that is not an address of this machine");
+        return Words::tr("that is not an address of this machine");
     case QAbstractSocket::SocketAccessError:
-        return tr("not allowed (ports below 1024 need special rights)");
+        return Words::tr("not allowed (ports below 1024 need special rights)");
     default:
         return systemText;
     }
@@ -92,8 +96,8 @@ QString describeListenFailure(QAbstractSocket::SocketError error, const QString 
 
 QString everyInterfaceWarning()
 {
-    return tr("listening on every interface: anyone who can reach this machine can turn the "
-              "antenna; let a firewall admit only the machines that should");
+    return Words::tr("listening on every interface: anyone who can reach this machine can turn the "
+                     "antenna; let a firewall admit only the machines that should");
 }
 
 } // namespace startup

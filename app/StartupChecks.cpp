@@ -165,8 +165,10 @@ void reportMissingPorts(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path)) {
-            std::fprintf(stderr, "ombrelbeam: --port %s: no such file; it is not offered\n",
-                         qPrintable(QDir::toNativeSeparators(path)));
+            std::fprintf(stderr, "ombrelbeam: --port %s: %s\n",
+                         qPrintable(QDir::toNativeSeparators(path)),
+                         qPrintable(QCoreApplication::translate(
+                             "startup", "no such file; it is not offered")));
         }
     }
 }

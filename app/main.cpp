@@ -7,14 +7,15 @@
 #include "app/StartupChecks.h"
 #include "app/StationCommand.h"
 #include "app/TerminationSignals.h"
+#include "app/Translations.h"
 #include "net/ListenAddress.h"
 #include "net/N1mmReceiver.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
-#include "settings/ConfigFolder.h"
-#include "ui/AboutDialog.h"
+#include "settings/SettingsFolder.h"
 #include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
+#include "wording/SettingsWording.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -58,10 +59,9 @@ bool hasOption(int argc, char *argv[], const char *option)
 // asked for, or a --headless start without what it needs.
 constexpr int kServingStartFailed = 2;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 void sayAbout(const char *option, const QString &value, const QString &what)
 {
@@ -101,7 +101,7 @@ std::unique_ptr<Server> startServing(const char *option, RotatorSession *session
     auto server = std::make_unique<Server>(session);
     if (!server->listen(address->host, address->port)) {
         sayAbout(option, net::describeListenAddress(*address),
-                 tr("cannot listen there: %1")
+                 Words::tr("cannot listen there: %1")
                      .arg(startup::describeListenFailure(
                          listenError(*server), server->errorString(), QLatin1String(option))));
         return nullptr;
@@ -126,11 +126,14 @@ int main(int argc, char *argv[])
     if (!noWindow || hasOption(argc, argv, "--headless"))
         TerminationSignals::install();
     // Qt would abort (status 134) without a display; say so and stop instead.
-    if (!noWindow) {
-        if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty()) {
-            std::fputs(qPrintable(startup::noDisplayMessage(reason)), stderr);
-            return 1;
-        }
+    if (!noWindow && !startup::missingDisplayReason(argc, argv).isEmpty()) {
+        // Said in the operator's language: an application object for the
+        // translations alone, as the window's cannot be made.
+        QCoreApplication words(argc, argv);
+        startup::installTranslations(words);
+        std::fputs(qPrintable(startup::noDisplayMessage(startup::missingDisplayReason(argc, argv))),
+                   stderr);
+        return 1;
     }
     std::unique_ptr<QCoreApplication> app;
     if (noWindow)
@@ -139,49 +142,55 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));
+    // Before any text is made: the command line's help is translated too.
+    startup::installTranslations(*app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(tr("Control panel for the remote antenna rotator."));
+    parser.setApplicationDescription(Words::tr("Control panel for the remote antenna rotator."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        tr("Also offer the serial device at <path> (a virtual port), if it exists."),
-        QStringLiteral("path"));
+        Words::tr("Also offer the serial device at <path> (a virtual port), if it exists."),
+        Words::tr("path"));
     const QCommandLineOption openOption(
         QStringLiteral("open"),
-        tr("Open the serial port at <path> at start, as \"Select port\" would (it is offered "
-           "in the list as with --port). With --headless, a port that cannot be opened yet is "
-           "waited for, as a lost one is."),
-        QStringLiteral("path"));
+        Words::tr(
+            "Open the serial port at <path> at start, as \"Select port\" would (it is offered "
+            "in the list as with --port). With --headless, a port that cannot be opened yet is "
+            "waited for, as a lost one is."),
+        Words::tr("path"));
     const QCommandLineOption headlessOption(
         QStringLiteral("headless"),
-        tr("Run without a window and without a display, on a machine beside the controller: "
-           "the serial port of --open, steered through --rotctld or --n1mm (one at least). "
-           "Logs to standard error; SIGTERM ends it cleanly."));
+        Words::tr("Run without a window and without a display, on a machine beside the controller: "
+                  "the serial port of --open, steered through --rotctld or --n1mm (one at least). "
+                  "Logs to standard error; SIGTERM ends it cleanly."));
     const QCommandLineOption setPasswordOption(
         QStringLiteral("set-power-password"),
-        tr("Set the password that guards the remote power commands, then exit."));
+        Words::tr("Set the password that guards the remote power commands, then exit."));
     const QCommandLineOption rotctldOption(
         QStringLiteral("rotctld"),
-        tr("Let other programs (gpredict, rotctl -m 2, loggers) steer the antenna through "
-           "Hamlib's rotctld protocol on TCP. [host:]port: a port alone listens on 127.0.0.1; "
-           "--rotctld with no value means 127.0.0.1:4533; the host is an IPv4 address "
-           "(0.0.0.0: every interface) or an IPv6 address in brackets ([::1]:4533; [::]: every "
-           "interface). Anyone who can reach the port can turn the antenna: keep it on "
-           "127.0.0.1 unless a firewall or an SSH tunnel guards it."),
-        QStringLiteral("[host:]port"));
+        Words::tr(
+            "Let other programs (gpredict, rotctl -m 2, loggers) steer the antenna through "
+            "Hamlib's rotctld protocol on TCP. [host:]port: a port alone listens on 127.0.0.1; "
+            "--rotctld with no value means 127.0.0.1:4533; the host is an IPv4 address "
+            "(0.0.0.0: every interface) or an IPv6 address in brackets ([::1]:4533; [::]: every "
+            "interface). Anyone who can reach the port can turn the antenna: keep it on "
+            "127.0.0.1 unless a firewall or an SSH tunnel guards it."),
+        Words::tr("[host:]port"));
     const QCommandLineOption n1mmOption(
         QStringLiteral("n1mm"),
-        tr("Take the rotor messages of N1MM Logger+ and compatible contest loggers by UDP (go "
-           "to a heading, stop). [host:]port as for --rotctld; --n1mm with no value means "
-           "127.0.0.1:12040. Anyone who can reach the port can turn the antenna: keep it on "
-           "127.0.0.1 unless a firewall guards it."),
-        QStringLiteral("[host:]port"));
+        Words::tr(
+            "Take the rotor messages of N1MM Logger+ and compatible contest loggers by UDP (go "
+            "to a heading, stop). [host:]port as for --rotctld; --n1mm with no value means "
+            "127.0.0.1:12040. Anyone who can reach the port can turn the antenna: keep it on "
+            "127.0.0.1 unless a firewall guards it."),
+        Words::tr("[host:]port"));
     const QCommandLineOption n1mmRotorOption(
         QStringLiteral("n1mm-rotor"),
-        tr("Take only the N1MM rotor messages for the rotor called <name> (letter case aside)."),
-        QStringLiteral("name"));
+        Words::tr(
+            "Take only the N1MM rotor messages for the rotor called <name> (letter case aside)."),
+        Words::tr("name"));
     parser.addOption(portOption);
     parser.addOption(openOption);
     parser.addOption(rotctldOption);
@@ -191,41 +200,41 @@ int main(int argc, char *argv[])
     parser.addOption(setPasswordOption);
     const QCommandLineOption setStationOption(
         QStringLiteral("set-station"),
-        QCoreApplication::translate("main", "Set where the antenna stands, then exit: a Maidenhead "
-                                            "locator (JN58td) or coordinates (\"48.15, 11.58\" or "
-                                            "\"48.15N 11.58E\")."),
-        QCoreApplication::translate("main", "place"));
+        Words::tr("Set where the antenna stands, then exit: a Maidenhead "
+                  "locator (JN58td) or coordinates (\"48.15, 11.58\" or "
+                  "\"48.15N 11.58E\")."),
+        Words::tr("place"));
     parser.addOption(setStationOption);
     if (!startup::processCommandLine(
             parser, startup::withPeerOptionDefaults(QCoreApplication::arguments())))
         return 1;
 
-    QString folderError;
-    const bool folderUsable = settings::ensureConfigFolder(&folderError);
+    const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();
     // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
-        return runSetPowerPassword(settings::configFolder());
+        return runSetPowerPassword(SettingsFolder::location());
     // Unquoted coordinates arrive in two pieces: 48.15N 11.58E.
     if (parser.isSet(setStationOption))
         return runSetStation(
-            settings::configFolder(),
+            SettingsFolder::location(),
             (QStringList{parser.value(setStationOption)} + parser.positionalArguments())
                 .join(QLatin1Char(' ')));
-    if (!folderUsable)
-        std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(folderError));
+    if (folderProblem)
+        std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(wording::describe(*folderProblem)));
 
     const bool headless = parser.isSet(headlessOption);
     if (headless && (!parser.isSet(openOption) ||
                      (!parser.isSet(rotctldOption) && !parser.isSet(n1mmOption)))) {
-        std::fprintf(stderr, "ombrelbeam: %s\n",
-                     qPrintable(tr("--headless needs --open PATH (the controller's serial port) "
-                                   "and --rotctld or --n1mm (what steers it)")));
+        std::fprintf(
+            stderr, "ombrelbeam: %s\n",
+            qPrintable(Words::tr("--headless needs --open PATH (the controller's serial port) "
+                                 "and --rotctld or --n1mm (what steers it)")));
         return kServingStartFailed;
     }
 
     if (parser.isSet(n1mmRotorOption) && !parser.isSet(n1mmOption))
         std::fprintf(stderr, "ombrelbeam: %s\n",
-                     qPrintable(tr("--n1mm-rotor has no effect without --n1mm")));
+                     qPrintable(Words::tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
     std::unique_ptr<RotctldServer> rotctld;
@@ -252,8 +261,6 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
                      [] { QCoreApplication::exit(0); });
-    // One About box made at start and never shown; "About" makes its own each time.
-    AboutDialog hiddenAbout(&window);
     FirstPaintReport::installIfAsked(&window);
     PaintReport::installIfAsked(&window);
     window.show();

@@ -3,6 +3,7 @@
 
 #include "compass/CompassRose.h"
 #include "widgets/ColorButton.h"
+#include "widgets/Colors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,24 +17,24 @@
 
 namespace {
 
-constexpr int Side = 379;
-constexpr int Warmup = 20;
-constexpr int Runs = 500;
+constexpr int kSide = 379;
+constexpr int kWarmup = 20;
+constexpr int kRuns = 500;
 
 double medianMicroseconds(const std::function<void(int)> &once)
 {
-    for (int i = 0; i < Warmup; ++i)
+    for (int i = 0; i < kWarmup; ++i)
         once(i);
     std::vector<qint64> times;
-    times.reserve(Runs);
+    times.reserve(kRuns);
     QElapsedTimer timer;
-    for (int i = 0; i < Runs; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         timer.start();
         once(i);
         times.push_back(timer.nsecsElapsed());
     }
-    std::nth_element(times.begin(), times.begin() + Runs / 2, times.end());
-    return times[Runs / 2] / 1000.0;
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2] / 1000.0;
 }
 
 } // namespace
@@ -43,8 +44,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     CompassRose rose;
-    rose.resize(Side, Side);
-    QImage roseImage(Side, Side, QImage::Format_ARGB32_Premultiplied);
+    rose.resize(kSide, kSide);
+    QImage roseImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     const double rosePaint = medianMicroseconds([&](int run) {
         rose.setHeading(quint16(1 + run % 360));
         rose.render(&roseImage);
@@ -56,12 +57,12 @@ int main(int argc, char *argv[])
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     button.setFont(font);
-    button.setBackColor(clCream);
-    button.setHoverColor(clRed);
+    button.setBackColor(colors::kCream);
+    button.setHoverColor(colors::kRed);
     QImage buttonImage(button.size(), QImage::Format_ARGB32_Premultiplied);
     const double face = medianMicroseconds([&](int) { button.render(&buttonImage); });
 
-    std::printf("compass rose, %d px, median of %d paints: %.1f us\n", Side, Runs, rosePaint);
-    std::printf("colour button, 89 x 35 px, median of %d paints: %.1f us\n", Runs, face);
+    std::printf("compass rose, %d px, median of %d paints: %.1f us\n", kSide, kRuns, rosePaint);
+    std::printf("colour button, 89 x 35 px, median of %d paints: %.1f us\n", kRuns, face);
     return 0;
 }

@@ -69,7 +69,7 @@ struct ThreadFigure {
     double wakeUpsPerSecond = 0;
 };
 
-struct Result {
+struct Measurement {
     Panel panel;
     QString failure;
     double seconds = 0;
@@ -265,9 +265,9 @@ QString clickSelectPort(QByteArray *windowId)
     return {};
 }
 
-Result measure(const Panel &panel, const QString &sim, int seconds, int quietSeconds)
+Measurement measure(const Panel &panel, const QString &sim, int seconds, int quietSeconds)
 {
-    Result result;
+    Measurement result;
     result.panel = panel;
     QTemporaryDir dir;
     // The link has a folder of its own: the panel watches the device's folder.
@@ -290,7 +290,7 @@ Result measure(const Panel &panel, const QString &sim, int seconds, int quietSec
     // Preselect the simulator's port: it comes after the machine's own devices.
     const QString settings = dir.filePath(QStringLiteral("config/Tavrin"));
     QDir().mkpath(settings);
-    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+    PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -398,7 +398,7 @@ void printRow(const QString &name, const QStringList &cells)
     std::printf("\n");
 }
 
-void printResults(const QList<Result> &results, int seconds, int quietSeconds,
+void printResults(const QList<Measurement> &results, int seconds, int quietSeconds,
                   const QString &serverShm)
 {
     std::printf("Idle cost: the panel's window on %s (MIT-SHM: %s) polls ombrelbeam-sim on a\n"
@@ -406,33 +406,34 @@ void printResults(const QList<Result> &results, int seconds, int quietSeconds,
                 "over %d s, from %d s after the click\n",
                 qgetenv("DISPLAY").constData(), qPrintable(serverShm), seconds, quietSeconds);
     QStringList labels;
-    for (const Result &result : results)
+    for (const Measurement &result : results)
         labels.append(result.panel.label);
     printRow(QString(), labels);
 
-    auto row = [&](const QString &name, const std::function<QString(const Result &)> &cell) {
+    auto row = [&](const QString &name, const std::function<QString(const Measurement &)> &cell) {
         QStringList cells;
-        for (const Result &result : results)
+        for (const Measurement &result : results)
             cells.append(result.failure.isEmpty() ? cell(result) : QStringLiteral("-"));
         printRow(name, cells);
     };
-    row(QStringLiteral("measured for"),
-        [](const Result &r) { return QString::number(r.seconds, 'f', 1) + QStringLiteral(" s"); });
+    row(QStringLiteral("measured for"), [](const Measurement &r) {
+        return QString::number(r.seconds, 'f', 1) + QStringLiteral(" s");
+    });
     row(QStringLiteral("CPU, % of one core (utime+stime)"),
-        [](const Result &r) { return QString::number(r.cpuShareTicks, 'f', 3) + " %"; });
-    row(QStringLiteral("CPU, % of one core (run time)"), [](const Result &r) {
+        [](const Measurement &r) { return QString::number(r.cpuShareTicks, 'f', 3) + " %"; });
+    row(QStringLiteral("CPU, % of one core (run time)"), [](const Measurement &r) {
         return r.cpuShareRunTime < 0 ? QStringLiteral("n/a")
                                      : QString::number(r.cpuShareRunTime, 'f', 3) + " %";
     });
     row(QStringLiteral("wake-ups/s, whole process"),
-        [](const Result &r) { return QString::number(r.wakeUpsPerSecond, 'f', 2); });
+        [](const Measurement &r) { return QString::number(r.wakeUpsPerSecond, 'f', 2); });
     row(QStringLiteral("  of which voluntary"),
-        [](const Result &r) { return QString::number(r.voluntaryPerSecond, 'f', 2); });
+        [](const Measurement &r) { return QString::number(r.voluntaryPerSecond, 'f', 2); });
 
     // One row per thread name; a name that occurs twice in a process gets #2.
     QStringList names;
     QList<QMap<QString, double>> perResult;
-    for (const Result &result : results) {
+    for (const Measurement &result : results) {
         QMap<QString, double> byName;
         for (const ThreadFigure &thread : result.threads) {
             QString name = thread.name;
@@ -457,8 +458,8 @@ void printResults(const QList<Result> &results, int seconds, int quietSeconds,
         printRow(QStringLiteral("  thread ") + name, cells);
     }
     row(QStringLiteral("polls / replies (simulator's log)"),
-        [](const Result &r) { return QStringLiteral("%1 / %2").arg(r.polls).arg(r.replies); });
-    row(QStringLiteral("widget paints (program's report)"), [](const Result &r) {
+        [](const Measurement &r) { return QStringLiteral("%1 / %2").arg(r.polls).arg(r.replies); });
+    row(QStringLiteral("widget paints (program's report)"), [](const Measurement &r) {
         if (!r.paintsReported)
             return QStringLiteral("n/a");
         qsizetype total = 0;
@@ -466,12 +467,12 @@ void printResults(const QList<Result> &results, int seconds, int quietSeconds,
             total += count;
         return QString::number(total);
     });
-    row(QStringLiteral("keyboard focus in its window"), [](const Result &r) {
+    row(QStringLiteral("keyboard focus in its window"), [](const Measurement &r) {
         return r.keyboardFocus ? QStringLiteral("yes") : QStringLiteral("no");
     });
     row(QStringLiteral("X shared-memory images mapped"),
-        [](const Result &r) { return r.sharedImages; });
-    for (const Result &result : results) {
+        [](const Measurement &r) { return r.sharedImages; });
+    for (const Measurement &result : results) {
         if (!result.failure.isEmpty() || result.paints.isEmpty())
             continue;
         QStringList widgets;
@@ -480,14 +481,14 @@ void printResults(const QList<Result> &results, int seconds, int quietSeconds,
         std::printf("  %s painted: %s\n", qPrintable(result.panel.label),
                     qPrintable(widgets.join(QStringLiteral(", "))));
     }
-    for (const Result &result : results) {
+    for (const Measurement &result : results) {
         if (!result.failure.isEmpty())
             std::printf("  %s: %s\n", qPrintable(result.panel.label), qPrintable(result.failure));
         else if (!result.threadNote.isEmpty())
             std::printf("  %s: %s\n", qPrintable(result.panel.label),
                         qPrintable(result.threadNote));
     }
-    for (const Result &result : results)
+    for (const Measurement &result : results)
         std::printf("  %s = %s\n", qPrintable(result.panel.label), qPrintable(result.panel.path));
 }
 
@@ -555,11 +556,11 @@ int main(int argc, char *argv[])
                               : extensions.contains(" MIT-SHM ") ? QStringLiteral("offered")
                                                                  : QStringLiteral("NOT offered");
 
-    QList<Result> results;
+    QList<Measurement> results;
     for (const Panel &panel : std::as_const(panels))
         results.append(measure(panel, sim, seconds, quietSeconds));
     printResults(results, seconds, quietSeconds, serverShm);
-    for (const Result &result : std::as_const(results)) {
+    for (const Measurement &result : std::as_const(results)) {
         if (!result.failure.isEmpty())
             return 1;
     }

@@ -1,17 +1,24 @@
 // Reply latency through the rotator session (no window): a peer on a pseudo-terminal
 // writes status replies at random moments, paced like a 9600 baud line; for
 // each reply we time from its last byte written to the moment its heading is
-// in the session's currentHeading(), and count the replies cut across two chunks.
-// Run once with our chunking (20 ms quiet, 100 ms cap) and once with plain
-// reads every 100 ms, side by side.
+// decoded, and count the replies cut across two chunks.
+// Run once through the session with our chunking (20 ms quiet, 100 ms cap),
+// and once with what a line read on a fixed period does: every 100 ms,
+// whatever has arrived is one chunk (a reader of this benchmark's own, which
+// joins and decodes replies as the session does), side by side.
 
 #include "bench/BenchSupport.h"
+#include "rotator/ControlChars.h"
+#include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorSession.h"
+#include "rotator/RotatorState.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,8 +75,52 @@ struct Chunk {
 
 struct Mode {
     const char *name;
-    int quietMs;
-    int capMs;
+    bool periodic; // plain reads every kPeriodMs instead of the session's chunking
+};
+
+constexpr int kPeriodMs = 100;
+
+// The line read on a fixed period: every kPeriodMs whatever has arrived is
+// one chunk, its replies joined and decoded with the session's own code.
+class PeriodicReader : public QObject {
+public:
+    explicit PeriodicReader(QList<Chunk> *chunks)
+        : m_chunks(chunks)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &PeriodicReader::read);
+    }
+
+    bool open(const QString &path)
+    {
+        m_port.setPortName(QFileInfo(path).canonicalFilePath());
+        m_port.setBaudRate(kControllerLine.baudRate);
+        m_port.setDataBits(kControllerLine.dataBits);
+        m_port.setParity(kControllerLine.parity);
+        m_port.setStopBits(kControllerLine.stopBits);
+        m_port.setFlowControl(kControllerLine.flowControl);
+        if (!m_port.open(QIODevice::ReadWrite))
+            return false;
+        m_timer.start(kPeriodMs);
+        return true;
+    }
+
+private:
+    void read()
+    {
+        const QByteArray data = m_port.readAll();
+        if (data.isEmpty())
+            return;
+        for (const QByteArray &reply : m_replies.take(data))
+            m_state.takeReply(rotator::replyTextOf(reply));
+        m_chunks->append({data, Clock::now(), m_state.currentHeading});
+    }
+
+    QSerialPort m_port;
+    QTimer m_timer;
+    ReplyAssembler m_replies;
+    RotatorState m_state;
+    QList<Chunk> *m_chunks;
 };
 
 // A pause this long inside a reply lets the quiet-time rule end a chunk.
@@ -245,8 +296,8 @@ Figures runMode(const Mode &mode, const Options &options)
     QList<Chunk> chunks;
     {
         RotatorSession session;
-        session.link().setChunkTiming(mode.quietMs, mode.capMs);
-        if (!session.openPort(link)) {
+        PeriodicReader periodic(&chunks);
+        if (mode.periodic ? !periodic.open(link) : !session.openPort(link)) {
             std::fprintf(stderr, "latency_bench: the port did not open\n");
             std::exit(1);
         }
@@ -286,11 +337,12 @@ int main(int argc, char *argv[])
     options.seed = unsigned(intOption(args, QStringLiteral("--seed"), int(options.seed)));
 
     const Mode modes[] = {
-        {"chunked (20 ms quiet, 100 ms cap)", SerialLink::kQuietMs, SerialLink::kCapMs},
-        {"plain reads every 100 ms", 0, 100},
+        {"chunked (20 ms quiet, 100 ms cap)", false},
+        {"plain reads every 100 ms", true},
     };
     std::printf("Reply latency: %d replies per mode, %d..%d ms apart, bytes paced at 9600 baud;\n"
-                "last byte written -> heading in the session's currentHeading() (RotatorSession)\n",
+                "last byte written -> heading decoded (the session's currentHeading(); the\n"
+                "periodic reader joins and decodes replies with the same code)\n",
                 options.replies, options.minGapMs, options.maxGapMs);
     std::printf("  %-36s %8s %8s %8s %9s %14s %14s\n", "mode", "median", "p99", "max", "landed",
                 "split replies", "peer paused*");

@@ -39,19 +39,20 @@ QPoint CompassGeometry::roseToPoint(double radius, double angle) const
     return QPoint(truncated(c + radius * std::sin(angle)), truncated(c + radius * std::cos(angle)));
 }
 
-std::array<CompassGeometry::Tick, CompassGeometry::LongTickCount + CompassGeometry::ShortTickCount>
+std::array<CompassGeometry::Tick,
+           CompassGeometry::kLongTickCount + CompassGeometry::kShortTickCount>
 CompassGeometry::ticks() const
 {
-    std::array<Tick, LongTickCount + ShortTickCount> result;
+    std::array<Tick, kLongTickCount + kShortTickCount> result;
     const double ring = ringRadius();
     int i = 0;
     // The angle is stepped by addition, not multiplication, so the marks land
     // on the same pixels as they always did.
     double angle = 0.0;
-    for (int n = 0; n < LongTickCount; ++n, angle += TickStep)
+    for (int n = 0; n < kLongTickCount; ++n, angle += kTickStep)
         result[i++] = {roseToPoint(longTickRadius(), angle), roseToPoint(ring, angle)};
-    angle = TickStep / 2;
-    for (int n = 0; n < ShortTickCount; ++n, angle += TickStep)
+    angle = kTickStep / 2;
+    for (int n = 0; n < kShortTickCount; ++n, angle += kTickStep)
         result[i++] = {roseToPoint(shortTickRadius(), angle), roseToPoint(ring, angle)};
     return result;
 }
@@ -61,10 +62,10 @@ int CompassGeometry::escapement(double angle)
     return truncated((angle / std::numbers::pi + 1.0) * 1800.0);
 }
 
-std::array<CompassGeometry::Label, CompassGeometry::LabelCount> CompassGeometry::labels()
+std::array<CompassGeometry::Label, CompassGeometry::kLabelCount> CompassGeometry::labels()
 {
     constexpr double pi = std::numbers::pi;
-    std::array<Label, LabelCount> result;
+    std::array<Label, kLabelCount> result;
     int i = 0;
     const auto add = [&](const QString &text, double angle) {
         result[i++] = {text, angle, escapement(angle)};
@@ -105,8 +106,8 @@ CompassGeometry::Needle CompassGeometry::needle(quint16 heading) const
     const double alpha = needleAngle(heading);
     const double c = centre();
     const double across = alpha + std::numbers::pi / 2;
-    const double dx = NeedleHalfBase * std::cos(across);
-    const double dy = NeedleHalfBase * std::sin(across);
+    const double dx = kNeedleHalfBase * std::cos(across);
+    const double dy = kNeedleHalfBase * std::sin(across);
     const double ring = ringRadius();
     return {QPoint(truncated(c + ring * std::cos(alpha)), truncated(c + ring * std::sin(alpha))),
             QPoint(truncated(c + dx), truncated(c + dy)),
@@ -121,14 +122,14 @@ CompassGeometry::Marker CompassGeometry::targetMarker(int bearing) const
     const auto at = [&](double radius) {
         return QPoint(rounded(c + radius * std::sin(b)), rounded(c - radius * std::cos(b)));
     };
-    return {at(longTickRadius()), at(ringRadius() + MarkerOverhang)};
+    return {at(longTickRadius()), at(ringRadius() + kMarkerOverhang)};
 }
 
 std::optional<int> CompassGeometry::bearingAt(QPointF point) const
 {
     const double dx = point.x() - centre();
     const double dy = point.y() - centre();
-    if (std::hypot(dx, dy) < AimDeadZone)
+    if (std::hypot(dx, dy) < kAimDeadZone)
         return std::nullopt;
     // Screen y grows downward, so north is -dy.
     double degrees = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;

@@ -46,17 +46,17 @@ public:
         QPoint outer;
     };
 
-    static constexpr int Margin = 30;
-    static constexpr int LongTickCount = 36;
-    static constexpr int ShortTickCount = 36;
-    static constexpr int LabelCount = 12;
+    static constexpr int kMargin = 30;
+    static constexpr int kLongTickCount = 36;
+    static constexpr int kShortTickCount = 36;
+    static constexpr int kLabelCount = 12;
     // Ten degrees, written out so that every build steps by the same amount.
-    static constexpr double TickStep = 0.17453292519943295;
-    static constexpr int NeedleHalfBase = 10;
+    static constexpr double kTickStep = 0.17453292519943295;
+    static constexpr int kNeedleHalfBase = 10;
     // How far the target marker reaches beyond the ring, into the margin.
-    static constexpr int MarkerOverhang = 16;
+    static constexpr int kMarkerOverhang = 16;
     // Closer to the centre than this a click names no bearing.
-    static constexpr double AimDeadZone = 4.0;
+    static constexpr double kAimDeadZone = 4.0;
 
     explicit CompassGeometry(int side);
 
@@ -65,17 +65,17 @@ public:
 
     int side() const { return m_side; }
     int centre() const { return m_side / 2; }
-    double ringRadius() const { return double(centre() - Margin); }
+    double ringRadius() const { return double(centre() - kMargin); }
     double longTickRadius() const { return 0.9 * ringRadius(); }
     double shortTickRadius() const { return 0.95 * ringRadius(); }
     double labelRadius() const { return 0.8 * ringRadius(); }
 
     // 36 long ticks from south clockwise on screen, then 36 short ones
     // starting 5 degrees further on.
-    std::array<Tick, LongTickCount + ShortTickCount> ticks() const;
+    std::array<Tick, kLongTickCount + kShortTickCount> ticks() const;
 
     // N, E, S, W, then 30, 60, 120, ... 330, in drawing order.
-    static std::array<Label, LabelCount> labels();
+    static std::array<Label, kLabelCount> labels();
     static int escapement(double angle);
 
     // Top-left corner, in the text's own turned frame, of a w x h text cell

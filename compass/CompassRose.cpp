@@ -1,8 +1,9 @@
 #include "compass/CompassRose.h"
 
 #include "compass/CompassGeometry.h"
-#include "widgets/TColor.h"
+#include "widgets/Colors.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,45 +11,57 @@ namespace {
 
 using compass::CompassGeometry;
 
-constexpr int FramePenWidth = 4;
-constexpr int RingPenWidth = 2;
-constexpr int LabelPixelSize = 16; // 12 pt
-constexpr int MarkerPenWidth = 3;
+constexpr int kFramePenWidth = 4;
+constexpr int kRingPenWidth = 2;
+constexpr int kLabelPixelSize = 16; // 12 pt
+constexpr int kMarkerPenWidth = 3;
 // Dash and gap, in pen widths, of the marker's preview.
-const QList<qreal> PreviewDashes = {2.0, 2.0};
+const QList<qreal> kPreviewDashes = {2.0, 2.0};
 // Stands out from the white ring, the gray rose and the red needle.
-constexpr TColor MarkerColor = clYellow;
-constexpr TColor LiveNeedleColor = clRed;
+constexpr QColor kMarkerColor = colors::kYellow;
+constexpr QColor kLiveNeedleColor = colors::kRed;
 // A needle that no reply stands behind: greyed like the digits, which dim to
 // silver too; gray itself would vanish into the rose.
-constexpr TColor StaleNeedleColor = clSilver;
-const QString LabelFamily = QStringLiteral("Arial");
-
-// Named colours carry no system index, so an empty palette resolves them.
-QColor colorOf(TColor color)
-{
-    return color.resolve(QPalette());
-}
+constexpr QColor kStaleNeedleColor = colors::kSilver;
+const QString kLabelFamily = QStringLiteral("Arial");
 
 // Wide pens end round, as the original's did.
-QPen widePen(TColor color, int width)
+QPen widePen(const QColor &color, int width)
 {
-    return QPen(colorOf(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The cardinal letters in the operator's language (a German rose has O for
+// east); the bearings stay as they are.
+QString shownText(const QString &text)
+{
+    static const char *const kLetters[] = {
+        QT_TRANSLATE_NOOP("CompassRose", " N "),
+        QT_TRANSLATE_NOOP("CompassRose", " E "),
+        QT_TRANSLATE_NOOP("CompassRose", " S "),
+        QT_TRANSLATE_NOOP("CompassRose", " W "),
+    };
+    for (const char *letter : kLetters) {
+        if (text == QLatin1String(letter))
+            return QCoreApplication::translate("CompassRose", letter);
+    }
+    return text;
 }
 
 void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
                       const CompassGeometry::Label &label)
 {
+    const QString text = shownText(label.text);
     const QFontMetrics metrics = canvas.fontMetrics();
-    const QSize cell(metrics.horizontalAdvance(label.text), metrics.height());
+    const QSize cell(metrics.horizontalAdvance(text), metrics.height());
     const QPoint corner = geometry.labelPosition(label.angle, cell);
 
     canvas.save();
     canvas.translate(corner);
     canvas.rotate(-label.escapement / 10.0);
-    canvas.fillRect(QRect(QPoint(0, 0), cell), colorOf(clGray));
-    canvas.setPen(colorOf(clWhite));
-    canvas.drawText(QPoint(0, metrics.ascent()), label.text);
+    canvas.fillRect(QRect(QPoint(0, 0), cell), colors::kGray);
+    canvas.setPen(colors::kWhite);
+    canvas.drawText(QPoint(0, metrics.ascent()), text);
     canvas.restore();
 }
 
@@ -57,8 +70,8 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
     const CompassGeometry::Needle needle = geometry.needle(heading);
     const QPoint points[] = {needle.tip, needle.base1, needle.base2};
     canvas.save();
-    canvas.setPen(widePen(clBlack, RingPenWidth));
-    canvas.setBrush(colorOf(live ? LiveNeedleColor : StaleNeedleColor));
+    canvas.setPen(widePen(colors::kBlack, kRingPenWidth));
+    canvas.setBrush(live ? kLiveNeedleColor : kStaleNeedleColor);
     canvas.drawPolygon(points, 3);
     canvas.restore();
 }
@@ -66,9 +79,9 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
 void drawMarker(QPainter &canvas, const CompassGeometry &geometry, int bearing, bool dashed)
 {
     const CompassGeometry::Marker marker = geometry.targetMarker(bearing);
-    QPen pen(colorOf(MarkerColor), MarkerPenWidth, Qt::SolidLine, Qt::FlatCap);
+    QPen pen(kMarkerColor, kMarkerPenWidth, Qt::SolidLine, Qt::FlatCap);
     if (dashed)
-        pen.setDashPattern(PreviewDashes);
+        pen.setDashPattern(kPreviewDashes);
     canvas.save();
     canvas.setPen(pen);
     canvas.drawLine(marker.inner, marker.outer);
@@ -149,11 +162,11 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
     // Shapes land on whole pixels like the original's; text keeps its smoothing.
     canvas.setRenderHint(QPainter::Antialiasing, false);
 
-    canvas.setPen(widePen(clBlack, FramePenWidth));
-    canvas.setBrush(colorOf(clGray));
+    canvas.setPen(widePen(colors::kBlack, kFramePenWidth));
+    canvas.setBrush(colors::kGray);
     canvas.drawRect(QRect(0, 0, side, side));
 
-    canvas.setPen(widePen(clWhite, RingPenWidth));
+    canvas.setPen(widePen(colors::kWhite, kRingPenWidth));
     const QPointF centre(geometry.centre(), geometry.centre());
     canvas.drawEllipse(centre, geometry.ringRadius(), geometry.ringRadius());
 
@@ -161,8 +174,8 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
         canvas.drawLine(tick.from, tick.to);
 
     QFont font = this->font();
-    font.setFamily(LabelFamily);
-    font.setPixelSize(LabelPixelSize);
+    font.setFamily(kLabelFamily);
+    font.setPixelSize(kLabelPixelSize);
     canvas.setFont(font);
     for (const CompassGeometry::Label &label : CompassGeometry::labels())
         drawRotatedLabel(canvas, geometry, label);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Any heading, clamped as the session clamps it.
     const int asked = input.ConsumeIntegral<int>();
     const int heading = std::clamp(asked, rotator::kMinGoToHeading, rotator::kMaxGoToHeading);
-    const QByteArray built = rotator::GoToCheckDigit(heading);
+    const QByteArray built = rotator::buildGoToCommand(heading);
     FUZZ_CHECK(referenceGoTo(built) == heading);
     FUZZ_CHECK(rotator::commandOf(built) == rotator::Command::GoTo);
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(command.has_value() == (goTo.has_value() || isOneLetterCommand(offered)));
     if (goTo) {
         FUZZ_CHECK(command == rotator::Command::GoTo);
-        FUZZ_CHECK(rotator::GoToCheckDigit(*goTo) == offered);
+        FUZZ_CHECK(rotator::buildGoToCommand(*goTo) == offered);
     } else if (command) {
         FUZZ_CHECK(rotator::buildCommand(*command) == offered);
     }

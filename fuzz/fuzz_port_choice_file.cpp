@@ -1,7 +1,8 @@
 // Vora.cfg with any contents, missing, or not a file at all: loading gives
 // the first four bytes as a little-endian index, -1 when there are fewer,
-// and an EInOutError (never a crash, never a hang) when something else stands
-// there; a symbolic link is never followed, so its target keeps its bytes.
+// and a problem naming the file (never a crash, never a hang) when something
+// else stands there; a symbolic link is never followed, so its target keeps
+// its bytes.
 
 #include "FuzzCheck.h"
 #include "settings/PortChoiceFile.h"
@@ -16,7 +17,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -44,15 +45,19 @@ bool writeFile(const QString &path, const std::string &bytes)
     return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
-// The call throws an EInOutError with that errno.
-bool throwsError(const std::function<void()> &call, int errorCode)
+// The problem a refused Vora.cfg comes back with.
+struct Refusal {
+    SettingsProblem::Kind kind;
+    int errorCode;
+    SettingsProblem::FileType fileType;
+};
+
+bool isRefusal(const SettingsProblem &problem, const Refusal &expected, const QString &path)
 {
-    try {
-        call();
-    } catch (const EInOutError &error) {
-        return error.ErrorCode() == errorCode;
-    }
-    return false;
+    return problem.kind == expected.kind && problem.path == path &&
+           problem.errorCode == expected.errorCode &&
+           (expected.kind != SettingsProblem::NotARegularFile ||
+            problem.fileType == expected.fileType);
 }
 
 QByteArray contentsOf(const QString &path)
@@ -107,30 +112,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
 
-    // Something other than a regular file: a clear error for both calls, nothing else.
-    const int refusal = shape == Shape::Directory ? EISDIR
-                        : shape == Shape::Symlink ? ELOOP
-                        : shape == Shape::Fifo    ? EINVAL
-                                                  : 0;
-    if (refusal != 0) {
+    // Something other than a regular file: a clear problem from both calls,
+    // nothing else (opening a folder meets EISDIR; a link or a pipe is seen
+    // for what it is before anything opens it).
+    using Type = SettingsProblem::FileType;
+    std::optional<Refusal> refusal;
+    if (shape == Shape::Directory)
+        refusal = Refusal{SettingsProblem::System, EISDIR, Type::Unknown};
+    else if (shape == Shape::Symlink)
+        refusal = Refusal{SettingsProblem::NotARegularFile, 0, Type::SymbolicLink};
+    else if (shape == Shape::Fifo)
+        refusal = Refusal{SettingsProblem::NotARegularFile, 0, Type::NamedPipe};
+    if (refusal) {
         FUZZ_CHECK(!file.exists());
-        FUZZ_CHECK(throwsError([&] { file.LoadPortChoice(); }, refusal));
-        FUZZ_CHECK(throwsError([&] { file.SavePortChoice(toSave); }, refusal));
+        const auto loaded = file.load();
+        FUZZ_CHECK(!loaded && isRefusal(loaded.error(), *refusal, path));
+        const std::optional<SettingsProblem> saved = file.save(toSave);
+        FUZZ_CHECK(saved && isRefusal(*saved, *refusal, path));
         if (shape == Shape::Symlink)
             FUZZ_CHECK(contentsOf(target) == QByteArray::fromStdString(bytes));
         removeAll(path);
         return 0;
     }
 
-    const qint32 loaded = file.LoadPortChoice();
-    FUZZ_CHECK(loaded == (shape == Shape::Missing ? -1 : expectedChoice(bytes)));
+    const auto loaded = file.load();
+    FUZZ_CHECK(loaded && *loaded == (shape == Shape::Missing ? -1 : expectedChoice(bytes)));
     // A missing file is created empty.
     FUZZ_CHECK(QFileInfo::exists(path));
     if (shape == Shape::Missing)
         FUZZ_CHECK(QFileInfo(path).size() == 0);
 
-    file.SavePortChoice(toSave);
+    FUZZ_CHECK(!file.save(toSave));
     FUZZ_CHECK(QFileInfo(path).size() == 4);
-    FUZZ_CHECK(file.LoadPortChoice() == toSave);
+    const auto reloaded = file.load();
+    FUZZ_CHECK(reloaded && *reloaded == toSave);
     return 0;
 }

@@ -26,7 +26,7 @@ QString tokenOf(unsigned char byte)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray chunk(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray narrow = rotator::ReplaceControlChars(chunk);
+    const QByteArray narrow = rotator::replaceControlChars(chunk);
     const QString text = rotator::replyTextOf(chunk);
 
     // Widening keeps one character per byte, code point equal to the byte.

@@ -23,6 +23,7 @@ public:
     T &value() & { return std::get<0>(m_content); }
     T &&value() && { return std::get<0>(std::move(m_content)); }
     const T *operator->() const { return &value(); }
+    T value_or(T fallback) const { return ok() ? value() : std::move(fallback); }
     const T &operator*() const { return value(); }
 
     const E &error() const { return std::get<1>(m_content); }

@@ -11,21 +11,21 @@ using namespace net::n1mm;
 
 namespace {
 
-const char *reasonText(RefusalReason reason)
+QString reasonText(RefusalReason reason)
 {
     switch (reason) {
     case RefusalReason::Oversize:
-        return "too long for a rotor message";
+        return N1mmReceiver::tr("too long for a rotor message");
     case RefusalReason::NotXml:
-        return "not well-formed XML";
+        return N1mmReceiver::tr("not well-formed XML");
     case RefusalReason::NotRotorMessage:
-        return "not an N1MMRotor message";
+        return N1mmReceiver::tr("not an N1MMRotor message");
     case RefusalReason::NoAzimuth:
-        return "neither goazi nor stop";
+        return N1mmReceiver::tr("neither goazi nor stop");
     case RefusalReason::BadNumber:
-        return "goazi or offset is not a number";
+        return N1mmReceiver::tr("goazi or offset is not a number");
     }
-    return "refused";
+    return N1mmReceiver::tr("refused");
 }
 
 } // namespace
@@ -70,8 +70,8 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
     }
     if (!isForRotor(*message, m_rotorName)) {
         ++m_forOtherRotors;
-        qCInfo(lcN1mm).noquote() << "message from" << sender << "for rotor" << message->rotor
-                                 << "ignored (this is" << m_rotorName << ")";
+        qCInfo(lcN1mm).noquote() << tr("message from %1 for rotor %2 ignored (this is %3)")
+                                        .arg(sender, message->rotor, m_rotorName);
         return;
     }
     // A command on a closed port would come out of the session as an error,
@@ -79,24 +79,27 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
     const bool portOpen =
         m_session->isConnected() || m_session->linkState() == RotatorSession::LinkState::Stalled;
     if (!portOpen) {
-        drop(sender, "the serial port is not open");
+        drop(sender, tr("the serial port is not open"));
         return;
     }
     if (message->kind == RotorMessage::Kind::Stop) {
-        qCInfo(lcN1mm).noquote() << "stop from" << sender << "for rotor" << message->rotor;
+        qCInfo(lcN1mm).noquote() << tr("stop from %1 for rotor %2").arg(sender, message->rotor);
         m_session->stop();
     } else {
         const int heading = goToHeadingFor(*message);
-        qCInfo(lcN1mm).noquote() << "go to" << heading << "from" << sender << "for rotor"
-                                 << message->rotor << "(goazi" << message->azimuth << "offset"
-                                 << message->offset << "band" << message->band << ")";
+        qCInfo(lcN1mm).noquote() << tr("go to %1 from %2 for rotor %3 (goazi %4 offset %5 band %6)")
+                                        .arg(heading)
+                                        .arg(sender, message->rotor)
+                                        .arg(message->azimuth)
+                                        .arg(message->offset)
+                                        .arg(message->band);
         m_session->goTo(heading);
     }
     ++m_carriedOut;
 }
 
-void N1mmReceiver::drop(const QString &sender, const char *why)
+void N1mmReceiver::drop(const QString &sender, const QString &why)
 {
     ++m_dropped;
-    qCWarning(lcN1mm).noquote() << "datagram from" << sender << "ignored:" << why;
+    qCWarning(lcN1mm).noquote() << tr("datagram from %1 ignored: %2").arg(sender, why);
 }

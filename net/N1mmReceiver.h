@@ -45,7 +45,7 @@ public:
 private:
     void readDatagrams();
     void take(const QByteArray &datagram, const QString &sender);
-    void drop(const QString &sender, const char *why);
+    void drop(const QString &sender, const QString &why);
 
     RotatorSession *m_session;
     QUdpSocket m_socket;

@@ -88,7 +88,7 @@ void RotctldServer::acceptClients()
         connect(socket, &QTcpSocket::bytesWritten, this,
                 [this, socket] { onBytesWritten(socket); });
         if (served) {
-            qCInfo(lcRotctld).noquote() << "client" << peerOf(socket);
+            qCInfo(lcRotctld).noquote() << tr("client %1").arg(peerOf(socket));
         } else {
             // Turned away with a clean close rather than an "RPRT": the client
             // has asked nothing yet, and would read an unasked-for reply as the
@@ -115,14 +115,17 @@ bool RotctldServer::findPlaceFor(QTcpSocket *socket)
     const qint64 now = m_clock.elapsed();
     if (const auto place = net::placeToFree(lastHeard, now, m_idleLimit.count())) {
         QTcpSocket *quiet = served.at(*place);
-        qCInfo(lcRotctld).noquote()
-            << "closing" << m_clients.value(quiet).peer << "(silent for"
-            << (now - lastHeard.at(*place)) / 1000 << "s) to make room for" << peerOf(socket);
+        qCInfo(lcRotctld).noquote() << tr("closing %1 (silent for %2 s) to make room for %3")
+                                           .arg(m_clients.value(quiet).peer)
+                                           .arg((now - lastHeard.at(*place)) / 1000)
+                                           .arg(peerOf(socket));
         closeAfterReplies(quiet);
         return true;
     }
-    qCInfo(lcRotctld).noquote() << "turned away" << peerOf(socket) << "(already" << kMaxClients
-                                << "clients, none silent for" << m_idleLimit.count() / 1000 << "s)";
+    qCInfo(lcRotctld).noquote() << tr("turned away %1 (already %2 clients, none silent for %3 s)")
+                                       .arg(peerOf(socket))
+                                       .arg(kMaxClients)
+                                       .arg(m_idleLimit.count() / 1000);
     return false;
 }
 
@@ -141,8 +144,9 @@ void RotctldServer::readFrom(QTcpSocket *socket)
     // where they are (and the system's flow control slows it down) until it
     // has read enough of what it asked for.
     if (socket->bytesToWrite() > kMaxUnsentReplyBytes) {
-        qCInfo(lcRotctld).noquote() << "holding back" << client->peer << "with"
-                                    << socket->bytesToWrite() << "bytes of replies unread";
+        qCInfo(lcRotctld).noquote() << tr("holding back %1 with %2 bytes of replies unread")
+                                           .arg(client->peer)
+                                           .arg(socket->bytesToWrite());
         client->heldBack = true;
         return;
     }
@@ -196,7 +200,7 @@ void RotctldServer::onBytesWritten(QTcpSocket *socket)
         return;
     }
     if (client->heldBack && socket->bytesToWrite() <= kResumeReadingBytes) {
-        qCInfo(lcRotctld).noquote() << "reading" << client->peer << "again";
+        qCInfo(lcRotctld).noquote() << tr("reading %1 again").arg(client->peer);
         client->heldBack = false;
         // What waits in Qt's buffer raises no new readyRead.
         readFrom(socket);
@@ -304,7 +308,7 @@ void RotctldServer::forget(QTcpSocket *socket)
     const auto client = m_clients.constFind(socket);
     if (client == m_clients.cend())
         return;
-    qCInfo(lcRotctld).noquote() << "gone" << client->peer;
+    qCInfo(lcRotctld).noquote() << tr("gone %1").arg(client->peer);
     m_clients.erase(client);
     socket->disconnect(this);
     socket->deleteLater();

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and checks what a desktop and a
 # Debian system expect of it: program and simulator, help file and its HTML
-# pages, icon, a valid desktop entry whose working folder holds the help file,
-# AppStream metadata that appstreamcli accepts, manual pages that render
-# without a warning and name every option the programs' --help lists, and the
-# copyright file and changelog.
+# pages, the German translation, icon, a valid desktop entry whose working
+# folder holds the help file, AppStream metadata that appstreamcli accepts,
+# manual pages that render without a warning and name every option the
+# programs' --help lists, and the copyright file and changelog.
 set -euo pipefail
 cmake=$1
 build=$2
@@ -85,6 +85,16 @@ for program in ombrelbeam ombrelbeam-sim; do
             fail "$program(1) does not describe $option"
     done
 done
+
+# The German translation, found by the installed program beside itself and
+# chosen from the locale; the C locale stays English.
+[ -s "$help/translations/ombrelbeam_de.qm" ] || fail "the German translation is not installed"
+german=$(LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= "$prefix/bin/ombrelbeam" --help)
+grep -q 'Bedienfeld für den Rotor' <<<"$german" ||
+    fail "ombrelbeam --help is not German with LANG=de_DE.UTF-8"
+english=$(LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= "$prefix/bin/ombrelbeam" --help)
+grep -qx 'Control panel for the remote antenna rotator.' <<<"$english" ||
+    fail "ombrelbeam --help is not English in the C locale"
 
 doc="$prefix/share/doc/ombrelbeam"
 if [ -f "$doc/copyright" ]; then

@@ -15,7 +15,7 @@ constexpr std::array<const char *, 32> kTokens = {
 
 } // namespace
 
-QByteArray ReplaceControlChars(const QByteArray &bytes)
+QByteArray replaceControlChars(const QByteArray &bytes)
 {
     QByteArray text;
     text.reserve(bytes.size());
@@ -31,7 +31,7 @@ QByteArray ReplaceControlChars(const QByteArray &bytes)
 
 QString replyTextOf(const QByteArray &chunk)
 {
-    return QString::fromLatin1(ReplaceControlChars(chunk));
+    return QString::fromLatin1(replaceControlChars(chunk));
 }
 
 } // namespace rotator

@@ -57,7 +57,7 @@ int goToCheckDigit(int heading)
     return (hundreds + tens + units) % 10;
 }
 
-RotatorCommand GoToCheckDigit(int heading)
+RotatorCommand buildGoToCommand(int heading)
 {
     Q_ASSERT(heading >= kMinGoToHeading && heading <= kMaxGoToHeading);
     const int hundreds = heading / 100;

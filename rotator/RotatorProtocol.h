@@ -23,7 +23,7 @@ inline constexpr char kPowerOffLetter = 'O';
 inline constexpr int kMinGoToHeading = 0;
 inline constexpr int kMaxGoToHeading = 359;
 
-// GoTo is built by GoToCheckDigit(), the others by buildCommand().
+// GoTo is built by buildGoToCommand(), the others by buildCommand().
 enum class Command { Poll, Anticlockwise, Clockwise, Stop, PowerOn, PowerOff, GoTo };
 
 // A command text, ready to be written as it stands (8-bit ASCII).
@@ -34,7 +34,7 @@ RotatorCommand buildCommand(Command command);
 
 // "M", hundreds, tens, units, check digit, CR. The check digit is the digit
 // sum modulo 10 (299 gives M2990). heading must lie in 0..359.
-RotatorCommand GoToCheckDigit(int heading);
+RotatorCommand buildGoToCommand(int heading);
 
 // The check digit alone.
 int goToCheckDigit(int heading);

@@ -67,13 +67,13 @@ RotatorSession::RotatorSession(const LinkTimings &timings, QObject *parent)
         m_rules.written(now(), nextBytes);
         settle();
     });
-    connect(&m_link, &SerialLink::errorOccurred, this, [this](const QString &message) {
-        // A reopen nobody asked for fails quietly; the label says it waits.
+    connect(&m_link, &SerialLink::errorOccurred, this, [this](const LinkError &error) {
+        // A reopen nobody asked for fails without a box; the label says it waits.
         if (m_reopening) {
-            qCInfo(lcSession).noquote() << "reopen failed:" << message;
+            Q_EMIT reopenFailed(error);
             return;
         }
-        Q_EMIT errorOccurred(message);
+        Q_EMIT errorOccurred(error);
     });
 }
 
@@ -143,7 +143,7 @@ bool RotatorSession::sendCommand(rotator::Command command, int heading)
 {
     // A newer go-to replaces one still waiting for the line (SerialLink).
     const bool taken =
-        m_link.write(command == rotator::Command::GoTo ? rotator::GoToCheckDigit(heading)
+        m_link.write(command == rotator::Command::GoTo ? rotator::buildGoToCommand(heading)
                                                        : rotator::buildCommand(command));
     m_rules.commandGiven(now(), command, taken, heading);
     settle();

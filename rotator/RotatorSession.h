@@ -23,8 +23,8 @@
 // changes nothing. Clients (the main window, a network server) send commands
 // through its slots and never touch the link, which takes only the seven
 // well-formed commands and keeps its queue bounded. Nothing leaves it as an
-// exception or a message box: failures come out of errorOccurred() and the
-// caller decides how to show them.
+// exception, a message box or a sentence: failures come out of errorOccurred()
+// as LinkError values, and the caller decides how to word and show them.
 //
 // What the link's events mean is decided by rotator/LinkRules, without a
 // clock of its own: when to poll (every 2000 ms while a port is open; a
@@ -133,7 +133,10 @@ Q_SIGNALS:
     void replyReceived(const QString &replyText);
     // A go-to set a new target, or the target was reached or dropped (none).
     void targetChanged(std::optional<int> target);
-    void errorOccurred(const QString &message);
+    void errorOccurred(const LinkError &error);
+    // An attempt to reopen a lost port, which nobody asked for, failed; it is
+    // tried again later.
+    void reopenFailed(const LinkError &error);
 
 private:
     bool sendCommand(rotator::Command command, int heading = 0);

@@ -25,13 +25,16 @@ QString withoutTrailingFullStop(QString text)
     return text;
 }
 
-// The texts QSerialPort gives when another program holds the port: its lock
-// file taken, or the device opened for exclusive use.
-const QString kLockHeldText = QStringLiteral("Permission error while locking the device");
-
-QString errnoText(int error)
+// The system's error behind QSerialPort's text, when the text is the
+// system's own for one (Qt words errno that way); 0 for Qt's own texts, such
+// as the one for another program's lock file.
+int systemErrorOf(const QString &text)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    for (int error = 1; error < 135; ++error) {
+        if (text == qt_error_string(error))
+            return error;
+    }
+    return 0;
 }
 
 // Something is at the path, and it is no device a line could be opened on (a
@@ -120,13 +123,8 @@ SerialLink::SerialLink(QObject *parent)
         timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, &SerialLink::deliverPending);
     }
-    m_plainReadTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_plainReadTimer, &QTimer::timeout, this, &SerialLink::readIncoming);
 
-    connect(m_port, &QSerialPort::readyRead, this, [this] {
-        if (m_quietMs > 0)
-            readIncoming();
-    });
+    connect(m_port, &QSerialPort::readyRead, this, &SerialLink::readIncoming);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
     connect(&m_deviceWatch, &QFileSystemWatcher::directoryChanged, this,
             &SerialLink::checkDevicePresent);
@@ -143,16 +141,6 @@ SerialLink::~SerialLink()
         m_port->close();
 }
 
-QString SerialLink::cannotConnectMessage(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot connect to %1 . %2").arg(path, reason);
-}
-
-QString SerialLink::notOpenMessage(const QString &path)
-{
-    return QStringLiteral("%1 is not open. Serial port is not connected.").arg(path);
-}
-
 SerialLink::PortAccess SerialLink::accessTo(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -162,26 +150,28 @@ SerialLink::PortAccess SerialLink::accessTo(const QString &path)
                                                                : PortAccess::Missing;
 }
 
-QString SerialLink::openFailureReason(QSerialPort::SerialPortError error, const QString &systemText,
-                                      PortAccess access)
+LinkError SerialLink::openFailure(const QString &path, QSerialPort::SerialPortError error,
+                                  const QString &systemText, PortAccess access)
 {
-    const QString reason = withoutTrailingFullStop(systemText);
+    LinkError failure;
+    failure.kind = LinkError::CannotConnect;
+    failure.path = path;
+    failure.systemText = withoutTrailingFullStop(systemText);
+    failure.errorCode = systemErrorOf(systemText);
     if (access == PortAccess::Denied) {
-        return QStringLiteral("%1. Add your account to the dialout group: sudo adduser $USER "
-                              "dialout, then log in again")
-            .arg(errnoText(EACCES));
+        failure.reason = LinkError::AccessDenied;
+        failure.errorCode = EACCES;
+    } else if (failure.errorCode == EBUSY ||
+               (error == QSerialPort::PermissionError && access == PortAccess::Granted)) {
+        // Another program's lock file, or the device opened for exclusive
+        // use (EBUSY, which QSerialPort counts as a permission error too).
+        failure.reason = LinkError::InUse;
+    } else if (failure.errorCode == ENOTTY) {
+        failure.reason = LinkError::NotSerialDevice;
+    } else {
+        failure.reason = LinkError::System;
     }
-    // Another program's lock file, or the device opened for exclusive use
-    // (EBUSY, which QSerialPort counts as a permission error too).
-    if (reason == kLockHeldText || reason == errnoText(EBUSY) ||
-        (error == QSerialPort::PermissionError && access == PortAccess::Granted))
-        return QStringLiteral("The port is in use by another program");
-    return reason;
-}
-
-QString SerialLink::notSerialDeviceReason(const QString &path)
-{
-    return QStringLiteral("%1 is not a serial device").arg(path);
+    return failure;
 }
 
 bool SerialLink::open(const QString &path, const LineSettings &settings)
@@ -206,23 +196,31 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     // ioctl for device".
     const bool noDevice = !path.isEmpty() && isThereButNoDevice(path);
     if (path.isEmpty() || noDevice || !m_port->open(QIODevice::ReadWrite)) {
-        QString reason;
-        QString staleLock;
-        if (path.isEmpty())
-            reason = QStringLiteral("No such port");
-        else if (noDevice || m_port->errorString() == errnoText(ENOTTY))
-            reason = notSerialDeviceReason(path);
-        else if (m_port->errorString() == kLockHeldText &&
-                 !(staleLock = staleLockFileOf(device)).isEmpty())
-            reason = QStringLiteral("The port is locked by a program that has ended (lock file %1 "
-                                    "of user %2): remove it (sudo rm %1) and try again")
-                         .arg(staleLock, QFileInfo(staleLock).owner());
-        else
-            reason = openFailureReason(m_port->error(), m_port->errorString(), accessTo(path));
+        LinkError failure;
+        failure.path = path;
+        if (path.isEmpty()) {
+            failure.reason = LinkError::NoSuchPort;
+            failure.errorCode = ENOENT;
+        } else if (noDevice) {
+            failure.reason = LinkError::NotSerialDevice;
+            failure.errorCode = ENOTTY;
+        } else {
+            failure = openFailure(path, m_port->error(), m_port->errorString(), accessTo(path));
+            // Refused by a lock file (a permission error with no system error
+            // behind it) whose program has ended.
+            if (m_port->error() == QSerialPort::PermissionError &&
+                systemErrorOf(m_port->errorString()) == 0) {
+                if (const QString staleLock = staleLockFileOf(device); !staleLock.isEmpty()) {
+                    failure.reason = LinkError::StaleLock;
+                    failure.lockFile = staleLock;
+                    failure.lockOwner = QFileInfo(staleLock).owner();
+                }
+            }
+        }
         if (m_port->isOpen())
             m_port->close();
         m_port->clearError();
-        Q_EMIT errorOccurred(cannotConnectMessage(path, reason));
+        Q_EMIT errorOccurred(failure);
         return false;
     }
 
@@ -243,8 +241,6 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::writeOut);
     stopAwaitingReturn();
     watchDevice(path);
-    if (m_quietMs == 0)
-        m_plainReadTimer.start(m_capMs);
     Q_EMIT connected();
     return true;
 }
@@ -263,7 +259,10 @@ void SerialLink::close()
 bool SerialLink::write(const QByteArray &command)
 {
     if (!m_open) {
-        Q_EMIT errorOccurred(notOpenMessage(m_path));
+        LinkError notOpen;
+        notOpen.kind = LinkError::NotOpen;
+        notOpen.path = m_path;
+        Q_EMIT errorOccurred(notOpen);
         return false;
     }
     if (!rotator::commandOf(command)) {
@@ -348,7 +347,7 @@ void SerialLink::writeOut()
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             // The device is gone or broken. The read side usually notices
             // first; if not, the connection ends here, outside the caller.
-            qCWarning(lcSerial) << "write to" << m_path << "failed:" << errnoText(errno);
+            qCWarning(lcSerial) << "write to" << m_path << "failed:" << qt_error_string(errno);
             const quint64 connection = m_connection;
             QMetaObject::invokeMethod(
                 this,
@@ -379,16 +378,6 @@ void SerialLink::writeOut()
         Q_EMIT written(m_out.size());
 }
 
-void SerialLink::setChunkTiming(int quietMs, int capMs)
-{
-    m_quietMs = qMax(0, quietMs);
-    m_capMs = qMax(1, capMs);
-    if (m_open && m_quietMs == 0)
-        m_plainReadTimer.start(m_capMs);
-    else
-        m_plainReadTimer.stop();
-}
-
 void SerialLink::readIncoming()
 {
     if (!m_port->isOpen())
@@ -397,18 +386,10 @@ void SerialLink::readIncoming()
     if (data.isEmpty())
         return;
 
-    if (m_quietMs == 0) {
-        // Plain periodic reads: whatever has arrived is one chunk.
-        m_pending += data;
-        while (!m_pending.isEmpty() && m_open)
-            deliverPending();
-        return;
-    }
-
     if (m_pending.isEmpty())
-        m_capTimer.start(m_capMs);
+        m_capTimer.start(kCapMs);
     m_pending += data;
-    m_quietTimer.start(m_quietMs);
+    m_quietTimer.start(kQuietMs);
     while (m_pending.size() >= kMaxChunk && m_open)
         deliverPending();
 }
@@ -422,9 +403,9 @@ void SerialLink::deliverPending()
     if (m_pending.isEmpty()) {
         m_quietTimer.stop();
         m_capTimer.stop();
-    } else if (m_quietMs > 0) {
+    } else {
         // The rest is a chunk of its own, due at the latest one cap from now.
-        m_capTimer.start(m_capMs);
+        m_capTimer.start(kCapMs);
     }
     deliver(chunk);
 }
@@ -521,7 +502,6 @@ void SerialLink::checkDevicePresent()
 void SerialLink::endConnection(bool lostByItself)
 {
     unwatchDevice();
-    m_plainReadTimer.stop();
     m_quietTimer.stop();
     m_capTimer.stop();
     // Bytes that came in before the end are still handed over.

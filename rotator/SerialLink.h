@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rotator/LinkError.h"
+
 #include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QList>
@@ -71,7 +73,8 @@ public:
     // Opens path with settings, then sets DTR and RTS as they ask (a line
     // without modem lines, such as a pseudo-terminal, refuses that; it does
     // not matter). Emits connected() before it returns true. On failure
-    // nothing stays open, errorOccurred() says why, and it returns false.
+    // nothing stays open, errorOccurred() says why (CannotConnect), and it
+    // returns false.
     bool open(const QString &path, const LineSettings &settings = kControllerLine);
     // Ends the connection; emits closed() when one was up.
     void close();
@@ -82,8 +85,8 @@ public:
 
     // Queues a rotator command for the line, by the rules above. False, with
     // nothing queued, for text that is not one of the seven commands (a log
-    // line says so) and with no open connection (errorOccurred() names the
-    // port). A poll or Stop that is already on its way counts as queued.
+    // line says so) and with no open connection (errorOccurred(): NotOpen,
+    // with the port's path). A poll or Stop that is already on its way counts as queued.
     bool write(const QByteArray &command);
     // A command is being written or waits its turn.
     bool isWritePending() const { return !m_out.isEmpty() || !m_waiting.isEmpty(); }
@@ -95,10 +98,6 @@ public:
     // True while a chunk is being handed over through received().
     bool isReceiving() const { return m_delivering; }
 
-    // quietMs 0 switches to plain reads every capMs of whatever has arrived
-    // (the benchmarks compare the two).
-    void setChunkTiming(int quietMs, int capMs);
-
     // Watches for path to exist again, until open() succeeds, close() or
     // stopAwaitingReturn(). A folder that is itself gone is waited for
     // through the nearest folder above it that exists.
@@ -106,20 +105,15 @@ public:
     void stopAwaitingReturn();
     QString awaitedPath() const { return m_awaitedPath; }
 
-    // The texts of the two failures the caller may show.
-    static QString cannotConnectMessage(const QString &path, const QString &reason);
-    static QString notOpenMessage(const QString &path);
-    // Why a path that holds something other than a device cannot be opened.
-    static QString notSerialDeviceReason(const QString &path);
-
     // What the account may do with a device path, as far as the file system says.
     enum class PortAccess { Granted, Denied, Missing };
     static PortAccess accessTo(const QString &path);
-    // Why an open failed, in words that say what to do about it: the port in
-    // use by another program, or not open to this account; otherwise the
-    // system's own text. No trailing full stop.
-    static QString openFailureReason(QSerialPort::SerialPortError error, const QString &systemText,
-                                     PortAccess access);
+    // Why an open of path failed, from QSerialPort's error and text and the
+    // account's access: the port in use by another program, or not open to
+    // this account; otherwise the system's error (its number when the text
+    // is the system's text for one, and the text without a trailing full stop).
+    static LinkError openFailure(const QString &path, QSerialPort::SerialPortError error,
+                                 const QString &systemText, PortAccess access);
 
 Q_SIGNALS:
     void connected();
@@ -134,7 +128,7 @@ Q_SIGNALS:
     void written(qsizetype nextBytes);
     // The awaited path exists (again).
     void deviceReturned(const QString &path);
-    void errorOccurred(const QString &message);
+    void errorOccurred(const LinkError &error);
 
 private:
     void readIncoming();
@@ -157,11 +151,8 @@ private:
 
     QByteArray m_pending;
     bool m_delivering = false;
-    int m_quietMs = kQuietMs;
-    int m_capMs = kCapMs;
     QTimer m_quietTimer;
     QTimer m_capTimer;
-    QTimer m_plainReadTimer;
 
     QList<QByteArray> m_waiting;
     QByteArray m_out;        // the command being written

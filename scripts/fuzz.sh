@@ -80,7 +80,7 @@ if [ "$workers" -gt 1 ]; then
     label="$label, $workers workers"
 fi
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_reply_decoder fuzz_reply_text fuzz_comm_port_table fuzz_port_choice_file
+    targets=(fuzz_reply_decoder fuzz_reply_text fuzz_port_list fuzz_port_choice_file
         fuzz_rotctld_request fuzz_goto_command fuzz_n1mm_message)
 fi
 

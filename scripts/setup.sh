@@ -9,11 +9,13 @@ set -euo pipefail
 build_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev libqt6serialport6 libxcb1-dev
+    qt6-l10n-tools
     libsodium-dev
     fp-utils
 )
-# ...and running it: the fonts it draws with, what opens the help and links.
-run_packages=(fonts-liberation fonts-dejavu-core xchm xdg-utils)
+# ...and running it: the fonts it draws with, what opens the help and links,
+# Qt's own texts (standard buttons, the command line's help) in other languages.
+run_packages=(fonts-liberation fonts-dejavu-core xchm xdg-utils qt6-translations-l10n)
 
 case "${1:-all}" in
 package)

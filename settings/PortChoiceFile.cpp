@@ -4,13 +4,25 @@
 
 #include <QtEndian>
 
+#include <cerrno>
 #include <fcntl.h>
-#include <optional>
 
 namespace {
 
 constexpr qint32 kNoChoice = -1;
 constexpr qsizetype kRecordSize = sizeof(qint32);
+
+// The file's failures are input/output errors with the system's number: a
+// folder in its place is the error opening it meets.
+SettingsProblem asInputOutputError(SettingsProblem problem)
+{
+    if (problem.kind == SettingsProblem::NotARegularFile &&
+        problem.fileType == SettingsProblem::FileType::Folder) {
+        problem.kind = SettingsProblem::System;
+        problem.errorCode = EISDIR;
+    }
+    return problem;
+}
 
 } // namespace
 
@@ -24,55 +36,76 @@ bool PortChoiceFile::exists() const
 {
     if (m_path.isEmpty())
         return false;
-    try {
-        const SettingsFolder folder(m_folder);
-        folder.open(fileName(), O_RDWR).close();
-        return true;
-    } catch (const EInOutError &) {
+    const auto folder = SettingsFolder::open(m_folder);
+    if (!folder)
         return false;
-    }
+    auto file = folder->openFile(fileName(), O_RDWR);
+    return file && !std::move(file).value().close();
 }
 
-qint32 PortChoiceFile::LoadPortChoice() const
+Result<qint32, SettingsProblem> PortChoiceFile::load() const
 {
-    const SettingsFolder folder(m_folder);
-    const std::optional<struct stat> status = folder.status(fileName());
-    if (!status) {
-        folder.create(fileName()).close();
+    const auto folder = SettingsFolder::open(m_folder);
+    if (!folder)
+        return folder.error();
+    const auto status = folder->status(fileName());
+    if (!status)
+        return status.error();
+    if (!*status) {
+        auto created = folder->create(fileName());
+        if (!created)
+            return asInputOutputError(created.error());
+        if (const auto problem = std::move(created).value().close())
+            return *problem;
         return kNoChoice;
     }
-    if (std::optional<EInOutError> refusal = folder.refusalFor(fileName(), *status))
-        throw *refusal;
+    if (const auto refusal = folder->refusalFor(fileName(), **status))
+        return asInputOutputError(*refusal);
 
-    std::optional<SettingsFolder::File> file;
-    try {
-        file.emplace(folder.open(fileName(), O_RDWR));
-    } catch (const EInOutError &) {
+    auto opened = folder->openFile(fileName(), O_RDWR);
+    if (!opened) {
         // Not both readable and writable counts as absent: it is made empty,
         // which fails with the reason when it cannot be written either.
-        SettingsFolder::File emptied = folder.open(fileName(), O_WRONLY);
-        emptied.truncate();
-        emptied.close();
+        auto emptied = folder->openFile(fileName(), O_WRONLY);
+        if (!emptied)
+            return asInputOutputError(emptied.error());
+        SettingsFolder::File file = std::move(emptied).value();
+        if (const auto problem = file.truncate())
+            return *problem;
+        if (const auto problem = file.close())
+            return *problem;
         return kNoChoice;
     }
-    const QByteArray record = file->read(kRecordSize);
-    file->close();
+    SettingsFolder::File file = std::move(opened).value();
+    const auto record = file.read(kRecordSize);
+    if (!record)
+        return record.error();
+    if (const auto problem = file.close())
+        return *problem;
     // A file shorter than one record holds no choice yet.
-    if (record.size() < kRecordSize)
+    if (record->size() < kRecordSize)
         return kNoChoice;
-    return qFromLittleEndian<qint32>(record.constData());
+    return qFromLittleEndian<qint32>(record->constData());
 }
 
-void PortChoiceFile::SavePortChoice(qint32 index) const
+std::optional<SettingsProblem> PortChoiceFile::save(qint32 index) const
 {
     QByteArray record(kRecordSize, Qt::Uninitialized);
     qToLittleEndian<qint32>(index, record.data());
 
-    const SettingsFolder folder(m_folder);
-    const std::optional<struct stat> status = folder.status(fileName());
-    SettingsFolder::File file =
-        status ? folder.open(fileName(), O_WRONLY) : folder.create(fileName());
-    file.truncate();
-    file.write(record);
-    file.close();
+    const auto folder = SettingsFolder::open(m_folder);
+    if (!folder)
+        return folder.error();
+    const auto status = folder->status(fileName());
+    if (!status)
+        return status.error();
+    auto opened = *status ? folder->openFile(fileName(), O_WRONLY) : folder->create(fileName());
+    if (!opened)
+        return asInputOutputError(opened.error());
+    SettingsFolder::File file = std::move(opened).value();
+    if (auto problem = file.truncate())
+        return problem;
+    if (auto problem = file.write(record))
+        return problem;
+    return file.close();
 }

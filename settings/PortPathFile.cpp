@@ -18,47 +18,53 @@ PortPathFile::PortPathFile(const QString &folder)
 {
 }
 
-PortPathFile::Loaded PortPathFile::load() const
+Result<QString, SettingsProblem> PortPathFile::load() const
 {
-    Loaded loaded;
-    QByteArray contents;
-    // SettingsFolder reports by throwing; it stops here.
-    try {
-        const SettingsFolder folder(m_folder);
-        if (!folder.status(fileName()))
-            return loaded;
-        SettingsFolder::File file = folder.open(fileName(), O_RDONLY);
-        // One byte more than the longest content, to tell a file that is too long.
-        contents = file.read(kLongestPath + 2);
-        file.close();
-    } catch (const EInOutError &error) {
-        loaded.error = error;
-        return loaded;
-    }
+    const auto folder = SettingsFolder::open(m_folder);
+    if (!folder)
+        return folder.error();
+    const auto status = folder->status(fileName());
+    if (!status)
+        return status.error();
+    if (!*status)
+        return QString();
+    auto opened = folder->openFile(fileName(), O_RDONLY);
+    if (!opened)
+        return opened.error();
+    SettingsFolder::File file = std::move(opened).value();
+    // One byte more than the longest content, to tell a file that is too long.
+    const auto read = file.read(kLongestPath + 2);
+    if (!read)
+        return read.error();
+    if (const auto problem = file.close())
+        return *problem;
+    QByteArray contents = *read;
     const bool wellFormed = contents.size() >= 2 && contents.size() <= kLongestPath + 1 &&
                             contents.endsWith(kEndOfPath) && contents.count(kEndOfPath) == 1 &&
                             !contents.contains('\0');
     if (!wellFormed) {
-        loaded.damaged = true;
-        return loaded;
+        SettingsProblem damaged;
+        damaged.kind = SettingsProblem::Malformed;
+        damaged.path = filePath();
+        damaged.reason = SettingsProblem::NotAPortPath;
+        return damaged;
     }
     contents.chop(1);
-    loaded.portPath = QFile::decodeName(contents);
-    return loaded;
+    return QFile::decodeName(contents);
 }
 
-std::optional<EInOutError> PortPathFile::save(const QString &portPath) const
+std::optional<SettingsProblem> PortPathFile::save(const QString &portPath) const
 {
-    try {
-        const SettingsFolder folder(m_folder);
-        // What may not be read is not replaced either: it is reported and left alone.
-        if (const std::optional<struct stat> status = folder.status(fileName())) {
-            if (std::optional<EInOutError> refusal = folder.refusalFor(fileName(), *status))
-                return refusal;
-        }
-        folder.replace(fileName(), QFile::encodeName(portPath) + kEndOfPath);
-    } catch (const EInOutError &error) {
-        return error;
+    const auto folder = SettingsFolder::open(m_folder);
+    if (!folder)
+        return folder.error();
+    // What may not be read is not replaced either: it is reported and left alone.
+    const auto status = folder->status(fileName());
+    if (!status)
+        return status.error();
+    if (*status) {
+        if (auto refusal = folder->refusalFor(fileName(), **status))
+            return refusal;
     }
-    return std::nullopt;
+    return folder->replace(fileName(), QFile::encodeName(portPath) + kEndOfPath);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "settings/EInOutError.h"
+#include "geo/Result.h"
+#include "settings/SettingsProblem.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@
 // user's in a safe settings folder (SettingsFolder); a link, a pipe, a
 // folder or someone else's file in its place is reported and left as it is.
 // It is written whole, through a temporary file and a rename, so it is never
-// found half-written. Nothing is thrown: failures come back as values.
+// found half-written. Failures come back as values.
 class PortPathFile {
 public:
     // Paths longer than this are no device path: the file is taken as damaged.
@@ -26,23 +27,14 @@ public:
     static QString fileName() { return QStringLiteral("Vora.port"); }
     QString filePath() const { return m_path; }
 
-    struct Loaded {
-        // Empty when none is stored, or when the file could not be used.
-        QString portPath;
-        // The file is there but holds no path (empty, too long, a NUL byte
-        // or a line break inside).
-        bool damaged = false;
-        // Why the file could not be read: the settings folder, the entry in
-        // its place, the system's error.
-        std::optional<EInOutError> error;
-    };
+    // The stored path; empty when none is stored (a missing file is no
+    // problem, and is not created). A file that is there but holds no path
+    // (empty, too long, a NUL byte or a line break inside) is Malformed with
+    // the reason NotAPortPath.
+    Result<QString, SettingsProblem> load() const;
 
-    // A missing file holds no path and is no error; it is not created.
-    Loaded load() const;
-
-    // Stores portPath in place of what the file held. The error, if any,
-    // says why it was not stored.
-    std::optional<EInOutError> save(const QString &portPath) const;
+    // Stores portPath in place of what the file held; nothing on success.
+    std::optional<SettingsProblem> save(const QString &portPath) const;
 
 private:
     QString m_folder;

@@ -1,9 +1,6 @@
 #include "settings/PowerPassword.h"
 
-#include "settings/ConfigFolder.h"
-#include "settings/EInOutError.h"
 #include "settings/SettingsFolder.h"
-#include "settings/UserAccount.h"
 
 #include <sodium.h>
 
@@ -14,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -27,67 +23,57 @@ constexpr quint64 kMaxMemoryKiB = 4 * kMinMemoryKiB;
 constexpr quint64 kMinTimeCost = crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
 constexpr quint64 kMaxTimeCost = 4 * kMinTimeCost;
 constexpr quint64 kLanes = 1;
-constexpr quint64 kArgon2Version = 19; // 1.3, the one libsodium writes
 // libsodium's salt (16 bytes) and hash (32 bytes) in unpadded base64.
 constexpr qsizetype kSaltChars = 22;
 constexpr qsizetype kHashChars = 43;
 
-const QString kSetCommand = QStringLiteral("ombrelbeam --set-power-password");
-
-void ensureSodium()
+bool sodiumReady()
 {
     // sodium_init() is safe to call again, but once is all it needs.
     static const int result = sodium_init();
-    if (result < 0)
-        throw std::runtime_error("The password library (libsodium) could not be initialised");
+    return result >= 0;
 }
 
-PasswordVerdict notSet(const QString &path)
+PasswordVerdict verdict(PasswordCheck check, const QString &path,
+                        PasswordVerdict::Fault fault = PasswordVerdict::NoFault)
 {
-    return {PasswordCheck::NotSet,
-            QStringLiteral("No power password is set (%1 does not exist). Set one with: %2")
-                .arg(path, kSetCommand)};
+    PasswordVerdict result;
+    result.check = check;
+    result.path = path;
+    result.fault = fault;
+    return result;
 }
 
-PasswordVerdict untrusted(const QString &path, const QString &reason,
-                          const QString &advice = QStringLiteral("Set the password again with"))
+PasswordVerdict untrusted(const QString &path, PasswordVerdict::Fault fault)
 {
-    return {PasswordCheck::Untrusted,
-            QStringLiteral("The power password file %1 is not trusted: %2. %3: %4")
-                .arg(path, reason, advice, kSetCommand)};
+    return verdict(PasswordCheck::Untrusted, path, fault);
 }
 
-PasswordVerdict damaged(const QString &path, const QString &reason)
+PasswordVerdict damaged(const QString &path, PasswordVerdict::Fault fault)
 {
-    return {PasswordCheck::Damaged,
-            QStringLiteral("The power password file %1 is damaged: %2. Set the password again "
-                           "with: %3")
-                .arg(path, reason, kSetCommand)};
+    return verdict(PasswordCheck::Damaged, path, fault);
 }
 
 // Why a file of this status must not be trusted; nothing when it may be read.
 std::optional<PasswordVerdict> judgeStatus(const QString &path, const struct stat &status)
 {
-    if (S_ISDIR(status.st_mode)) {
-        return untrusted(path, QStringLiteral("it is a folder, not a regular file"),
-                         QStringLiteral("Remove the folder, then set the password again with"));
-    }
+    SettingsProblem problem;
+    problem.path = path;
     if (!S_ISREG(status.st_mode)) {
-        const QString kind = SettingsFolder::kindOf(status.st_mode);
-        return untrusted(path, S_ISLNK(status.st_mode)
-                                   ? QStringLiteral("it is %1").arg(kind)
-                                   : QStringLiteral("it is %1, not a regular file").arg(kind));
+        problem.kind = SettingsProblem::NotARegularFile;
+        problem.fileType = SettingsFolder::fileTypeOf(status.st_mode);
+    } else if (status.st_uid != ::geteuid()) {
+        problem.kind = SettingsProblem::NotYours;
+        problem.owner = status.st_uid;
+    } else if (status.st_mode & (S_IWGRP | S_IWOTH)) {
+        problem.kind = SettingsProblem::OpenToOthers;
+        problem.mode = status.st_mode & 07777;
+    } else {
+        return std::nullopt;
     }
-    if (status.st_uid != ::geteuid()) {
-        return untrusted(path, QStringLiteral("it belongs to %1, not to you (%2)")
-                                   .arg(settings::describeOwner(status.st_uid),
-                                        settings::describeUser(::geteuid())));
-    }
-    if (status.st_mode & (S_IWGRP | S_IWOTH)) {
-        return untrusted(path, QStringLiteral("it can be written by group or others (mode %1)")
-                                   .arg(uint(status.st_mode & 07777), 4, 8, QLatin1Char('0')));
-    }
-    return std::nullopt;
+    PasswordVerdict refused = untrusted(path, PasswordVerdict::FileRefused);
+    refused.problem = problem;
+    return refused;
 }
 
 // A decimal number of 1 to 10 digits, as libsodium writes them.
@@ -125,18 +111,19 @@ std::optional<PasswordVerdict> judgeHashText(const QString &path, QByteArray tex
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
     if (text.isEmpty())
-        return damaged(path, QStringLiteral("it is empty"));
+        return damaged(path, PasswordVerdict::Empty);
     if (text.size() >= qsizetype(crypto_pwhash_STRBYTES))
-        return damaged(path, QStringLiteral("it is longer than a password hash"));
-    const QString notAHash = QStringLiteral("it does not hold an argon2id password hash");
+        return damaged(path, PasswordVerdict::TooLong);
+    constexpr PasswordVerdict::Fault notAHash = PasswordVerdict::NotAHash;
 
     const QByteArrayList fields = text.split('$');
     if (fields.size() < 2 || !fields.at(0).isEmpty())
         return damaged(path, notAHash);
     const QByteArray &algorithm = fields.at(1);
     if (algorithm == "argon2i" || algorithm == "argon2d") {
-        return untrusted(path, QStringLiteral("it holds an %1 hash; only argon2id is used")
-                                   .arg(QString::fromLatin1(algorithm)));
+        PasswordVerdict refused = untrusted(path, PasswordVerdict::OtherAlgorithm);
+        refused.algorithm = QString::fromLatin1(algorithm);
+        return refused;
     }
     if (algorithm != "argon2id" || fields.size() != 6)
         return damaged(path, notAHash);
@@ -147,11 +134,11 @@ std::optional<PasswordVerdict> judgeHashText(const QString &path, QByteArray tex
                                                : std::nullopt;
     if (!version)
         return damaged(path, notAHash);
-    if (*version != kArgon2Version)
-        return untrusted(path, QStringLiteral("it holds an argon2id hash of version %1; only "
-                                              "version %2 is used")
-                                   .arg(*version)
-                                   .arg(kArgon2Version));
+    if (*version != PowerPassword::kHashVersion) {
+        PasswordVerdict refused = untrusted(path, PasswordVerdict::OtherVersion);
+        refused.version = *version;
+        return refused;
+    }
 
     const QByteArrayList costs = fields.at(3).split(',');
     std::optional<quint64> memoryKiB, timeCost, lanes;
@@ -167,17 +154,9 @@ std::optional<PasswordVerdict> judgeHashText(const QString &path, QByteArray tex
     }
     if (*memoryKiB < kMinMemoryKiB || *memoryKiB > kMaxMemoryKiB || *timeCost < kMinTimeCost ||
         *timeCost > kMaxTimeCost || *lanes != kLanes) {
-        return untrusted(
-            path, QStringLiteral("its costs (memory %1 KiB, time %2, lanes %3) are outside what "
-                                 "%4 writes (memory %5 to %6 KiB, time %7 to %8, 1 lane)")
-                      .arg(*memoryKiB)
-                      .arg(*timeCost)
-                      .arg(*lanes)
-                      .arg(kSetCommand)
-                      .arg(kMinMemoryKiB)
-                      .arg(kMaxMemoryKiB)
-                      .arg(kMinTimeCost)
-                      .arg(kMaxTimeCost));
+        PasswordVerdict refused = untrusted(path, PasswordVerdict::CostsOutOfRange);
+        refused.costs = {*memoryKiB, *timeCost, *lanes};
+        return refused;
     }
 
     hash.fill('\0');
@@ -193,41 +172,52 @@ std::optional<PasswordVerdict> judgeHashText(const QString &path, QByteArray tex
 // The stored hash when it can be trusted; otherwise the verdict that says why not.
 std::optional<PasswordVerdict> loadHash(const QString &folderPath, HashText &hash)
 {
-    if (folderPath.isEmpty())
-        return PasswordVerdict{PasswordCheck::NotSet, settings::noConfigFolderMessage()};
     const QString name = PowerPassword::fileName();
-    const QString path = folderPath + QLatin1Char('/') + name;
+    const QString path = folderPath.isEmpty() ? QString() : folderPath + QLatin1Char('/') + name;
 
-    std::optional<SettingsFolder> folder;
-    try {
-        folder.emplace(folderPath);
-    } catch (const EInOutError &error) {
-        if (error.ErrorCode() == ENOENT)
-            return notSet(path);
-        return PasswordVerdict{PasswordCheck::Untrusted, QString::fromUtf8(error.what())};
+    const auto folder = SettingsFolder::open(folderPath);
+    if (!folder) {
+        // No folder yet is no password yet.
+        if (folder.error().kind == SettingsProblem::System && folder.error().errorCode == ENOENT)
+            return verdict(PasswordCheck::NotSet, path);
+        PasswordVerdict refused =
+            verdict(folder.error().kind == SettingsProblem::NoFolder ? PasswordCheck::NotSet
+                                                                     : PasswordCheck::Untrusted,
+                    path, PasswordVerdict::FolderRefused);
+        refused.problem = folder.error();
+        return refused;
     }
 
-    QByteArray text;
-    try {
-        const std::optional<struct stat> status = folder->status(name);
-        if (!status)
-            return notSet(path);
-        if (std::optional<PasswordVerdict> verdict = judgeStatus(path, *status))
-            return verdict;
-        SettingsFolder::File file = folder->open(name, O_RDONLY);
-        // Looked at again through the open file, in case it was swapped meanwhile.
-        if (std::optional<PasswordVerdict> verdict = judgeStatus(path, file.status()))
-            return verdict;
-        // One byte more than a hash can take, to notice a file that is too long.
-        text = file.read(crypto_pwhash_STRBYTES + 1);
-    } catch (const EInOutError &error) {
-        return damaged(path, QStringLiteral("it cannot be read (%1)")
-                                 .arg(EInOutError::messageFor(error.ErrorCode())));
-    }
-    return judgeHashText(path, text, hash);
+    const auto unreadable = [&path](const SettingsProblem &problem) {
+        PasswordVerdict result = damaged(path, PasswordVerdict::Unreadable);
+        result.problem = problem;
+        return result;
+    };
+    const auto status = folder->status(name);
+    if (!status)
+        return unreadable(status.error());
+    if (!*status)
+        return verdict(PasswordCheck::NotSet, path);
+    if (std::optional<PasswordVerdict> refused = judgeStatus(path, **status))
+        return refused;
+    auto opened = folder->openFile(name, O_RDONLY);
+    if (!opened)
+        return unreadable(opened.error());
+    SettingsFolder::File file = std::move(opened).value();
+    // Looked at again through the open file, in case it was swapped meanwhile.
+    if (std::optional<PasswordVerdict> refused = judgeStatus(path, file.status()))
+        return refused;
+    // One byte more than a hash can take, to notice a file that is too long.
+    const auto text = file.read(crypto_pwhash_STRBYTES + 1);
+    if (!text)
+        return unreadable(text.error());
+    return judgeHashText(path, *text, hash);
 }
 
 } // namespace
+
+const HashCosts PowerPassword::kLeastCosts{kMinMemoryKiB, kMinTimeCost, kLanes};
+const HashCosts PowerPassword::kMostCosts{kMaxMemoryKiB, kMaxTimeCost, kLanes};
 
 PowerPassword::PowerPassword(QString folder)
     : m_folder(std::move(folder))
@@ -241,15 +231,12 @@ QString PowerPassword::filePath() const
 
 PasswordVerdict PowerPassword::check(const QString &typed) const
 {
-    try {
-        ensureSodium();
-    } catch (const std::runtime_error &error) {
-        return {PasswordCheck::Damaged, QString::fromUtf8(error.what())};
-    }
+    if (!sodiumReady())
+        return damaged(filePath(), PasswordVerdict::NoLibrary);
     HashText hash;
     if (std::optional<PasswordVerdict> problem = loadHash(m_folder, hash))
         return *problem;
-    PasswordVerdict mismatch{PasswordCheck::Mismatch, QStringLiteral("Bad password")};
+    PasswordVerdict mismatch = verdict(PasswordCheck::Mismatch, filePath());
     if (typed.isEmpty())
         return mismatch;
 
@@ -258,18 +245,13 @@ PasswordVerdict PowerPassword::check(const QString &typed) const
     const bool match = crypto_pwhash_str_verify(hash.data(), utf8.constData(),
                                                 static_cast<unsigned long long>(utf8.size())) == 0;
     sodium_memzero(utf8.data(), size_t(utf8.size()));
-    return match ? PasswordVerdict{PasswordCheck::Match, QString()} : mismatch;
+    return match ? verdict(PasswordCheck::Match, filePath()) : mismatch;
 }
 
 bool PowerPassword::isSet() const
 {
     HashText hash;
-    try {
-        ensureSodium();
-    } catch (const std::runtime_error &) {
-        return false;
-    }
-    return !loadHash(m_folder, hash).has_value();
+    return sodiumReady() && !loadHash(m_folder, hash).has_value();
 }
 
 bool PowerPassword::verify(const QString &typed) const
@@ -277,26 +259,35 @@ bool PowerPassword::verify(const QString &typed) const
     return check(typed).check == PasswordCheck::Match;
 }
 
-QString PowerPassword::problemWith(const QString &password)
+std::optional<SettingsProblem> PowerPassword::problemWith(const QString &password)
 {
-    if (password.isEmpty())
-        return QStringLiteral("the power password must not be empty");
+    SettingsProblem refused;
+    refused.kind = SettingsProblem::PasswordRefused;
+    if (password.isEmpty()) {
+        refused.reason = SettingsProblem::EmptyPassword;
+        return refused;
+    }
     for (const QChar c : password) {
         if (c.category() == QChar::Other_Control) {
-            return QStringLiteral("the power password must not contain control characters "
-                                  "(such as NUL, tab, escape or DEL), which cannot be typed "
-                                  "into the panel");
+            refused.reason = SettingsProblem::ControlCharacter;
+            return refused;
         }
     }
-    return QString();
+    return std::nullopt;
 }
 
-void PowerPassword::store(const QString &password) const
+std::optional<SettingsProblem> PowerPassword::store(const QString &password) const
 {
-    if (const QString problem = problemWith(password); !problem.isEmpty())
-        throw std::runtime_error(problem.toStdString());
-    ensureSodium();
-    const SettingsFolder folder(m_folder);
+    if (std::optional<SettingsProblem> refused = problemWith(password))
+        return refused;
+    if (!sodiumReady()) {
+        SettingsProblem noLibrary;
+        noLibrary.kind = SettingsProblem::NoPasswordLibrary;
+        return noLibrary;
+    }
+    const auto folder = SettingsFolder::open(m_folder);
+    if (!folder)
+        return folder.error();
 
     QByteArray utf8 = password.toUtf8();
     HashText hash{};
@@ -305,10 +296,14 @@ void PowerPassword::store(const QString &password) const
         crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE,
         crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(utf8.data(), size_t(utf8.size()));
-    if (result != 0)
-        throw std::runtime_error("Cannot hash the power password (not enough memory)");
+    if (result != 0) {
+        SettingsProblem failed;
+        failed.kind = SettingsProblem::HashFailed;
+        failed.errorCode = ENOMEM;
+        return failed;
+    }
 
     QByteArray line(hash.data());
     line.append('\n');
-    folder.replace(fileName(), line);
+    return folder->replace(fileName(), line);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "settings/SettingsProblem.h"
+
+#include <QMetaType>
 #include <QString>
+
+#include <optional>
 
 // What the check of a typed power password found.
 enum class PasswordCheck {
@@ -11,12 +16,40 @@ enum class PasswordCheck {
     Damaged,   // the file cannot be read or holds no hash
 };
 
-struct PasswordVerdict {
-    PasswordCheck check;
-    // For the operator: empty on Match, "Bad password" on Mismatch; otherwise
-    // names the file, says what is wrong and how to set the password again.
-    QString message;
+// The costs an argon2id hash was made with.
+struct HashCosts {
+    quint64 memoryKiB = 0;
+    quint64 timeCost = 0;
+    quint64 lanes = 0;
 };
+
+// The verdict on a typed password, as a value: the window words it.
+struct PasswordVerdict {
+    // Why a verdict is NotSet, Untrusted or Damaged, beyond the file missing.
+    enum Fault {
+        NoFault,
+        FolderRefused,   // problem: the settings folder's (none named, someone else's, ...)
+        FileRefused,     // problem: NotARegularFile, NotYours or OpenToOthers
+        Unreadable,      // problem: System, the errno of the read
+        Empty,           // the file is empty
+        TooLong,         // longer than a password hash
+        NotAHash,        // not an argon2id password hash
+        OtherAlgorithm,  // algorithm: argon2i or argon2d
+        OtherVersion,    // version: not 19 (1.3)
+        CostsOutOfRange, // costs: outside what PowerPassword::store() writes, up to four times
+        NoLibrary,       // libsodium could not be initialised
+    };
+
+    PasswordCheck check = PasswordCheck::NotSet;
+    Fault fault = NoFault;
+    QString path; // the password file
+    SettingsProblem problem;
+    QString algorithm;
+    quint64 version = 0;
+    HashCosts costs;
+};
+
+Q_DECLARE_METATYPE(PasswordVerdict)
 
 // The password that guards the remote power commands. Only an argon2id hash
 // is kept, in Vora.pwd inside the given folder (mode 0600). The file is
@@ -30,6 +63,12 @@ struct PasswordVerdict {
 // slow on purpose (the hash); run it off the GUI thread.
 class PowerPassword {
 public:
+    // What store() writes, and four times that: the most a check may cost.
+    static const HashCosts kLeastCosts;
+    static const HashCosts kMostCosts;
+    // argon2 1.3, the one libsodium writes.
+    static constexpr quint64 kHashVersion = 19;
+
     explicit PowerPassword(QString folder);
 
     static QString fileName() { return QStringLiteral("Vora.pwd"); }
@@ -43,15 +82,14 @@ public:
     // check(typed) gives Match. Kept for callers that need only yes or no.
     bool verify(const QString &typed) const;
 
-    // Why password cannot be a power password (empty, or holding a control
-    // character such as NUL, tab, escape or DEL, which cannot be typed into
-    // the panel); empty when it can.
-    static QString problemWith(const QString &password);
+    // Why password cannot be a power password (PasswordRefused: empty, or
+    // holding a control character such as NUL, tab, escape or DEL, which
+    // cannot be typed into the panel); nothing when it can.
+    static std::optional<SettingsProblem> problemWith(const QString &password);
 
     // Hashes and stores a new password, replacing whatever stood in the
-    // file's place. Throws std::runtime_error (EInOutError for the file) when
-    // problemWith() finds a problem or the file cannot be written.
-    void store(const QString &password) const;
+    // file's place; nothing on success. Refuses what problemWith() refuses.
+    std::optional<SettingsProblem> store(const QString &password) const;
 
 private:
     QString m_folder;

@@ -1,8 +1,8 @@
 #include "settings/SettingsFolder.h"
 
-#include "settings/ConfigFolder.h"
 #include "settings/UserAccount.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -16,34 +16,41 @@ constexpr mode_t kFileMode = 0600;
 // Never follow a link, never wait on a pipe or a device, never become its terminal.
 constexpr int kSafeOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+const QString kFolderName = QStringLiteral("Tavrin");
+
 QByteArray local(const QString &text)
 {
     return QFile::encodeName(text);
 }
 
-QString you()
+// A relative base would depend on the current folder, and "/" would put the
+// settings at the top of the file system.
+bool isUsableBase(const QString &base)
 {
-    return settings::describeUser(::geteuid());
+    return QDir::isAbsolutePath(base) && QDir::cleanPath(base) != QLatin1String("/");
 }
 
-// The path as one word for a shell command in a message.
-QString quotedForShell(const QString &path)
+QString folderIn(const QString &base)
 {
-    static const QString plain =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%");
-    bool needsQuotes = path.isEmpty();
-    for (const QChar c : path)
-        needsQuotes = needsQuotes || !plain.contains(c);
-    if (!needsQuotes)
-        return path;
-    QString quoted = path;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return QDir::cleanPath(base) + QLatin1Char('/') + kFolderName;
 }
 
-QString modeText(mode_t mode)
+// mkdir -p, keeping the errno of the step that failed; the last step gets mode.
+int makeFolders(const QString &path, mode_t mode)
 {
-    return QStringLiteral("%1").arg(uint(mode & 07777), 4, 8, QLatin1Char('0'));
+    const QByteArray local = QFile::encodeName(path);
+    for (qsizetype slash = local.indexOf('/', 1); slash >= 0;
+         slash = local.indexOf('/', slash + 1)) {
+        const QByteArray parent = local.left(slash);
+        struct stat info {};
+        if (::stat(parent.constData(), &info) != 0 && ::mkdir(parent.constData(), 0777) != 0 &&
+            errno != EEXIST) {
+            return errno;
+        }
+    }
+    if (::mkdir(local.constData(), mode) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
 }
 
 int openRetrying(int folder, const QByteArray &name, int flags, mode_t mode = 0)
@@ -55,62 +62,110 @@ int openRetrying(int folder, const QByteArray &name, int flags, mode_t mode = 0)
     return fd;
 }
 
+SettingsProblem problem(SettingsProblem::Kind kind, const QString &path)
+{
+    SettingsProblem result;
+    result.kind = kind;
+    result.path = path;
+    return result;
+}
+
 } // namespace
 
-SettingsFolder::SettingsFolder(const QString &path)
-    : m_path(path)
+QString SettingsFolder::locationFor(const QString &xdgConfigHome, const QString &home,
+                                    const QString &accountHome)
 {
-    if (path.isEmpty())
-        throw EInOutError::refused(ENOENT, path, settings::noConfigFolderMessage());
+    if (isUsableBase(xdgConfigHome))
+        return folderIn(xdgConfigHome);
+    for (const QString &userHome : {home, accountHome}) {
+        if (isUsableBase(userHome))
+            return folderIn(userHome + QStringLiteral("/.config"));
+    }
+    return QString();
+}
+
+QString SettingsFolder::location()
+{
+    const QString xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString home = qEnvironmentVariable("HOME");
+    // The password database only when the environment names no folder.
+    if (isUsableBase(xdgConfigHome) || isUsableBase(home))
+        return locationFor(xdgConfigHome, home, QString());
+    return locationFor(xdgConfigHome, home, settings::accountHome(::geteuid()));
+}
+
+std::optional<SettingsProblem> SettingsFolder::ensure()
+{
+    const QString folder = location();
+    struct stat info {};
+    if (!folder.isEmpty() && ::lstat(local(folder).constData(), &info) != 0 && errno == ENOENT) {
+        if (const int failure = makeFolders(folder, 0700)) {
+            SettingsProblem notMade = problem(SettingsProblem::FolderNotMade, folder);
+            notMade.errorCode = failure;
+            return notMade;
+        }
+    }
+    const Result<SettingsFolder, SettingsProblem> checked = open(folder);
+    if (!checked)
+        return checked.error();
+    return std::nullopt;
+}
+
+Result<SettingsFolder, SettingsProblem> SettingsFolder::open(const QString &path)
+{
+    const uid_t me = ::geteuid();
+    if (path.isEmpty()) {
+        SettingsProblem none = problem(SettingsProblem::NoFolder, path);
+        none.owner = me;
+        return none;
+    }
 
     const QByteArray localPath = local(path);
-    const uid_t me = ::geteuid();
     struct stat entry {};
     if (::lstat(localPath.constData(), &entry) != 0)
-        throw EInOutError(errno, path);
+        return SettingsProblem::system(errno, path);
     if (S_ISLNK(entry.st_mode) && entry.st_uid != me) {
-        throw EInOutError::refused(
-            EPERM, path,
-            QStringLiteral("The settings folder %1 is a symbolic link that belongs to %2, not to "
-                           "you (%3), so the settings behind it are not used. Remove the link "
-                           "and try again.")
-                .arg(path, settings::describeOwner(entry.st_uid), you()));
+        SettingsProblem refused = problem(SettingsProblem::FolderLinkNotYours, path);
+        refused.owner = entry.st_uid;
+        return refused;
     }
     if (!S_ISLNK(entry.st_mode) && !S_ISDIR(entry.st_mode)) {
-        throw EInOutError::refused(
-            ENOTDIR, path,
-            QStringLiteral("The settings folder %1 is %2, not a folder. Move it away and start "
-                           "the panel again, which makes a new folder.")
-                .arg(path, kindOf(entry.st_mode)));
+        SettingsProblem refused = problem(SettingsProblem::FolderNotAFolder, path);
+        refused.fileType = fileTypeOf(entry.st_mode);
+        return refused;
     }
 
-    m_fd = ::open(localPath.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
-        throw EInOutError(errno, path);
-    auto fail = [this](const EInOutError &error) {
-        ::close(m_fd);
-        m_fd = -1;
-        throw error;
-    };
-    struct stat folder {};
-    if (::fstat(m_fd, &folder) != 0)
-        fail(EInOutError(errno, path));
-    if (folder.st_uid != me) {
-        fail(EInOutError::refused(
-            EPERM, path,
-            QStringLiteral("The settings folder %1 belongs to %2, not to you (%3), so the "
-                           "settings in it are not used. Run the panel as that user, or set "
-                           "XDG_CONFIG_HOME to a folder of your own.")
-                .arg(path, settings::describeOwner(folder.st_uid), you())));
+    const int fd = ::open(localPath.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return SettingsProblem::system(errno, path);
+    SettingsFolder folder(path, fd);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return SettingsProblem::system(errno, path);
+    if (opened.st_uid != me) {
+        SettingsProblem refused = problem(SettingsProblem::FolderNotYours, path);
+        refused.owner = opened.st_uid;
+        return refused;
     }
-    if (folder.st_mode & (S_IWGRP | S_IWOTH)) {
-        fail(EInOutError::refused(
-            EPERM, path,
-            QStringLiteral("The settings folder %1 can be written by group or others (mode %2), "
-                           "so the settings in it are not used. Make it private with "
-                           "\"chmod go-w %3\" and try again.")
-                .arg(path, modeText(folder.st_mode), quotedForShell(path))));
+    if (opened.st_mode & (S_IWGRP | S_IWOTH)) {
+        SettingsProblem refused = problem(SettingsProblem::FolderOpenToOthers, path);
+        refused.mode = opened.st_mode & 07777;
+        return refused;
     }
+    return folder;
+}
+
+SettingsFolder::SettingsFolder(QString path, int fd)
+    : m_path(std::move(path))
+    , m_fd(fd)
+{
+}
+
+SettingsFolder::SettingsFolder(SettingsFolder &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_fd(other.m_fd)
+{
+    other.m_fd = -1;
 }
 
 SettingsFolder::~SettingsFolder()
@@ -124,93 +179,93 @@ QString SettingsFolder::filePath(const QString &name) const
     return m_path + QLatin1Char('/') + name;
 }
 
-std::optional<struct stat> SettingsFolder::status(const QString &name) const
+Result<std::optional<struct stat>, SettingsProblem>
+SettingsFolder::status(const QString &name) const
 {
     struct stat entry {};
     if (::fstatat(m_fd, local(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
-        return entry;
+        return std::optional<struct stat>(entry);
     if (errno == ENOENT)
-        return std::nullopt;
-    throw EInOutError(errno, filePath(name));
+        return std::optional<struct stat>();
+    return SettingsProblem::system(errno, filePath(name));
 }
 
-std::optional<EInOutError> SettingsFolder::refusalFor(const QString &name,
-                                                      const struct stat &status) const
+std::optional<SettingsProblem> SettingsFolder::refusalFor(const QString &name,
+                                                          const struct stat &status) const
 {
-    const QString path = filePath(name);
-    const QString leftAlone = QStringLiteral("it is left alone. Remove it and try again.");
-    if (S_ISDIR(status.st_mode))
-        return EInOutError(EISDIR, path);
     if (!S_ISREG(status.st_mode)) {
-        return EInOutError::refused(S_ISLNK(status.st_mode) ? ELOOP : EINVAL, path,
-                                    QStringLiteral("%1 is %2, not a regular file; %3")
-                                        .arg(path, kindOf(status.st_mode), leftAlone));
+        SettingsProblem refused = problem(SettingsProblem::NotARegularFile, filePath(name));
+        refused.fileType = fileTypeOf(status.st_mode);
+        return refused;
     }
     if (status.st_uid != ::geteuid()) {
-        return EInOutError::refused(
-            EPERM, path,
-            QStringLiteral("%1 belongs to %2, not to you (%3); %4")
-                .arg(path, settings::describeOwner(status.st_uid), you(), leftAlone));
+        SettingsProblem refused = problem(SettingsProblem::NotYours, filePath(name));
+        refused.owner = status.st_uid;
+        return refused;
     }
     return std::nullopt;
 }
 
-SettingsFolder::File SettingsFolder::open(const QString &name, int access) const
+Result<SettingsFolder::File, SettingsProblem> SettingsFolder::openFile(const QString &name,
+                                                                       int access) const
 {
     // Looked at first, so a device or a pipe is never even opened.
-    const std::optional<struct stat> entry = status(name);
+    const auto entry = status(name);
     if (!entry)
-        throw EInOutError(ENOENT, filePath(name));
-    if (std::optional<EInOutError> refusal = refusalFor(name, *entry))
-        throw *refusal;
+        return entry.error();
+    if (!*entry)
+        return SettingsProblem::system(ENOENT, filePath(name));
+    if (std::optional<SettingsProblem> refusal = refusalFor(name, **entry))
+        return *refusal;
 
     const int fd = openRetrying(m_fd, local(name), (access & O_ACCMODE) | kSafeOpen);
     if (fd < 0) {
         const int error = errno;
         // Replaced since it was looked at: say by what.
-        if (const std::optional<struct stat> now = status(name)) {
-            if (std::optional<EInOutError> refusal = refusalFor(name, *now))
-                throw *refusal;
+        if (const auto now = status(name); now && *now) {
+            if (std::optional<SettingsProblem> refusal = refusalFor(name, **now))
+                return *refusal;
         }
-        throw EInOutError(error, filePath(name));
+        return SettingsProblem::system(error, filePath(name));
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) {
         const int error = errno;
         ::close(fd);
-        throw EInOutError(error, filePath(name));
+        return SettingsProblem::system(error, filePath(name));
     }
-    if (std::optional<EInOutError> refusal = refusalFor(name, opened)) {
+    if (std::optional<SettingsProblem> refusal = refusalFor(name, opened)) {
         ::close(fd);
-        throw *refusal;
+        return *refusal;
     }
     return File(fd, filePath(name), opened);
 }
 
-SettingsFolder::File SettingsFolder::create(const QString &name) const
+Result<SettingsFolder::File, SettingsProblem> SettingsFolder::create(const QString &name) const
 {
     const int fd =
         openRetrying(m_fd, local(name), O_WRONLY | O_CREAT | O_EXCL | kSafeOpen, kFileMode);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST) {
-            if (const std::optional<struct stat> now = status(name)) {
-                if (std::optional<EInOutError> refusal = refusalFor(name, *now))
-                    throw *refusal;
+            if (const auto now = status(name); now && *now) {
+                if (std::optional<SettingsProblem> refusal = refusalFor(name, **now))
+                    return *refusal;
             }
         }
-        throw EInOutError(error, filePath(name));
+        return SettingsProblem::system(error, filePath(name));
     }
     struct stat created {};
     if (::fstat(fd, &created) != 0) {
         const int error = errno;
         ::close(fd);
-        throw EInOutError(error, filePath(name));
+        return SettingsProblem::system(error, filePath(name));
     }
     return File(fd, filePath(name), created);
 }
 
-void SettingsFolder::replace(const QString &name, const QByteArray &contents) const
+std::optional<SettingsProblem> SettingsFolder::replace(const QString &name,
+                                                       const QByteArray &contents) const
 {
     const QByteArray target = local(name);
     QByteArray temporary;
@@ -220,44 +275,46 @@ void SettingsFolder::replace(const QString &name, const QByteArray &contents) co
             '.' + target + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
         fd = openRetrying(m_fd, temporary, O_WRONLY | O_CREAT | O_EXCL | kSafeOpen, kFileMode);
         if (fd < 0 && (errno != EEXIST || attempt == 100))
-            throw EInOutError(errno, filePath(name));
+            return SettingsProblem::system(errno, filePath(name));
     }
     struct stat created {};
     ::fstat(fd, &created);
     File file(fd, filePath(name), created);
-    try {
-        // Created 0600 already; a strict umask must not make it narrower.
-        if (::fchmod(fd, kFileMode) != 0)
-            throw EInOutError(errno, filePath(name));
-        file.write(contents);
-        if (::fsync(fd) != 0)
-            throw EInOutError(errno, filePath(name));
-        file.close();
-        if (::renameat(m_fd, temporary.constData(), m_fd, target.constData()) != 0)
-            throw EInOutError(errno, filePath(name));
-    } catch (const EInOutError &) {
+    std::optional<SettingsProblem> failed;
+    // Created 0600 already; a strict umask must not make it narrower.
+    if (::fchmod(fd, kFileMode) != 0)
+        failed = SettingsProblem::system(errno, filePath(name));
+    if (!failed)
+        failed = file.write(contents);
+    if (!failed && ::fsync(fd) != 0)
+        failed = SettingsProblem::system(errno, filePath(name));
+    if (!failed)
+        failed = file.close();
+    if (!failed && ::renameat(m_fd, temporary.constData(), m_fd, target.constData()) != 0)
+        failed = SettingsProblem::system(errno, filePath(name));
+    if (failed)
         ::unlinkat(m_fd, temporary.constData(), 0);
-        throw;
-    }
+    return failed;
 }
 
-QString SettingsFolder::kindOf(mode_t mode)
+SettingsProblem::FileType SettingsFolder::fileTypeOf(mode_t mode)
 {
+    using Type = SettingsProblem::FileType;
     if (S_ISLNK(mode))
-        return QStringLiteral("a symbolic link");
+        return Type::SymbolicLink;
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return Type::Folder;
     if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe (FIFO)");
+        return Type::NamedPipe;
     if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
+        return Type::CharacterDevice;
     if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
+        return Type::BlockDevice;
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
+        return Type::Socket;
     if (S_ISREG(mode))
-        return QStringLiteral("a file");
-    return QStringLiteral("an unknown kind of file");
+        return Type::RegularFile;
+    return Type::Unknown;
 }
 
 SettingsFolder::File::File(int fd, QString path, const struct stat &status)
@@ -281,7 +338,7 @@ SettingsFolder::File::~File()
         ::close(m_fd);
 }
 
-QByteArray SettingsFolder::File::read(qsizetype maxBytes)
+Result<QByteArray, SettingsProblem> SettingsFolder::File::read(qsizetype maxBytes)
 {
     QByteArray bytes(maxBytes, Qt::Uninitialized);
     qsizetype got = 0;
@@ -290,7 +347,7 @@ QByteArray SettingsFolder::File::read(qsizetype maxBytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EInOutError(errno, m_path);
+            return SettingsProblem::system(errno, m_path);
         if (n == 0)
             break;
         got += n;
@@ -299,13 +356,14 @@ QByteArray SettingsFolder::File::read(qsizetype maxBytes)
     return bytes;
 }
 
-void SettingsFolder::File::truncate()
+std::optional<SettingsProblem> SettingsFolder::File::truncate()
 {
     if (::ftruncate(m_fd, 0) != 0)
-        throw EInOutError(errno, m_path);
+        return SettingsProblem::system(errno, m_path);
+    return std::nullopt;
 }
 
-void SettingsFolder::File::write(const QByteArray &bytes)
+std::optional<SettingsProblem> SettingsFolder::File::write(const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -313,15 +371,17 @@ void SettingsFolder::File::write(const QByteArray &bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EInOutError(errno, m_path);
+            return SettingsProblem::system(errno, m_path);
         done += n;
     }
+    return std::nullopt;
 }
 
-void SettingsFolder::File::close()
+std::optional<SettingsProblem> SettingsFolder::File::close()
 {
     const int fd = m_fd;
     m_fd = -1;
     if (fd >= 0 && ::close(fd) != 0)
-        throw EInOutError(errno, m_path);
+        return SettingsProblem::system(errno, m_path);
+    return std::nullopt;
 }

@@ -20,50 +20,23 @@ SettingsProblem problem(SettingsProblem::Kind kind, const QString &path, int err
     return result;
 }
 
-// What SettingsFolder's refusal of an entry means, as a kind.
-SettingsProblem refusalProblem(const EInOutError &refusal)
+// The folder, and whether name is in it; a problem when something other than
+// a usable file stands in its place.
+Result<SettingsFolder, SettingsProblem> folderWith(const QString &folderPath, const QString &name,
+                                                   bool *exists)
 {
-    switch (refusal.ErrorCode()) {
-    case ELOOP:
-        return problem(SettingsProblem::SymbolicLink, refusal.path(), ELOOP);
-    case EPERM:
-        return problem(SettingsProblem::NotYours, refusal.path(), EPERM);
-    case EISDIR:
-    case EINVAL:
-        return problem(SettingsProblem::NotARegularFile, refusal.path(), refusal.ErrorCode());
-    default:
-        return problem(SettingsProblem::System, refusal.path(), refusal.ErrorCode());
+    auto folder = SettingsFolder::open(folderPath);
+    if (!folder)
+        return folder.error();
+    const auto status = folder->status(name);
+    if (!status)
+        return status.error();
+    *exists = status->has_value();
+    if (*exists) {
+        if (std::optional<SettingsProblem> refusal = folder->refusalFor(name, **status))
+            return *refusal;
     }
-}
-
-std::optional<SettingsProblem> openFolder(const QString &folder,
-                                          std::optional<SettingsFolder> *opened)
-{
-    try {
-        opened->emplace(folder);
-        return std::nullopt;
-    } catch (const EInOutError &error) {
-        SettingsProblem result = problem(SettingsProblem::Folder, folder, error.ErrorCode());
-        result.detail = QString::fromStdString(error.what());
-        return result;
-    }
-}
-
-// The entry's refusal, if something other than a usable file stands there.
-std::optional<SettingsProblem> refusalOf(const SettingsFolder &folder, const QString &name,
-                                         bool *exists)
-{
-    try {
-        const std::optional<struct stat> status = folder.status(name);
-        *exists = status.has_value();
-        if (!status)
-            return std::nullopt;
-        if (std::optional<EInOutError> refusal = folder.refusalFor(name, *status))
-            return refusalProblem(*refusal);
-        return std::nullopt;
-    } catch (const EInOutError &error) {
-        return problem(SettingsProblem::System, folder.filePath(name), error.ErrorCode());
-    }
+    return folder;
 }
 
 } // namespace
@@ -71,43 +44,34 @@ std::optional<SettingsProblem> refusalOf(const SettingsFolder &folder, const QSt
 Result<std::optional<QByteArray>, SettingsProblem>
 readSettingsFile(const QString &folderPath, const QString &name, qsizetype maxBytes)
 {
-    std::optional<SettingsFolder> folder;
-    if (std::optional<SettingsProblem> refused = openFolder(folderPath, &folder))
-        return *refused;
     bool exists = false;
-    if (std::optional<SettingsProblem> refused = refusalOf(*folder, name, &exists))
-        return *refused;
+    const auto folder = folderWith(folderPath, name, &exists);
+    if (!folder)
+        return folder.error();
     if (!exists)
         return std::optional<QByteArray>();
-    try {
-        SettingsFolder::File file = folder->open(name, O_RDONLY);
-        QByteArray bytes = file.read(maxBytes + 1);
-        file.close();
-        if (bytes.size() > maxBytes)
-            return problem(SettingsProblem::TooLarge, folder->filePath(name), EFBIG);
-        return std::optional<QByteArray>(std::move(bytes));
-    } catch (const EInOutError &error) {
-        if (error.ErrorCode() == ELOOP || error.ErrorCode() == EPERM || error.ErrorCode() == EINVAL)
-            return refusalProblem(error);
-        return problem(SettingsProblem::System, folder->filePath(name), error.ErrorCode());
-    }
+    auto opened = folder->openFile(name, O_RDONLY);
+    if (!opened)
+        return opened.error();
+    SettingsFolder::File file = std::move(opened).value();
+    const auto bytes = file.read(maxBytes + 1);
+    if (!bytes)
+        return bytes.error();
+    if (const auto closing = file.close())
+        return *closing;
+    if (bytes->size() > maxBytes)
+        return problem(SettingsProblem::TooLarge, folder->filePath(name), EFBIG);
+    return std::optional<QByteArray>(*bytes);
 }
 
 std::optional<SettingsProblem> writeSettingsFile(const QString &folderPath, const QString &name,
                                                  const QByteArray &contents)
 {
-    std::optional<SettingsFolder> folder;
-    if (std::optional<SettingsProblem> refused = openFolder(folderPath, &folder))
-        return refused;
     bool exists = false;
-    if (std::optional<SettingsProblem> refused = refusalOf(*folder, name, &exists))
-        return refused;
-    try {
-        folder->replace(name, contents);
-        return std::nullopt;
-    } catch (const EInOutError &error) {
-        return problem(SettingsProblem::System, folder->filePath(name), error.ErrorCode());
-    }
+    const auto folder = folderWith(folderPath, name, &exists);
+    if (!folder)
+        return folder.error();
+    return folder->replace(name, contents);
 }
 
 Result<QStringList, SettingsProblem> textLines(const QByteArray &bytes, const QString &path)

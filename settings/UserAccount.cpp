@@ -43,20 +43,10 @@ QString accountHome(uid_t uid)
     return account ? account->home : QString();
 }
 
-QString describeUser(uid_t uid)
+QString accountName(uid_t uid)
 {
     const std::optional<Account> account = lookUp(uid);
-    if (!account || account->name.isEmpty())
-        return QStringLiteral("uid %1").arg(uid);
-    return QStringLiteral("%1, uid %2").arg(account->name).arg(uid);
-}
-
-QString describeOwner(uid_t uid)
-{
-    const std::optional<Account> account = lookUp(uid);
-    if (!account || account->name.isEmpty())
-        return QStringLiteral("uid %1").arg(uid);
-    return QStringLiteral("user %1 (uid %2)").arg(account->name).arg(uid);
+    return account ? account->name : QString();
 }
 
 } // namespace settings

@@ -133,7 +133,7 @@ void TestAimEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(settings));
     QVERIFY(
         QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+    PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
     QFile countries(m_dir.filePath(QStringLiteral("cty.dat")));
     QVERIFY(countries.open(QIODevice::WriteOnly));
     countries.write(kCountries);

@@ -53,7 +53,7 @@ void TestEndToEndXvfb::initTestCase()
     // Preselect the simulator's port: it comes after the machine's own devices.
     const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
-    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+    PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));

@@ -1,14 +1,16 @@
 #include "settings/CountryFileChoice.h"
 #include "settings/PresetsFile.h"
-#include "settings/SettingsWording.h"
 #include "settings/StationFile.h"
 #include "support/ChildProcess.h"
+#include "wording/SettingsWording.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +79,7 @@ loadAndSave(Which which, const QString &folder)
 
 QString describe(const std::optional<SettingsProblem> &problem)
 {
-    return problem ? settings::describe(*problem) : QStringLiteral("<no problem>");
+    return problem ? wording::describe(*problem) : QStringLiteral("<no problem>");
 }
 
 } // namespace
@@ -246,10 +248,21 @@ void TestAimSettings::hostileEntryIsLeftAlone_data()
     QTest::addColumn<QString>("message"); // %1: the file's path
     const QString link = QStringLiteral(
         "%1 is a symbolic link, not a regular file; it is left alone. Remove it and try again.");
-    const QString notRegular =
-        QStringLiteral("%1 is not a regular file; it is left alone. Remove it and try again.");
-    const QString someoneElses =
-        QStringLiteral("%1 belongs to another user; it is left alone. Remove it and try again.");
+    const QString pipe = QStringLiteral(
+        "%1 is a named pipe (FIFO), not a regular file; it is left alone. Remove it and try "
+        "again.");
+    const QString folder =
+        QStringLiteral("%1 is a folder, not a regular file; it is left alone. Remove it and try "
+                       "again.");
+    const passwd *me = ::getpwuid(::geteuid());
+    const QString you =
+        me ? QStringLiteral("%1, uid %2").arg(QString::fromLocal8Bit(me->pw_name)).arg(::geteuid())
+           : QStringLiteral("uid %1").arg(::geteuid());
+    // The path goes in last, with QString::arg(): here only the user's part.
+    const QString someoneElses = QStringLiteral("%1 belongs to user nobody (uid 65534), not to "
+                                                "you (") +
+                                 you +
+                                 QStringLiteral("); it is left alone. Remove it and try again.");
     const QList<std::pair<Which, const char *>> files = {{Which::Station, "station"},
                                                          {Which::Presets, "presets"},
                                                          {Which::CountryFileChoice, "choice"}};
@@ -258,8 +271,8 @@ void TestAimSettings::hostileEntryIsLeftAlone_data()
             << which << Hostile::SymlinkOutside << link;
         QTest::addRow("%s: dangling symbolic link", name)
             << which << Hostile::DanglingSymlink << link;
-        QTest::addRow("%s: named pipe", name) << which << Hostile::Fifo << notRegular;
-        QTest::addRow("%s: folder", name) << which << Hostile::Folder << notRegular;
+        QTest::addRow("%s: named pipe", name) << which << Hostile::Fifo << pipe;
+        QTest::addRow("%s: folder", name) << which << Hostile::Folder << folder;
         QTest::addRow("%s: another user's file", name)
             << which << Hostile::SomeoneElses << someoneElses;
     }
@@ -335,11 +348,11 @@ void TestAimSettings::unsafeFolderIsNamed()
                                                   QFile::ReadGroup | QFile::ExeGroup));
     const auto loaded = StationFile(dir.path()).load();
     QVERIFY(!loaded);
-    QCOMPARE(loaded.error().kind, SettingsProblem::Folder);
+    QCOMPARE(loaded.error().kind, SettingsProblem::FolderOpenToOthers);
     // The folder check's own words: which folder, and what to do.
-    QVERIFY2(settings::describe(loaded.error()).contains(dir.path()) &&
-                 settings::describe(loaded.error()).contains(QStringLiteral("chmod go-w")),
-             qPrintable(settings::describe(loaded.error())));
+    QVERIFY2(wording::describe(loaded.error()).contains(dir.path()) &&
+                 wording::describe(loaded.error()).contains(QStringLiteral("chmod go-w")),
+             qPrintable(wording::describe(loaded.error())));
     QVERIFY(StationFile(dir.path()).save(geo::resolveStation(u"JN58").value()));
     QVERIFY(!QFileInfo::exists(dir.filePath(StationFile::fileName())));
 }

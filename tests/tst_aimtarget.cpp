@@ -1,5 +1,5 @@
 #include "geo/AimTarget.h"
-#include "geo/AimWording.h"
+#include "wording/AimWording.h"
 
 #include <QTest>
 
@@ -89,7 +89,7 @@ void TestAimTarget::accepted()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     const auto target = geo::resolveAim(text, &*m_countries);
-    QVERIFY2(target, target ? "" : qPrintable(geo::describe(target.error())));
+    QVERIFY2(target, target ? "" : qPrintable(wording::describe(target.error())));
     QCOMPARE(int(target->kind), kind);
     QCOMPARE(target->text, readBack);
     QVERIFY(std::abs(target->point.latitude - latitude) < 1e-8);
@@ -155,7 +155,7 @@ void TestAimTarget::refused()
     QFETCH(QString, message);
     const auto target = geo::resolveAim(text, withCountryFile ? &*m_countries : nullptr);
     QVERIFY(!target);
-    QCOMPARE(geo::describe(target.error()), message);
+    QCOMPARE(wording::describe(target.error()), message);
 }
 
 void TestAimTarget::stations_data()
@@ -189,7 +189,7 @@ void TestAimTarget::stations()
     QFETCH(QString, text);
     QFETCH(QString, result);
     const auto station = geo::resolveStation(text);
-    QCOMPARE(station ? station->text : geo::describe(station.error()), result);
+    QCOMPARE(station ? station->text : wording::describe(station.error()), result);
 }
 
 void TestAimTarget::bearingsNeedAStationForPlacesOnly()

@@ -1,4 +1,5 @@
 #include "widgets/ColorButton.h"
+#include "widgets/Colors.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -63,9 +64,17 @@ QColor rgbOf(QColor color)
     return QColor::fromRgba(color.rgba());
 }
 
-QColor resolved(const QWidget &widget, TColor color)
+// The colour a face of that colour shows: an invalid one is the palette's
+// button face.
+QColor faceOf(const QWidget &widget, const QColor &color)
 {
-    return rgbOf(color.resolve(widget.palette()));
+    return rgbOf(color.isValid() ? color
+                                 : widget.palette().color(QPalette::Active, QPalette::Button));
+}
+
+QColor role(const QWidget &widget, QPalette::ColorRole role)
+{
+    return rgbOf(widget.palette().color(QPalette::Active, role));
 }
 
 // Well inside the face, above a short centred caption and clear of the
@@ -141,54 +150,61 @@ private Q_SLOTS:
 
 void TestColorButton::initialColours()
 {
+    // None set: the palette's button face and text, whatever the theme.
     ColorButton button;
-    QCOMPARE(button.backColor().value(), clBtnFace.value());
-    QCOMPARE(button.foreColor().value(), clBtnText.value());
-    QCOMPARE(button.hoverColor().value(), clBtnFace.value());
-    QCOMPARE(button.fontColor().value(), clWindowText.value());
+    QVERIFY(!button.backColor().isValid());
+    QVERIFY(!button.foreColor().isValid());
+    QVERIFY(!button.hoverColor().isValid());
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, QColor(10, 20, 30));
+    palette.setColor(QPalette::ButtonText, QColor(200, 210, 220));
+    button.setPalette(palette);
     button.resize(120, 35);
-    QCOMPARE(shot(&button).pixelColor(FacePoint), rgbOf(button.palette().color(QPalette::Button)));
+    button.setText(QStringLiteral("Go"));
+    const QImage image = shot(&button);
+    QCOMPARE(image.pixelColor(FacePoint), QColor(10, 20, 30));
+    QVERIFY(anyPixel(image, QRect(2, 2, 116, 31),
+                     [](QColor c) { return distance(c, QColor(200, 210, 220)) < 30; }));
 }
 
 void TestColorButton::hover_data()
 {
-    QTest::addColumn<quint32>("back");
-    QTest::addColumn<quint32>("hover");
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<QColor>("hover");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QList<quint32>>("faces");
+    QTest::addColumn<QList<QColor>>("faces");
 
-    const quint32 cream = clCream.value();
-    const quint32 red = clRed.value();
-    const quint32 blue = clBlue.value();
-    const quint32 face = clBtnFace.value();
+    const QColor cream = colors::kCream;
+    const QColor red = colors::kRed;
+    const QColor blue = colors::kBlue;
+    const QColor face; // the palette's
     QTest::newRow("pointer over shows HoverColor, leaving restores")
-        << cream << red << QStringList{"enter", "leave"} << QList<quint32>{red, cream};
+        << cream << red << QStringList{"enter", "leave"} << QList<QColor>{red, cream};
     QTest::newRow("both at button face show no change")
-        << face << face << QStringList{"enter", "leave"} << QList<quint32>{face, face};
+        << face << face << QStringList{"enter", "leave"} << QList<QColor>{face, face};
     QTest::newRow("BackColor set while over shows at once, old one returns")
         << cream << red << QStringList{"enter", "back blue", "leave"}
-        << QList<quint32>{red, blue, cream};
+        << QList<QColor>{red, blue, cream};
     QTest::newRow("HoverColor set while over waits for the next entry")
         << cream << red << QStringList{"enter", "hover blue", "leave", "enter"}
-        << QList<quint32>{red, red, cream, blue};
+        << QList<QColor>{red, red, cream, blue};
     QTest::newRow("leaving without entering changes nothing")
-        << cream << red << QStringList{"leave"} << QList<quint32>{cream};
+        << cream << red << QStringList{"leave"} << QList<QColor>{cream};
     QTest::newRow("second entry keeps the colour to return")
-        << cream << red << QStringList{"enter", "enter", "leave"}
-        << QList<quint32>{red, red, cream};
+        << cream << red << QStringList{"enter", "enter", "leave"} << QList<QColor>{red, red, cream};
 }
 
 void TestColorButton::hover()
 {
-    QFETCH(quint32, back);
-    QFETCH(quint32, hover);
+    QFETCH(QColor, back);
+    QFETCH(QColor, hover);
     QFETCH(QStringList, steps);
-    QFETCH(QList<quint32>, faces);
+    QFETCH(QList<QColor>, faces);
 
     Form form;
     ColorButton *button = form.button;
-    button->setBackColor(TColor(back));
-    button->setHoverColor(TColor(hover));
+    button->setBackColor(back);
+    button->setHoverColor(hover);
     form.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
 
@@ -199,14 +215,14 @@ void TestColorButton::hover()
         else if (step == "leave")
             sendLeave(button);
         else if (step == "back blue")
-            button->setBackColor(clBlue);
+            button->setBackColor(colors::kBlue);
         else if (step == "hover blue")
-            button->setHoverColor(clBlue);
+            button->setHoverColor(colors::kBlue);
         else
             QFAIL(qPrintable("unknown step " + step));
-        const TColor expected(faces.at(i));
+        const QColor expected = faces.at(i);
         QVERIFY2(button->backColor() == expected, qPrintable(step));
-        QCOMPARE(shot(button).pixelColor(FacePoint), resolved(*button, expected));
+        QCOMPARE(shot(button).pixelColor(FacePoint), faceOf(*button, expected));
     }
 }
 
@@ -229,10 +245,6 @@ void TestColorButton::repaintRequests_data()
                                           << "hover same" << false;
     QTest::newRow("HoverColor changed") << ""
                                         << "hover blue" << true;
-    QTest::newRow("FontColor unchanged") << ""
-                                         << "font colour same" << false;
-    QTest::newRow("FontColor changed") << ""
-                                       << "font colour white" << true;
     QTest::newRow("entry with equal colours") << ""
                                               << "enter" << true;
     QTest::newRow("exit with equal colours") << "enter"
@@ -273,19 +285,15 @@ void TestColorButton::repaintRequests()
         else if (step == "back same")
             button->setBackColor(button->backColor());
         else if (step == "back blue")
-            button->setBackColor(clBlue);
+            button->setBackColor(colors::kBlue);
         else if (step == "fore same")
             button->setForeColor(button->foreColor());
         else if (step == "fore blue")
-            button->setForeColor(clBlue);
+            button->setForeColor(colors::kBlue);
         else if (step == "hover same")
             button->setHoverColor(button->hoverColor());
         else if (step == "hover blue")
-            button->setHoverColor(clBlue);
-        else if (step == "font colour same")
-            button->setFontColor(button->fontColor());
-        else if (step == "font colour white")
-            button->setFontColor(clWhite);
+            button->setHoverColor(colors::kBlue);
         else if (step == "disable")
             button->setEnabled(false);
         else if (step == "font") {
@@ -306,8 +314,8 @@ void TestColorButton::repaintRequests()
 
 void TestColorButton::rotatorButtonLook()
 {
-    // Set up as the main window sets up its rotator buttons: a white font
-    // colour that the caption must not take.
+    // Set up as the main window sets up its rotator buttons: the caption in
+    // the palette's button text, never in white.
     ColorButton button;
     QPalette palette = button.palette();
     palette.setColor(QPalette::ButtonText, QColor(0, 100, 0));
@@ -317,11 +325,10 @@ void TestColorButton::rotatorButtonLook()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     button.setFont(font);
-    button.setFontColor(clWhite);
-    button.setBackColor(clCream);
-    button.setHoverColor(clRed);
+    button.setBackColor(colors::kCream);
+    button.setHoverColor(colors::kRed);
 
-    const QColor cream = resolved(button, clCream);
+    const QColor cream = faceOf(button, colors::kCream);
     const QImage image = shot(&button);
     const QRect face(2, 2, 85, 31);
     QCOMPARE(image.pixelColor(4, 4), cream);
@@ -335,7 +342,7 @@ void TestColorButton::rotatorButtonLook()
              qPrintable(QStringLiteral("%1 vs %2").arg(ink.width()).arg(advance)));
 
     sendEnter(&button);
-    QCOMPARE(shot(&button).pixelColor(4, 4), resolved(button, clRed));
+    QCOMPARE(shot(&button).pixelColor(4, 4), faceOf(button, colors::kRed));
 }
 
 void TestColorButton::pressedShiftsFace()
@@ -343,9 +350,9 @@ void TestColorButton::pressedShiftsFace()
     ColorButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
-    button.setBackColor(clCream);
+    button.setBackColor(colors::kCream);
     const QPalette &palette = button.palette();
-    const QColor cream = resolved(button, clCream);
+    const QColor cream = faceOf(button, colors::kCream);
     const QRect inside(4, 4, 112, 27);
 
     const QImage released = shot(&button);
@@ -357,12 +364,12 @@ void TestColorButton::pressedShiftsFace()
     const QImage pressed = shot(&button);
     // Shadow line along top and left, button face inside it, then the face
     // moved one pixel down and right over the far shadow lines.
-    QCOMPARE(pressed.pixelColor(0, 0), resolved(button, clBtnShadow));
-    QCOMPARE(pressed.pixelColor(0, 20), resolved(button, clBtnShadow));
-    QCOMPARE(pressed.pixelColor(1, 1), resolved(button, clBtnFace));
+    QCOMPARE(pressed.pixelColor(0, 0), role(button, QPalette::Dark));
+    QCOMPARE(pressed.pixelColor(0, 20), role(button, QPalette::Dark));
+    QCOMPARE(pressed.pixelColor(1, 1), role(button, QPalette::Button));
     QCOMPARE(pressed.pixelColor(2, 2), cream);
     QCOMPARE(pressed.pixelColor(119, 34), cream);
-    QCOMPARE(pressed.pixelColor(119, 0), resolved(button, clBtnShadow));
+    QCOMPARE(pressed.pixelColor(119, 0), role(button, QPalette::Dark));
     QCOMPARE(inkBox(pressed, inside, cream), inkBox(released, inside, cream).translated(1, 1));
 
     button.setDown(false);
@@ -374,8 +381,8 @@ void TestColorButton::disabledCaptionIsEmbossed()
     ColorButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
-    button.setBackColor(clBlue);
-    button.setForeColor(clRed);
+    button.setBackColor(colors::kBlue);
+    button.setForeColor(colors::kRed);
     button.setEnabled(false);
     const QPalette &palette = button.palette();
     const QColor light = rgbOf(palette.color(QPalette::Active, QPalette::Light));
@@ -388,7 +395,7 @@ void TestColorButton::disabledCaptionIsEmbossed()
     QVERIFY(anyPixel(image, face, [&](QColor c) { return distance(c, light) < 30; }));
     QVERIFY(anyPixel(image, face, [&](QColor c) { return distance(c, dark) < 30; }));
     // Centred like an enabled caption.
-    const QRect ink = inkBox(image, face, resolved(button, clBlue));
+    const QRect ink = inkBox(image, face, faceOf(button, colors::kBlue));
     QVERIFY(std::abs(ink.center().x() - face.center().x()) <= 2);
     QVERIFY(std::abs(ink.center().y() - face.center().y()) <= 3);
 }
@@ -405,10 +412,10 @@ void TestColorButton::mnemonic()
     QFETCH(bool, enabled);
     ColorButton button;
     button.resize(120, 35);
-    button.setBackColor(clBlue);
-    button.setForeColor(clWhite);
+    button.setBackColor(colors::kBlue);
+    button.setForeColor(colors::kWhite);
     button.setEnabled(enabled);
-    const QColor blue = resolved(button, clBlue);
+    const QColor blue = faceOf(button, colors::kBlue);
     const QRect face(2, 2, 116, 31);
 
     button.setText(QStringLiteral("Go"));
@@ -429,12 +436,12 @@ void TestColorButton::captionStaysOnOneClippedLine()
 {
     ColorButton button;
     button.resize(60, 35);
-    button.setBackColor(clCream);
+    button.setBackColor(colors::kCream);
     // The font measured below, whatever the machine's default is.
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     button.setFont(font);
-    const QColor cream = resolved(button, clCream);
+    const QColor cream = faceOf(button, colors::kCream);
     const QRect face(2, 2, 56, 31);
 
     button.setText(QStringLiteral("Go\nthere\nnow"));
@@ -480,7 +487,7 @@ void TestColorButton::focusLook()
 
     Form form;
     ColorButton *button = form.button;
-    button->setBackColor(clCream);
+    button->setBackColor(colors::kCream);
     if (!defaultLater)
         button->setDefault(isDefault);
     QVERIFY(form.showActive());
@@ -494,8 +501,8 @@ void TestColorButton::focusLook()
 
     const QImage image = shot(button);
     const QPalette &palette = button->palette();
-    const QColor frame = resolved(*button, clWindowFrame);
-    const QColor cream = resolved(*button, clCream);
+    const QColor frame = role(*button, QPalette::Shadow);
+    const QColor cream = faceOf(*button, colors::kCream);
     const int w = image.width();
     const int h = image.height();
 

@@ -8,7 +8,7 @@
 using compass::CompassGeometry;
 
 // The rose as laid out in the main window.
-static constexpr int LaidOutSide = 379;
+static constexpr int kLaidOutSide = 379;
 
 class TestCompassGeometry : public QObject {
     Q_OBJECT
@@ -55,7 +55,7 @@ void TestCompassGeometry::squareSize()
 
 void TestCompassGeometry::workingValues()
 {
-    const CompassGeometry odd(LaidOutSide);
+    const CompassGeometry odd(kLaidOutSide);
     QCOMPARE(odd.centre(), 189);
     QCOMPARE(odd.ringRadius(), 159.0);
     QCOMPARE(odd.longTickRadius(), 0.9 * 159.0);
@@ -84,19 +84,19 @@ void TestCompassGeometry::ticks()
     QFETCH(int, index);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    const auto ticks = CompassGeometry(LaidOutSide).ticks();
+    const auto ticks = CompassGeometry(kLaidOutSide).ticks();
     QCOMPARE(ticks[index].from, from);
     QCOMPARE(ticks[index].to, to);
 }
 
 void TestCompassGeometry::everyTickEndsOnTheRing()
 {
-    const CompassGeometry geometry(LaidOutSide);
+    const CompassGeometry geometry(kLaidOutSide);
     const auto ticks = geometry.ticks();
     const QPointF centre(geometry.centre(), geometry.centre());
     for (int i = 0; i < int(ticks.size()); ++i) {
-        const double inner = i < CompassGeometry::LongTickCount ? geometry.longTickRadius()
-                                                                : geometry.shortTickRadius();
+        const double inner = i < CompassGeometry::kLongTickCount ? geometry.longTickRadius()
+                                                                 : geometry.shortTickRadius();
         const QPointF to = QPointF(ticks[i].to) - centre;
         const QPointF from = QPointF(ticks[i].from) - centre;
         // Truncation takes off less than a pixel in each coordinate.
@@ -168,7 +168,7 @@ void TestCompassGeometry::labelPosition()
     QFETCH(double, angle);
     QFETCH(QSize, cell);
     QFETCH(QPoint, expected);
-    QCOMPARE(CompassGeometry(LaidOutSide).labelPosition(angle, cell), expected);
+    QCOMPARE(CompassGeometry(kLaidOutSide).labelPosition(angle, cell), expected);
 }
 
 void TestCompassGeometry::needle_data()
@@ -188,7 +188,7 @@ void TestCompassGeometry::needle()
     QFETCH(QPoint, tip);
     QFETCH(QPoint, base1);
     QFETCH(QPoint, base2);
-    const CompassGeometry::Needle needle = CompassGeometry(LaidOutSide).needle(quint16(heading));
+    const CompassGeometry::Needle needle = CompassGeometry(kLaidOutSide).needle(quint16(heading));
     QCOMPARE(needle.tip, tip);
     QCOMPARE(needle.base1, base1);
     QCOMPARE(needle.base2, base2);
@@ -209,7 +209,7 @@ void TestCompassGeometry::needleDirection()
 {
     QFETCH(int, heading);
     QFETCH(QPoint, direction);
-    const CompassGeometry geometry(LaidOutSide);
+    const CompassGeometry geometry(kLaidOutSide);
     const CompassGeometry::Needle needle = geometry.needle(quint16(heading));
     const QPoint centre(geometry.centre(), geometry.centre());
     const int ring = int(geometry.ringRadius());
@@ -231,9 +231,9 @@ void TestCompassGeometry::tinyBoxStillComputes()
         const auto ticks = geometry.ticks();
         const CompassGeometry::Needle needle = geometry.needle(123);
         const QPoint label = geometry.labelPosition(0.0, QSize(10, 10));
-        QVERIFY(std::abs(ticks[0].to.y()) <= side + CompassGeometry::Margin);
-        QVERIFY(std::abs(needle.tip.x()) <= side + CompassGeometry::Margin);
-        QVERIFY(std::abs(label.y()) <= side + CompassGeometry::Margin);
+        QVERIFY(std::abs(ticks[0].to.y()) <= side + CompassGeometry::kMargin);
+        QVERIFY(std::abs(needle.tip.x()) <= side + CompassGeometry::kMargin);
+        QVERIFY(std::abs(label.y()) <= side + CompassGeometry::kMargin);
     }
 }
 
@@ -258,11 +258,11 @@ void TestCompassGeometry::targetMarker()
     QFETCH(int, bearing);
     QFETCH(QPoint, inner);
     QFETCH(QPoint, outer);
-    const CompassGeometry::Marker marker = CompassGeometry(LaidOutSide).targetMarker(bearing);
+    const CompassGeometry::Marker marker = CompassGeometry(kLaidOutSide).targetMarker(bearing);
     QCOMPARE(marker.inner, inner);
     QCOMPARE(marker.outer, outer);
     // It stays inside the box, in the margin outside the ring.
-    QVERIFY(QRect(0, 0, LaidOutSide, LaidOutSide).contains(marker.outer));
+    QVERIFY(QRect(0, 0, kLaidOutSide, kLaidOutSide).contains(marker.outer));
 }
 
 void TestCompassGeometry::bearingAt_data()
@@ -295,7 +295,7 @@ void TestCompassGeometry::bearingAt()
 {
     QFETCH(QPointF, point);
     QFETCH(int, bearing);
-    const std::optional<int> aimed = CompassGeometry(LaidOutSide).bearingAt(point);
+    const std::optional<int> aimed = CompassGeometry(kLaidOutSide).bearingAt(point);
     QCOMPARE(aimed.value_or(-1), bearing);
 }
 
@@ -303,7 +303,7 @@ void TestCompassGeometry::everyBearingComesBackFromItsPixel()
 {
     // A click lands on a whole pixel; near the ring one pixel is under half a
     // degree, so each bearing comes back from the pixel that holds it.
-    const CompassGeometry geometry(LaidOutSide);
+    const CompassGeometry geometry(kLaidOutSide);
     for (int bearing = 0; bearing < 360; ++bearing) {
         const double a = bearing * std::numbers::pi / 180.0;
         const QPoint pixel(int(std::lround(189 + 150 * std::sin(a))),

@@ -1,5 +1,5 @@
-#include "geo/AimWording.h"
 #include "geo/CountryFile.h"
+#include "wording/AimWording.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &contents)
 // built whether or not the check fails).
 QByteArray problemOf(const Result<geo::CountryTable, geo::CountryFileProblem> &table)
 {
-    return table ? QByteArray() : geo::describe(table.error()).toUtf8();
+    return table ? QByteArray() : wording::describe(table.error()).toUtf8();
 }
 
 } // namespace
@@ -246,17 +246,17 @@ void TestCountryFile::malformedFiles()
     const QString path = writeFile(dir, contents);
     const auto table = geo::CountryTable::read(path);
     QVERIFY(!table);
-    QCOMPARE(geo::describe(table.error()), message.arg(path));
+    QCOMPARE(wording::describe(table.error()), message.arg(path));
 }
 
 void TestCountryFile::unusableFiles()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("nothing.dat"));
-    QCOMPARE(geo::describe(geo::CountryTable::read(missing).error()),
+    QCOMPARE(wording::describe(geo::CountryTable::read(missing).error()),
              QStringLiteral("The country file %1 does not exist.").arg(missing));
 
-    QCOMPARE(geo::describe(geo::CountryTable::read(dir.path()).error()),
+    QCOMPARE(wording::describe(geo::CountryTable::read(dir.path()).error()),
              QStringLiteral("The country file %1 is not a regular file.").arg(dir.path()));
 
     // A named pipe with no writer: refused at once, never waited on.
@@ -266,14 +266,14 @@ void TestCountryFile::unusableFiles()
 
     const QString big = writeFile(dir, QByteArray());
     QVERIFY(QFile::resize(big, geo::kMaxCountryFileBytes + 1));
-    QCOMPARE(geo::describe(geo::CountryTable::read(big).error()),
+    QCOMPARE(wording::describe(geo::CountryTable::read(big).error()),
              QStringLiteral("%1 is too large for a country file (more than 16 MB).").arg(big));
 
     if (::geteuid() != 0) {
         const QString locked = writeFile(dir, kSmallCountryFile);
         QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
         QCOMPARE(
-            geo::describe(geo::CountryTable::read(locked).error()),
+            wording::describe(geo::CountryTable::read(locked).error()),
             QStringLiteral("The country file %1 cannot be read: Permission denied.").arg(locked));
     }
 }

@@ -4,15 +4,13 @@
 #include <QApplication>
 #include <QTest>
 
-#include <stdexcept>
-
 class TestErrorBox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void fullStopRule_data();
     void fullStopRule();
-    void exceptionBecomesCriticalBoxAndProgramGoesOn();
+    void boxIsCriticalAndTheProgramGoesOn();
 };
 
 void TestErrorBox::fullStopRule_data()
@@ -42,13 +40,12 @@ void TestErrorBox::fullStopRule()
     QCOMPARE(errorBoxText(message), shown);
 }
 
-void TestErrorBox::exceptionBecomesCriticalBoxAndProgramGoesOn()
+void TestErrorBox::boxIsCriticalAndTheProgramGoesOn()
 {
     QApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
     bool ranAfter = false;
     const QList<SeenBox> boxes = answeringBoxes([&] {
-        runGuarded(nullptr,
-                   [] { throw std::runtime_error("Cannot connect to /dev/ttyS1 . busy"); });
+        showErrorBox(nullptr, QStringLiteral("Cannot connect to /dev/ttyS1 . busy"));
         ranAfter = true;
     });
     QVERIFY(ranAfter);
@@ -56,9 +53,6 @@ void TestErrorBox::exceptionBecomesCriticalBoxAndProgramGoesOn()
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(boxes.first().title, QStringLiteral("Ombrelbeam"));
     QCOMPARE(boxes.first().text, QStringLiteral("Cannot connect to /dev/ttyS1 . busy."));
-
-    const QList<SeenBox> none = answeringBoxes([] { runGuarded(nullptr, [] {}); });
-    QVERIFY(none.isEmpty());
 }
 
 QTEST_MAIN(TestErrorBox)

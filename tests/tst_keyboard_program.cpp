@@ -86,7 +86,7 @@ void TestKeyboardProgram::initTestCase()
     const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
     // The simulator's port comes after the machine's own devices.
-    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+    PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
     PowerPassword(settings).store(kPassword);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -211,7 +211,7 @@ void TestMainWindowFeedback::goToFromAnotherClientShowsTheMarker()
     openPort();
     QVERIFY(m_panel->session.goTo(275));
     QVERIFY(markerAt(275));
-    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::GoToCheckDigit(275));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::buildGoToCommand(275));
     QVERIFY(m_panel->session.stop());
     QCOMPARE(yellowPixels(rose()), 0);
 }
@@ -276,8 +276,8 @@ void TestMainWindowFeedback::aimThenEnterSendsTheGoTo()
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::GoToCheckDigit(90));
-    QCOMPARE(rotator::GoToCheckDigit(90), QByteArray("M0909\r"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::buildGoToCommand(90));
+    QCOMPARE(rotator::buildGoToCommand(90), QByteArray("M0909\r"));
     // The preview gives way to the target.
     QCOMPARE(m_panel->compass->preview(), std::nullopt);
     QCOMPARE(m_panel->compass->target(), std::optional<int>(90));
@@ -303,7 +303,7 @@ void TestMainWindowFeedback::enterInTheHeadingEntryIsGoToHeading_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("shown"); // the entry afterwards
     QTest::newRow("Return") << int(Qt::Key_Return) << "45" << QByteArray("M0459\r") << "45";
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "200" << rotator::GoToCheckDigit(200)
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "200" << rotator::buildGoToCommand(200)
                                   << "200";
     QTest::newRow("beyond the range, clamped as on leaving")
         << int(Qt::Key_Return) << "400" << QByteArray("M3597\r") << "359";

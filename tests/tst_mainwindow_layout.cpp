@@ -137,36 +137,36 @@ void TestMainWindowLayout::controls()
 void TestMainWindowLayout::colourButtons_data()
 {
     QTest::addColumn<ColorButton *>("button");
-    QTest::addColumn<quint32>("backColor");
+    QTest::addColumn<QColor>("backColor");
     PanelUnderTest *f = m_panel.get();
-    QTest::newRow("Anticlockwise") << f->anticlockwiseButton << clCream.value();
-    QTest::newRow("Clockwise") << f->clockwiseButton << clCream.value();
-    QTest::newRow("Stop rotate") << f->stopButton << clCream.value();
-    QTest::newRow("Go to heading") << f->goToButton << clCream.value();
-    QTest::newRow("Power ON") << f->powerOnButton << clSilver.value();
-    QTest::newRow("Power OFF") << f->powerOffButton << clSilver.value();
+    QTest::newRow("Anticlockwise") << f->anticlockwiseButton << QColor(255, 251, 240);
+    QTest::newRow("Clockwise") << f->clockwiseButton << QColor(255, 251, 240);
+    QTest::newRow("Stop rotate") << f->stopButton << QColor(255, 251, 240);
+    QTest::newRow("Go to heading") << f->goToButton << QColor(255, 251, 240);
+    QTest::newRow("Power ON") << f->powerOnButton << QColor(192, 192, 192);
+    QTest::newRow("Power OFF") << f->powerOffButton << QColor(192, 192, 192);
 }
 
 void TestMainWindowLayout::colourButtons()
 {
     QFETCH(ColorButton *, button);
-    QFETCH(quint32, backColor);
-    QCOMPARE(button->backColor(), TColor(backColor));
-    QCOMPARE(button->hoverColor(), clRed);
-    QCOMPARE(button->foreColor(), clBtnText);
+    QFETCH(QColor, backColor);
+    QCOMPARE(button->backColor(), backColor);
+    QCOMPARE(button->hoverColor(), QColor(255, 0, 0));
+    // The caption in the palette's button text.
+    QVERIFY(!button->foreColor().isValid());
     QVERIFY(button->isEnabled());
     // The face shows the back colour inside the raised edge.
     const QImage face = button->grab().toImage();
-    QCOMPARE(QColor(face.pixel(5, 4)).rgb(),
-             backColor == clCream.value() ? qRgb(255, 251, 240) : qRgb(192, 192, 192));
+    QCOMPARE(QColor(face.pixel(5, 4)).rgb(), backColor.rgb());
 }
 
 void TestMainWindowLayout::initialStates()
 {
     PanelUnderTest *f = m_panel.get();
-    QCOMPARE(f->mainPanel->color(), clMoneyGreen);
-    QCOMPARE(f->powerPanel->color(), clCream);
-    QCOMPARE(f->portPanel->color(), clCream);
+    QCOMPARE(f->mainPanel->color(), QColor(192, 220, 192));
+    QCOMPARE(f->powerPanel->color(), QColor(255, 251, 240));
+    QCOMPARE(f->portPanel->color(), QColor(255, 251, 240));
     QCOMPARE(f->mainPanel->palette().color(QPalette::Window), QColor(192, 220, 192));
 
     QCOMPARE(f->headingLabel->text(), QString());
@@ -266,7 +266,7 @@ void TestMainWindowLayout::formActivateRunsOnce()
     // Operator state that a second activation would undo.
     m_panel->portList->addItem(QStringLiteral("/dev/ttyExtra"));
     m_panel->portList->setCurrentRow(m_panel->portList->count() - 1);
-    m_panel->powerPanel->setColor(clRed);
+    m_panel->powerPanel->setColor(colors::kRed);
     const int rows = m_panel->portList->count();
 
     // A message box comes and goes, the window is deactivated and activated again.
@@ -284,10 +284,10 @@ void TestMainWindowLayout::formActivateRunsOnce()
 
     QCOMPARE(m_panel->portList->count(), rows);
     QCOMPARE(m_panel->portList->currentRow(), rows - 1);
-    QCOMPARE(m_panel->powerPanel->color(), clRed);
+    QCOMPARE(m_panel->powerPanel->color(), colors::kRed);
 
     delete m_panel->portList->takeItem(rows - 1);
-    m_panel->powerPanel->setColor(clCream);
+    m_panel->powerPanel->setColor(colors::kCream);
 }
 
 void TestMainWindowLayout::growingWindowMovesOnlyPanelAndLink()

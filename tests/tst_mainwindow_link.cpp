@@ -1,3 +1,4 @@
+#include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PortPathFile.h"
 #include "support/ModalBoxes.h"
@@ -120,7 +121,7 @@ void TestMainWindowLink::selectPortOpensStoresAndPolls()
     QVERIFY(m_panel->session.isPolling());
     QVERIFY(!m_panel->selectPortButton->isEnabled());
     QVERIFY(m_panel->closePortButton->isEnabled());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), rowOf(m_pty->portPath()));
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), rowOf(m_pty->portPath()));
 
     termios settings{};
     QVERIFY(m_pty->slaveSettings(&settings));
@@ -177,7 +178,7 @@ void TestMainWindowLink::otherEndClosingGivesLostState()
 void TestMainWindowLink::portHeldElsewhereChangesNothing()
 {
     startWindow();
-    PortChoiceFile(m_settingsFolder).SavePortChoice(7);
+    PortChoiceFile(m_settingsFolder).save(7);
     // Another program holds the device (under its own name, as programs lock it).
     QSerialPort holder(m_pty->slavePath());
     QVERIFY(holder.open(QIODevice::ReadWrite));
@@ -196,7 +197,7 @@ void TestMainWindowLink::portHeldElsewhereChangesNothing()
     QVERIFY(!m_panel->closePortButton->isEnabled());
     QVERIFY(!m_panel->session.isPolling());
     QVERIFY(!m_panel->session.isConnected());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), 7);
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), 7);
 }
 
 void TestMainWindowLink::sendAfterCloseNamesThePort()
@@ -214,7 +215,7 @@ void TestMainWindowLink::sendAfterCloseNamesThePort()
     QCOMPARE(errors.size(), 1);
     const QString expected =
         QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath());
-    QCOMPARE(errors.first().first().toString(), expected);
+    QCOMPARE(errors.first().first().value<LinkError>().kind, LinkError::NotOpen);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(boxes.first().text, expected);
@@ -243,8 +244,8 @@ void TestMainWindowLink::portListOrderAndStoredIndex()
     m_virtualPorts = {s10.portPath(), s3.portPath()};
     // The machine's own serial devices come first (/dev sorts before /tmp),
     // so the two virtual ports take the last two places.
-    const int systemPorts = CommPortTable::scan(m_virtualPorts).count() - 2;
-    PortChoiceFile(m_settingsFolder).SavePortChoice(systemPorts + 1);
+    const int systemPorts = int(rotator::availablePorts(m_virtualPorts).size()) - 2;
+    PortChoiceFile(m_settingsFolder).save(systemPorts + 1);
 
     startWindow();
     QCOMPARE(rowOf(s3.portPath()), systemPorts);
@@ -254,7 +255,7 @@ void TestMainWindowLink::portListOrderAndStoredIndex()
 
 void TestMainWindowLink::storedIndexBeyondListSelectsNothing()
 {
-    PortChoiceFile(m_settingsFolder).SavePortChoice(250);
+    PortChoiceFile(m_settingsFolder).save(250);
     startWindow();
     QVERIFY(m_panel->portList->count() >= 1);
     QCOMPARE(m_panel->portList->currentRow(), -1);
@@ -296,14 +297,14 @@ void TestMainWindowLink::rememberedPathWinsOverTheListPosition()
     QCOMPARE(m_panel->portList->currentItem()->text(), vora.portPath());
 
     // Vora.cfg keeps its one record, as before; Vora.port holds the path.
-    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), chosenRow);
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), chosenRow);
     QFile stored(m_settingsFolder + QStringLiteral("/Vora.port"));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QFile::encodeName(vora.portPath()) + '\n');
     QCOMPARE(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
     selectPort(vora.portPath());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), rowOf(vora.portPath()));
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), rowOf(vora.portPath()));
 }
 
 void TestMainWindowLink::unlistedPathLeavesItToTheListPosition()
@@ -312,8 +313,7 @@ void TestMainWindowLink::unlistedPathLeavesItToTheListPosition()
     // it always has.
     QVERIFY(!PortPathFile(m_settingsFolder).save(m_dir->filePath(QStringLiteral("ttyGONE"))));
     PortChoiceFile(m_settingsFolder)
-        .SavePortChoice(
-            int(CommPortTable::scan(m_virtualPorts).paths().indexOf(m_pty->portPath())));
+        .save(int(rotator::availablePorts(m_virtualPorts).indexOf(m_pty->portPath())));
     startWindow();
     QCOMPARE(m_panel->portList->currentItem()->text(), m_pty->portPath());
 }
@@ -325,7 +325,7 @@ void TestMainWindowLink::unusablePortPathFileIsNamed_data()
     QTest::newRow("symbolic link") << "link"
                                    << "is a symbolic link, not a regular file; it is left alone";
     QTest::newRow("folder") << "folder"
-                            << "Is a directory";
+                            << "is a folder, not a regular file; it is left alone";
     QTest::newRow("no path in it") << "damaged"
                                    << "holds no port path";
 }
@@ -355,8 +355,8 @@ void TestMainWindowLink::unusablePortPathFileIsNamed()
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("/dev/ttyS0\n/dev/ttyS1\n");
     }
-    const int row = int(CommPortTable::scan(m_virtualPorts).paths().indexOf(m_pty->portPath()));
-    PortChoiceFile(m_settingsFolder).SavePortChoice(row);
+    const int row = int(rotator::availablePorts(m_virtualPorts).indexOf(m_pty->portPath()));
+    PortChoiceFile(m_settingsFolder).save(row);
 
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     QList<SeenBox> boxes = answeringBoxes([&] {
@@ -371,11 +371,11 @@ void TestMainWindowLink::unusablePortPathFileIsNamed()
 
     boxes = answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
     QVERIFY(m_panel->session.isConnected());
-    QCOMPARE(PortChoiceFile(m_settingsFolder).LoadPortChoice(), row);
+    QCOMPARE(PortChoiceFile(m_settingsFolder).load().value_or(-99), row);
     if (kind == u"damaged") {
         // A plain file of the user's: rewritten with the path.
         QVERIFY(boxes.isEmpty());
-        QCOMPARE(PortPathFile(m_settingsFolder).load().portPath, m_pty->portPath());
+        QCOMPARE(PortPathFile(m_settingsFolder).load().value_or(QString()), m_pty->portPath());
     } else {
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));

@@ -71,7 +71,7 @@ void TestMainWindowMenu::aboutTwiceGivesTwoBoxesInTurn()
 {
     m_panel->portList->addItem(QStringLiteral("/dev/ttyChosen"));
     m_panel->portList->setCurrentRow(m_panel->portList->count() - 1);
-    m_panel->powerPanel->setColor(clRed);
+    m_panel->powerPanel->setColor(colors::kRed);
 
     QList<AboutDialog *> seen;
     int openAtOnce = 0;
@@ -96,7 +96,7 @@ void TestMainWindowMenu::aboutTwiceGivesTwoBoxesInTurn()
     QVERIFY(m_panel->window.findChildren<AboutDialog *>().isEmpty());
     // Closing the boxes did not run the start-up steps again.
     QCOMPARE(m_panel->portList->currentItem()->text(), QStringLiteral("/dev/ttyChosen"));
-    QCOMPARE(m_panel->powerPanel->color(), clRed);
+    QCOMPARE(m_panel->powerPanel->color(), colors::kRed);
     delete m_panel->portList->takeItem(m_panel->portList->count() - 1);
 }
 

@@ -168,7 +168,7 @@ void TestMainWindowRotator::repliesDriveTheState()
     QCOMPARE(int(m_panel->session.currentHeading()), heading);
     QCOMPARE(m_panel->session.replyText(), replyText);
     QCOMPARE(m_panel->headingLabel->text(), label1);
-    QCOMPARE(m_panel->powerPanel->color(), wifiOn ? clRed : clCream);
+    QCOMPARE(m_panel->powerPanel->color(), wifiOn ? colors::kRed : colors::kCream);
     QCOMPARE(m_panel->modemLabel->text(),
              wifiOn ? QStringLiteral("Remote WIFI is ON") : QStringLiteral("Remote WIFI is OFF"));
     QCOMPARE(m_panel->powerPanel->palette().color(QPalette::Window),

@@ -198,7 +198,7 @@ void TestMainWindowSim::powerOnShowsInTheIndicator()
                 QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton);
             }).isEmpty());
     QVERIFY(m_sim->waitForEvent(QStringLiteral("modem on")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->powerPanel->color(), clRed, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->powerPanel->color(), colors::kRed, 6000);
     QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is ON"));
     // The password never reaches the line.
     QVERIFY(!m_sim->rawLog().contains("s3cret"));

@@ -1,4 +1,4 @@
-#include "rotator/CommPortTable.h"
+#include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "support/PanelOnScreen.h"
 #include "support/PtyPair.h"
@@ -79,10 +79,10 @@ void TestOpenProgram::openSelectsThePortAndOpensIt()
     QVERIFY2(sim.waitForEvent(QStringLiteral("rx C")), sim.rawLog().constData());
     QCOMPARE(other.readAvailable(), QByteArray());
     // Remembered as "Select port" remembers it: its place in the list.
-    const int index = int(CommPortTable::scan({other.portPath(), link}).paths().indexOf(link));
+    const int index = int(rotator::availablePorts({other.portPath(), link}).indexOf(link));
     QVERIFY(index >= 0);
     const PortChoiceFile choice(m_dir->filePath(QStringLiteral("config/Tavrin")));
-    QVERIFY(waitUntil([&] { return choice.LoadPortChoice() == index; }, 5000));
+    QVERIFY(waitUntil([&] { return choice.load().value_or(-99) == index; }, 5000));
     // And the needle shows the controller's heading.
     QVERIFY(waitUntil([&] {
         const auto heading = m_screen.needleHeading();

@@ -10,11 +10,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <functional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(SettingsProblem::Kind)
+Q_DECLARE_METATYPE(SettingsProblem::FileType)
 
 namespace {
 
@@ -83,25 +84,33 @@ QString makeHostile(Hostile hostile, const QString &path, const QString &target,
     return QString();
 }
 
-// True when error carries code and exactly text; otherwise says why on stderr.
-bool isError(const EInOutError &error, int code, const QString &text)
-{
-    if (error.ErrorCode() == code && QString::fromUtf8(error.what()) == text)
-        return true;
-    std::fprintf(stderr, "got code %d, \"%s\"; expected code %d, \"%s\"\n", error.ErrorCode(),
-                 error.what(), code, qPrintable(text));
-    return false;
-}
+// What a problem should say: its kind, its path, and the errno, file type or
+// owner that goes with the kind.
+struct Expected {
+    SettingsProblem::Kind kind = SettingsProblem::System;
+    int errorCode = 0;
+    SettingsProblem::FileType fileType = SettingsProblem::FileType::Unknown;
+    uint owner = 0;
+};
 
-// How the messages name the user running the test.
-QString currentUser()
+// True when problem is the expected one about path; otherwise says why on stderr.
+bool isProblem(const SettingsProblem &problem, const Expected &expected, const QString &path)
 {
-    const passwd *entry = ::getpwuid(::geteuid());
-    if (!entry)
-        return QStringLiteral("uid %1").arg(::geteuid());
-    return QStringLiteral("%1, uid %2")
-        .arg(QString::fromLocal8Bit(entry->pw_name))
-        .arg(::geteuid());
+    const bool same =
+        problem.kind == expected.kind && problem.path == path &&
+        problem.errorCode == expected.errorCode &&
+        (expected.kind != SettingsProblem::NotARegularFile ||
+         problem.fileType == expected.fileType) &&
+        (expected.kind != SettingsProblem::NotYours || problem.owner == expected.owner);
+    if (!same) {
+        std::fprintf(stderr,
+                     "got kind %d, errno %d, type %d, owner %u, path %s; expected kind %d, "
+                     "errno %d, type %d, owner %u, path %s\n",
+                     int(problem.kind), problem.errorCode, int(problem.fileType), problem.owner,
+                     qPrintable(problem.path), int(expected.kind), expected.errorCode,
+                     int(expected.fileType), expected.owner, qPrintable(path));
+    }
+    return same;
 }
 
 } // namespace
@@ -134,10 +143,10 @@ void TestPortChoiceFile::noFileGivesMinusOneAndLeavesEmptyFile()
     QTemporaryDir dir;
     const PortChoiceFile file(dir.path());
     QVERIFY(!file.exists());
-    QCOMPARE(file.LoadPortChoice(), -1);
+    QCOMPARE(file.load().value(), -1);
     QVERIFY(file.exists());
     QCOMPARE(contentsOf(file.filePath()), QByteArray());
-    QCOMPARE(file.LoadPortChoice(), -1);
+    QCOMPARE(file.load().value(), -1);
 }
 
 void TestPortChoiceFile::saveAndLoad_data()
@@ -158,9 +167,9 @@ void TestPortChoiceFile::saveAndLoad()
     const PortChoiceFile file(dir.path());
     // Saving over a longer file leaves exactly one record.
     QVERIFY(writeFile(file.filePath(), "0123456789"));
-    file.SavePortChoice(index);
+    QVERIFY(!file.save(index));
     QCOMPARE(contentsOf(file.filePath()), bytes);
-    QCOMPARE(file.LoadPortChoice(), index);
+    QCOMPARE(file.load().value(), index);
 }
 
 void TestPortChoiceFile::shortFileHoldsNoChoice()
@@ -168,7 +177,7 @@ void TestPortChoiceFile::shortFileHoldsNoChoice()
     QTemporaryDir dir;
     const PortChoiceFile file(dir.path());
     QVERIFY(writeFile(file.filePath(), QByteArray("\x02\x00", 2)));
-    QCOMPARE(file.LoadPortChoice(), -1);
+    QCOMPARE(file.load().value(), -1);
     QCOMPARE(contentsOf(file.filePath()), QByteArray("\x02\x00", 2)); // left as it was
 }
 
@@ -178,32 +187,28 @@ void TestPortChoiceFile::readOnlyFileIsAccessDenied()
     // user who owns the folder and the file, as an operator would.
     QTemporaryDir dir;
     const PortChoiceFile file(dir.path());
-    file.SavePortChoice(1);
+    QVERIFY(!file.save(1));
     QVERIFY(::chmod(local(file.filePath()).constData(), 0444) == 0);
     if (::geteuid() == 0) {
         QVERIFY(::chown(local(dir.path()).constData(), kUnprivilegedUser, kUnprivilegedUser) == 0);
         QVERIFY(::chown(local(file.filePath()).constData(), kUnprivilegedUser, kUnprivilegedUser) ==
                 0);
     }
-    const QString denied = QStringLiteral("File access denied (%1)").arg(file.filePath());
+    const Expected denied{SettingsProblem::System, EACCES};
 
     const ChildOutcome outcome = runInChild(
         [&] {
             if (file.exists())
                 return 1;
-            try {
-                file.LoadPortChoice();
+            const auto loaded = file.load();
+            if (loaded)
                 return 2;
-            } catch (const EInOutError &e) {
-                if (!isError(e, EACCES, denied))
-                    return 3;
-            }
-            try {
-                file.SavePortChoice(4);
+            if (!isProblem(loaded.error(), denied, file.filePath()))
+                return 3;
+            const auto saved = file.save(4);
+            if (!saved)
                 return 4;
-            } catch (const EInOutError &e) {
-                return isError(e, EACCES, denied) ? 0 : 5;
-            }
+            return isProblem(*saved, denied, file.filePath()) ? 0 : 5;
         },
         ChildOptions::runningAs(kUnprivilegedUser));
     QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
@@ -215,56 +220,47 @@ void TestPortChoiceFile::missingFolderIsIoError()
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing"));
     const PortChoiceFile file(missing);
-    for (const auto &call :
-         std::initializer_list<std::function<void()>>{[&] { file.LoadPortChoice(); },
-                                                      [&] {
-                                                          file.SavePortChoice(2);
-                                                      }}) {
-        try {
-            call();
-            QFAIL("no error for a missing folder");
-        } catch (const EInOutError &e) {
-            QCOMPARE(e.ErrorCode(), ENOENT);
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     QStringLiteral("I/O error %1: No such file or directory (%2)")
-                         .arg(ENOENT)
-                         .arg(missing));
-        }
-    }
+    const Expected notThere{SettingsProblem::System, ENOENT};
+    const auto loaded = file.load();
+    QVERIFY(!loaded);
+    QVERIFY(isProblem(loaded.error(), notThere, missing));
+    const auto saved = file.save(2);
+    QVERIFY(saved);
+    QVERIFY(isProblem(*saved, notThere, missing));
     QVERIFY(!QFileInfo::exists(missing));
 }
 
 void TestPortChoiceFile::hostileEntryIsLeftAlone_data()
 {
+    using Type = SettingsProblem::FileType;
     QTest::addColumn<Hostile>("hostile");
+    QTest::addColumn<SettingsProblem::Kind>("kind");
     QTest::addColumn<int>("code");
-    // {file} stands for the path of Vora.cfg, {you} for the user running the test.
-    QTest::addColumn<QString>("message");
-    const QString leftAlone = QStringLiteral(", not a regular file; it is left alone. "
-                                             "Remove it and try again.");
+    QTest::addColumn<SettingsProblem::FileType>("type");
+    QTest::addColumn<uint>("owner");
+    const auto notRegular = SettingsProblem::NotARegularFile;
     QTest::newRow("symlink to a file outside the folder")
-        << Hostile::SymlinkToOutsideFile << ELOOP
-        << QStringLiteral("{file} is a symbolic link") + leftAlone;
+        << Hostile::SymlinkToOutsideFile << notRegular << 0 << Type::SymbolicLink << 0u;
     QTest::newRow("symlink to a missing file")
-        << Hostile::SymlinkToMissingFile << ELOOP
-        << QStringLiteral("{file} is a symbolic link") + leftAlone;
-    QTest::newRow("named pipe") << Hostile::Fifo << EINVAL
-                                << QStringLiteral("{file} is a named pipe (FIFO)") + leftAlone;
-    QTest::newRow("character device") << Hostile::CharacterDevice << EINVAL
-                                      << QStringLiteral("{file} is a character device") + leftAlone;
-    QTest::newRow("folder") << Hostile::Folder << EISDIR
-                            << QStringLiteral("I/O error 21: Is a directory ({file})");
-    QTest::newRow("file of another user")
-        << Hostile::SomeoneElsesFile << EPERM
-        << QStringLiteral("{file} belongs to user nobody (uid 65534), not to you ({you}); it is "
-                          "left alone. Remove it and try again.");
+        << Hostile::SymlinkToMissingFile << notRegular << 0 << Type::SymbolicLink << 0u;
+    QTest::newRow("named pipe") << Hostile::Fifo << notRegular << 0 << Type::NamedPipe << 0u;
+    QTest::newRow("character device")
+        << Hostile::CharacterDevice << notRegular << 0 << Type::CharacterDevice << 0u;
+    // Vora.cfg's failures are input/output errors: a folder is what opening it meets.
+    QTest::newRow("folder") << Hostile::Folder << SettingsProblem::System << EISDIR << Type::Unknown
+                            << 0u;
+    QTest::newRow("file of another user") << Hostile::SomeoneElsesFile << SettingsProblem::NotYours
+                                          << 0 << Type::Unknown << uint(kUnprivilegedUser);
 }
 
 void TestPortChoiceFile::hostileEntryIsLeftAlone()
 {
     QFETCH(Hostile, hostile);
+    QFETCH(SettingsProblem::Kind, kind);
     QFETCH(int, code);
-    QFETCH(QString, message);
+    QFETCH(SettingsProblem::FileType, type);
+    QFETCH(uint, owner);
+    const Expected expected{kind, code, type, owner};
     QTemporaryDir dir;
     QTemporaryDir outside;
     const PortChoiceFile file(dir.path());
@@ -279,8 +275,6 @@ void TestPortChoiceFile::hostileEntryIsLeftAlone()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     struct stat before {};
     QVERIFY(::lstat(local(path).constData(), &before) == 0);
-    message.replace(QLatin1String("{file}"), path);
-    message.replace(QLatin1String("{you}"), currentUser());
 
     // In a child with a deadline: a load that blocks on a pipe fails the test
     // instead of hanging it.
@@ -290,20 +284,19 @@ void TestPortChoiceFile::hostileEntryIsLeftAlone()
             std::fputs("exists() is true\n", stderr);
             failures |= 1;
         }
-        try {
-            std::fprintf(stderr, "LoadPortChoice() gave %d\n", file.LoadPortChoice());
+        const auto loaded = file.load();
+        if (loaded) {
+            std::fprintf(stderr, "load() gave %d\n", *loaded);
             failures |= 2;
-        } catch (const EInOutError &e) {
-            if (!isError(e, code, message))
-                failures |= 4;
+        } else if (!isProblem(loaded.error(), expected, path)) {
+            failures |= 4;
         }
-        try {
-            file.SavePortChoice(3);
-            std::fputs("SavePortChoice() succeeded\n", stderr);
+        const auto saved = file.save(3);
+        if (!saved) {
+            std::fputs("save() succeeded\n", stderr);
             failures |= 8;
-        } catch (const EInOutError &e) {
-            if (!isError(e, code, message))
-                failures |= 16;
+        } else if (!isProblem(*saved, expected, path)) {
+            failures |= 16;
         }
         return failures;
     });
@@ -328,10 +321,7 @@ void TestPortChoiceFile::portPathIsNotThereAtFirst()
     QTemporaryDir dir;
     const PortPathFile file(dir.path());
     QCOMPARE(file.filePath(), dir.filePath(QStringLiteral("Vora.port")));
-    const PortPathFile::Loaded loaded = file.load();
-    QCOMPARE(loaded.portPath, QString());
-    QVERIFY(!loaded.damaged);
-    QVERIFY(!loaded.error);
+    QCOMPARE(file.load().value(), QString());
     QVERIFY(!QFileInfo::exists(file.filePath())); // not made by reading
 }
 
@@ -357,10 +347,7 @@ void TestPortChoiceFile::portPathSaveAndLoad()
     struct stat status {};
     QVERIFY(::lstat(local(file.filePath()).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0600));
-    const PortPathFile::Loaded loaded = file.load();
-    QCOMPARE(loaded.portPath, portPath);
-    QVERIFY(!loaded.damaged);
-    QVERIFY(!loaded.error);
+    QCOMPARE(file.load().value(), portPath);
     // Nothing else is left in the folder (no temporary file).
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -384,10 +371,11 @@ void TestPortChoiceFile::portPathWithoutAPathIsDamaged()
     QTemporaryDir dir;
     const PortPathFile file(dir.path());
     QVERIFY(writeFile(file.filePath(), contents));
-    const PortPathFile::Loaded loaded = file.load();
-    QCOMPARE(loaded.portPath, QString());
-    QVERIFY(loaded.damaged);
-    QVERIFY(!loaded.error);
+    const auto loaded = file.load();
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.error().kind, SettingsProblem::Malformed);
+    QCOMPARE(loaded.error().reason, SettingsProblem::NotAPortPath);
+    QCOMPARE(loaded.error().path, file.filePath());
     QCOMPARE(contentsOf(file.filePath()), contents); // left as it was
 }
 
@@ -396,23 +384,28 @@ void TestPortChoiceFile::portPathInAMissingFolderIsIoError()
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing"));
     const PortPathFile file(missing);
-    const QString text =
-        QStringLiteral("I/O error %1: No such file or directory (%2)").arg(ENOENT).arg(missing);
-    const PortPathFile::Loaded loaded = file.load();
-    QVERIFY(loaded.error);
-    QVERIFY(isError(*loaded.error, ENOENT, text));
-    const std::optional<EInOutError> saved = file.save(QStringLiteral("/dev/ttyS0"));
+    const Expected notThere{SettingsProblem::System, ENOENT};
+    const auto loaded = file.load();
+    QVERIFY(!loaded);
+    QVERIFY(isProblem(loaded.error(), notThere, missing));
+    const auto saved = file.save(QStringLiteral("/dev/ttyS0"));
     QVERIFY(saved);
-    QVERIFY(isError(*saved, ENOENT, text));
+    QVERIFY(isProblem(*saved, notThere, missing));
     QVERIFY(!QFileInfo::exists(missing));
 }
 
 void TestPortChoiceFile::portPathHostileEntryIsLeftAlone()
 {
-    // As for Vora.cfg: the same refusals, as values, and nothing touched.
+    // As for Vora.cfg: the same refusals, a folder among them, and nothing touched.
     QFETCH(Hostile, hostile);
+    QFETCH(SettingsProblem::Kind, kind);
     QFETCH(int, code);
-    QFETCH(QString, message);
+    QFETCH(SettingsProblem::FileType, type);
+    QFETCH(uint, owner);
+    const Expected expected =
+        hostile == Hostile::Folder
+            ? Expected{SettingsProblem::NotARegularFile, 0, SettingsProblem::FileType::Folder}
+            : Expected{kind, code, type, owner};
     QTemporaryDir dir;
     QTemporaryDir outside;
     const PortPathFile file(dir.path());
@@ -425,16 +418,14 @@ void TestPortChoiceFile::portPathHostileEntryIsLeftAlone()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     struct stat before {};
     QVERIFY(::lstat(local(path).constData(), &before) == 0);
-    message.replace(QLatin1String("{file}"), path);
-    message.replace(QLatin1String("{you}"), currentUser());
 
     const ChildOutcome outcome = runInChild([&] {
         int failures = 0;
-        const PortPathFile::Loaded loaded = file.load();
-        if (!loaded.portPath.isEmpty() || !loaded.error || !isError(*loaded.error, code, message))
+        const auto loaded = file.load();
+        if (loaded || !isProblem(loaded.error(), expected, path))
             failures |= 1;
-        const std::optional<EInOutError> saved = file.save(QStringLiteral("/dev/ttyS3"));
-        if (!saved || !isError(*saved, code, message))
+        const auto saved = file.save(QStringLiteral("/dev/ttyS3"));
+        if (!saved || !isProblem(*saved, expected, path))
             failures |= 2;
         return failures;
     });

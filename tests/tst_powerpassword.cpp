@@ -1,6 +1,7 @@
 #include "app/PasswordCommand.h"
 #include "settings/PowerPassword.h"
 #include "support/ChildProcess.h"
+#include "wording/SettingsWording.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -224,7 +224,7 @@ void TestPowerPassword::verifyIsExact()
     QVERIFY(password.isSet());
     const PasswordVerdict verdict = password.check(typed);
     QCOMPARE(verdict.check, accepted ? PasswordCheck::Match : PasswordCheck::Mismatch);
-    QCOMPARE(verdict.message, accepted ? QString() : QStringLiteral("Bad password"));
+    QCOMPARE(wording::describe(verdict), accepted ? QString() : QStringLiteral("Bad password"));
     QCOMPARE(password.verify(typed), accepted);
 }
 
@@ -248,7 +248,7 @@ void TestPowerPassword::nothingStored()
     for (const QString &typed : {kPassword, QString()}) {
         const PasswordVerdict verdict = password.check(typed);
         QCOMPARE(verdict.check, PasswordCheck::NotSet);
-        QCOMPARE(verdict.message,
+        QCOMPARE(wording::describe(verdict),
                  QStringLiteral("No power password is set (%1 does not exist). Set one with: "
                                 "ombrelbeam --set-power-password")
                      .arg(password.filePath()));
@@ -405,7 +405,7 @@ void TestPowerPassword::fileNotUsed()
     // instead of hanging it. The verdict comes back as the exit code.
     const ChildOutcome outcome = runInChild([&] {
         const PasswordVerdict verdict = password.check(kPassword);
-        std::fputs(qPrintable(verdict.message), stderr);
+        std::fputs(qPrintable(wording::describe(verdict)), stderr);
         if (password.isSet() || password.verify(kPassword) ||
             password.verify(QString::fromUtf8(content))) {
             return 99;
@@ -542,12 +542,9 @@ void TestPowerPassword::storeRefuses()
     plain.close();
 
     const PowerPassword target(m_config->filePath(folder));
-    QString message;
-    try {
-        target.store(password);
-    } catch (const std::runtime_error &error) {
-        message = QString::fromLocal8Bit(error.what());
-    }
+    const std::optional<SettingsProblem> problem = target.store(password);
+    QVERIFY(problem);
+    const QString message = wording::describe(*problem);
     QVERIFY2(message.contains(messagePart), qPrintable(message));
     QVERIFY(!target.isSet());
     QVERIFY(!QFile::exists(target.filePath()));

@@ -76,7 +76,7 @@ void TestProgramIdle::initTestCase()
         {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("100")}));
     const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
-    PortChoiceFile(settings).SavePortChoice(qint32(QSerialPortInfo::availablePorts().size()));
+    PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));

@@ -1,4 +1,4 @@
-#include "rotator/CommPortTable.h"
+#include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "support/PanelOnScreen.h"
 #include "support/PtyPair.h"
@@ -90,9 +90,9 @@ void TestProgramSignals::preselect(const QString &port)
 {
     const QString settings = m_dir->filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
-    const int index = int(CommPortTable::scan({port}).paths().indexOf(port));
+    const int index = int(rotator::availablePorts({port}).indexOf(port));
     QVERIFY(index >= 0);
-    PortChoiceFile(settings).SavePortChoice(index);
+    PortChoiceFile(settings).save(index);
 }
 
 void TestProgramSignals::startPanel(const QString &port, const std::function<void()> &childSetup)

@@ -44,7 +44,7 @@ void TestProtocol::goToCommand()
 {
     QFETCH(int, heading);
     QFETCH(QByteArray, expected);
-    QCOMPARE(GoToCheckDigit(heading), expected);
+    QCOMPARE(buildGoToCommand(heading), expected);
 }
 
 void TestProtocol::everyGoToHeadingAgainstTheDigitSumRule()
@@ -57,7 +57,7 @@ void TestProtocol::everyGoToHeadingAgainstTheDigitSumRule()
         for (const char digit : digits)
             sum += digit - '0';
         const QByteArray expected = "M" + digits + QByteArray::number(sum).right(1) + "\r";
-        const RotatorCommand built = GoToCheckDigit(heading);
+        const RotatorCommand built = buildGoToCommand(heading);
         QVERIFY2(built == expected,
                  qPrintable(QStringLiteral("heading %1: %2 instead of %3")
                                 .arg(heading)

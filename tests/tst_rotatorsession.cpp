@@ -325,24 +325,24 @@ void TestRotatorSession::commandsWithoutAPortFailWithTheLinksMessage()
     QVERIFY(errors.isValid());
     QVERIFY(!m_session->stop());
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().first().toString(),
-             QStringLiteral(" is not open. Serial port is not connected."));
+    QCOMPARE(errors.first().first().value<LinkError>().kind, LinkError::NotOpen);
+    QCOMPARE(errors.first().first().value<LinkError>().path, QString());
 
     openSession();
     m_session->closePort();
     QVERIFY(!m_session->goTo(100));
     QCOMPARE(errors.size(), 2);
-    QCOMPARE(
-        errors.last().first().toString(),
-        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
+    QCOMPARE(errors.last().first().value<LinkError>().kind, LinkError::NotOpen);
+    QCOMPARE(errors.last().first().value<LinkError>().path, m_pty->portPath());
     QVERIFY(!m_session->isPolling());
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     // A port that cannot be opened says why and changes nothing.
     QVERIFY(!m_session->openPort(m_dir->filePath(QStringLiteral("ttyNone"))));
     QCOMPARE(errors.size(), 3);
-    QVERIFY(errors.last().first().toString().startsWith(
-        QStringLiteral("Cannot connect to %1 . ").arg(m_dir->filePath(QStringLiteral("ttyNone")))));
+    QCOMPARE(errors.last().first().value<LinkError>().kind, LinkError::CannotConnect);
+    QCOMPARE(errors.last().first().value<LinkError>().path,
+             m_dir->filePath(QStringLiteral("ttyNone")));
     QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Closed);
     QVERIFY(!m_session->isPolling());
 }

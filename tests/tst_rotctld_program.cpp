@@ -1,4 +1,4 @@
-#include "rotator/CommPortTable.h"
+#include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
@@ -62,9 +62,9 @@ void TestRotctldProgram::initTestCase()
                          QStringLiteral("100"), QStringLiteral("--speed"), QStringLiteral("10")}));
     const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
-    const int index = int(CommPortTable::scan({link}).paths().indexOf(link));
+    const int index = int(rotator::availablePorts({link}).indexOf(link));
     QVERIFY(index >= 0);
-    PortChoiceFile(settings).SavePortChoice(index);
+    PortChoiceFile(settings).save(index);
 
     // A port free a moment ago.
     {

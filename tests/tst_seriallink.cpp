@@ -1,9 +1,10 @@
-#include "rotator/CommPortTable.h"
 #include "rotator/ControlChars.h"
+#include "rotator/PortList.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/SerialLink.h"
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
+#include "wording/LinkWording.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,8 +37,6 @@ private Q_SLOTS:
 
     void replaceControlChars_data();
     void replaceControlChars();
-    void stringToCommPort_data();
-    void stringToCommPort();
     void virtualPortsInNaturalOrder();
 
     void openAppliesLineSettings();
@@ -67,7 +66,6 @@ private Q_SLOTS:
     void returnOfAFolderThatWentIsNoticed();
     void closedOrOpenedLinkAwaitsNothing();
     void writeWhenClosedNamesThePort();
-    void plainReadMode();
 
 private:
     void openLink();
@@ -143,42 +141,21 @@ void TestSerialLink::replaceControlChars()
     QCOMPARE(rotator::replyTextOf(chunk), text);
 }
 
-void TestSerialLink::stringToCommPort_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("port");
-    QTest::newRow("first") << "/dev/ttyS3" << 1;
-    QTest::newRow("second") << "/dev/ttyS10" << 2;
-    QTest::newRow("blanks and controls around") << " \t/dev/ttyS10\r\n" << 2;
-    QTest::newRow("empty is none") << "" << int(CommPortTable::spNone);
-    QTest::newRow("blanks only is none") << "  " << int(CommPortTable::spNone);
-    QTest::newRow("case matters") << "/dev/TTYS3" << int(CommPortTable::spCustom);
-    QTest::newRow("unlisted") << "/dev/ttyUSB0" << int(CommPortTable::spCustom);
-}
-
-void TestSerialLink::stringToCommPort()
-{
-    QFETCH(QString, text);
-    QFETCH(int, port);
-    const CommPortTable table({QStringLiteral("/dev/ttyS10"), QStringLiteral("/dev/ttyS3")});
-    QCOMPARE(table.StringToCommPort(text), port);
-    if (port >= 1 && port <= CommPortTable::kMaxPorts)
-        QCOMPARE(table.CommPortToString(port), text.trimmed());
-}
-
 void TestSerialLink::virtualPortsInNaturalOrder()
 {
     PtyPair s10(m_dir->filePath(QStringLiteral("ttyS10")));
     PtyPair s3(m_dir->filePath(QStringLiteral("ttyS3")));
-    const CommPortTable table = CommPortTable::scan(
-        {s10.portPath(), s3.portPath(), m_dir->filePath(QStringLiteral("ttyS99-missing"))});
-    const qsizetype at3 = table.paths().indexOf(s3.portPath());
-    const qsizetype at10 = table.paths().indexOf(s10.portPath());
+    // Given twice, listed once.
+    const QStringList ports =
+        rotator::availablePorts({s10.portPath(), s3.portPath(), s3.portPath(),
+                                 m_dir->filePath(QStringLiteral("ttyS99-missing"))});
+    const qsizetype at3 = ports.indexOf(s3.portPath());
+    const qsizetype at10 = ports.indexOf(s10.portPath());
     QVERIFY(at3 >= 0);
     QVERIFY(at10 >= 0);
     QVERIFY(at3 < at10);
-    QVERIFY(!table.paths().contains(m_dir->filePath(QStringLiteral("ttyS99-missing"))));
-    QCOMPARE(table.CommPortToString(int(at10) + 1), s10.portPath());
+    QCOMPARE(ports.count(s3.portPath()), 1);
+    QVERIFY(!ports.contains(m_dir->filePath(QStringLiteral("ttyS99-missing"))));
 }
 
 void TestSerialLink::openAppliesLineSettings()
@@ -203,7 +180,7 @@ void TestSerialLink::commandsArriveAsTheirBytes()
         rotator::buildCommand(rotator::Command::Anticlockwise),
         rotator::buildCommand(rotator::Command::Clockwise),
         rotator::buildCommand(rotator::Command::Stop),
-        rotator::GoToCheckDigit(45),
+        rotator::buildGoToCommand(45),
         rotator::buildCommand(rotator::Command::PowerOn),
         rotator::buildCommand(rotator::Command::PowerOff),
     };
@@ -478,10 +455,10 @@ void TestSerialLink::portHeldElsewhereCannotBeOpened()
     const QString path = openByLink ? m_pty->portPath() : m_pty->slavePath();
     QVERIFY(!m_link->open(path, kControllerLine));
     QCOMPARE(m_errors->size(), 1);
-    const QString message = m_errors->first().first().toString();
-    QCOMPARE(
-        message,
-        QStringLiteral("Cannot connect to %1 . The port is in use by another program").arg(path));
+    const LinkError error = m_errors->first().first().value<LinkError>();
+    QCOMPARE(error.kind, LinkError::CannotConnect);
+    QCOMPARE(error.reason, LinkError::InUse);
+    QCOMPARE(error.path, path);
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_connects->size(), 0);
 
@@ -529,37 +506,44 @@ void TestSerialLink::staleLockOfAnEndedProcessDoesNotBlock()
 void TestSerialLink::openFailureReasons_data()
 {
     using Access = SerialLink::PortAccess;
-    const QString busy = QString::fromLocal8Bit(std::strerror(EBUSY));
-    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    const QString dialout =
-        denied + QStringLiteral(". Add your account to the dialout group: sudo adduser $USER "
-                                "dialout, then log in again");
-    const QString inUse = QStringLiteral("The port is in use by another program");
+    const QString busy = qt_error_string(EBUSY);
+    const QString denied = qt_error_string(EACCES);
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("systemText");
     QTest::addColumn<int>("access");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("keptText");
     QTest::newRow("another program's lock file")
         << int(QSerialPort::PermissionError) << "Permission error while locking the device"
-        << int(Access::Granted) << inUse;
+        << int(Access::Granted) << int(LinkError::InUse) << 0
+        << "Permission error while locking the device";
     QTest::newRow("opened for exclusive use")
-        << int(QSerialPort::PermissionError) << busy << int(Access::Granted) << inUse;
+        << int(QSerialPort::PermissionError) << busy << int(Access::Granted)
+        << int(LinkError::InUse) << EBUSY << busy;
     QTest::newRow("busy under another error code")
-        << int(QSerialPort::ResourceError) << busy << int(Access::Granted) << inUse;
+        << int(QSerialPort::ResourceError) << busy << int(Access::Granted) << int(LinkError::InUse)
+        << EBUSY << busy;
     QTest::newRow("a permission error on a port open to the account")
-        << int(QSerialPort::PermissionError) << "Operation not permitted" << int(Access::Granted)
-        << inUse;
+        << int(QSerialPort::PermissionError) << qt_error_string(EPERM) << int(Access::Granted)
+        << int(LinkError::InUse) << EPERM << qt_error_string(EPERM);
     QTest::newRow("not open to the account")
-        << int(QSerialPort::PermissionError) << denied << int(Access::Denied) << dialout;
+        << int(QSerialPort::PermissionError) << denied << int(Access::Denied)
+        << int(LinkError::AccessDenied) << EACCES << denied;
     QTest::newRow("locked and not open to the account: access first")
         << int(QSerialPort::PermissionError) << "Permission error while locking the device"
-        << int(Access::Denied) << dialout;
-    QTest::newRow("missing device keeps the system's words")
-        << int(QSerialPort::DeviceNotFoundError) << "No such file or directory"
-        << int(Access::Missing) << "No such file or directory";
+        << int(Access::Denied) << int(LinkError::AccessDenied) << EACCES
+        << "Permission error while locking the device";
+    QTest::newRow("not a terminal")
+        << int(QSerialPort::UnsupportedOperationError) << qt_error_string(ENOTTY)
+        << int(Access::Granted) << int(LinkError::NotSerialDevice) << ENOTTY
+        << qt_error_string(ENOTTY);
+    QTest::newRow("missing device keeps the system's number and words")
+        << int(QSerialPort::DeviceNotFoundError) << qt_error_string(ENOENT) << int(Access::Missing)
+        << int(LinkError::System) << ENOENT << qt_error_string(ENOENT);
     QTest::newRow("any other failure, without its full stop")
         << int(QSerialPort::OpenError) << "Device already open." << int(Access::Granted)
-        << "Device already open";
+        << int(LinkError::System) << 0 << "Device already open";
 }
 
 void TestSerialLink::openFailureReasons()
@@ -567,10 +551,17 @@ void TestSerialLink::openFailureReasons()
     QFETCH(int, error);
     QFETCH(QString, systemText);
     QFETCH(int, access);
-    QFETCH(QString, reason);
-    QCOMPARE(SerialLink::openFailureReason(QSerialPort::SerialPortError(error), systemText,
-                                           SerialLink::PortAccess(access)),
-             reason);
+    QFETCH(int, reason);
+    QFETCH(int, errorCode);
+    QFETCH(QString, keptText);
+    const LinkError failure =
+        SerialLink::openFailure(QStringLiteral("/dev/ttyUSB0"), QSerialPort::SerialPortError(error),
+                                systemText, SerialLink::PortAccess(access));
+    QCOMPARE(failure.kind, LinkError::CannotConnect);
+    QCOMPARE(failure.path, QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(int(failure.reason), reason);
+    QCOMPARE(failure.errorCode, errorCode);
+    QCOMPARE(failure.systemText, keptText);
 }
 
 void TestSerialLink::pathThatIsNoDeviceIsNamedSo_data()
@@ -607,8 +598,11 @@ void TestSerialLink::pathThatIsNoDeviceIsNamedSo()
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_connects->size(), 0);
     QCOMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(),
-             QStringLiteral("Cannot connect to %1 . %1 is not a serial device").arg(path));
+    const LinkError error = m_errors->first().first().value<LinkError>();
+    QCOMPARE(error.kind, LinkError::CannotConnect);
+    QCOMPARE(error.reason, LinkError::NotSerialDevice);
+    QCOMPARE(error.errorCode, ENOTTY);
+    QCOMPARE(error.path, path);
 }
 
 QString TestSerialLink::tryOpenAsNobody(const QString &path)
@@ -645,7 +639,7 @@ void TestSerialLink::portNotOpenToTheAccountNamesTheDialoutGroup()
     QCOMPARE(tryOpenAsNobody(m_pty->portPath()),
              QStringLiteral("Cannot connect to %1 . %2. Add your account to the dialout "
                             "group: sudo adduser $USER dialout, then log in again")
-                 .arg(m_pty->portPath(), QString::fromLocal8Bit(std::strerror(EACCES))));
+                 .arg(m_pty->portPath(), qt_error_string(EACCES)));
 }
 
 void TestSerialLink::staleLockOfAnotherUserSaysHowToFreeThePort()
@@ -766,20 +760,12 @@ void TestSerialLink::writeWhenClosedNamesThePort()
     QCOMPARE(m_closed->size(), 1);
     QVERIFY(!m_link->write(QByteArray("C\r")));
     QCOMPARE(m_errors->size(), 1);
-    QCOMPARE(
-        m_errors->first().first().toString(),
-        QStringLiteral("%1 is not open. Serial port is not connected.").arg(m_pty->portPath()));
+    const LinkError error = m_errors->first().first().value<LinkError>();
+    QCOMPARE(error.kind, LinkError::NotOpen);
+    QCOMPARE(error.path, m_pty->portPath());
     // A second close does nothing.
     m_link->close();
     QCOMPARE(m_closed->size(), 1);
-}
-
-void TestSerialLink::plainReadMode()
-{
-    m_link->setChunkTiming(0, 100);
-    openLink();
-    QVERIFY(m_pty->write(QByteArray("+1123\r")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.join(), QByteArray("+1123\r"), 2000);
 }
 
 // "--try-open PATH": opens PATH once and prints what came of it (the test of
@@ -791,7 +777,7 @@ int main(int argc, char *argv[])
         SerialLink link;
         QString message = QStringLiteral("opened");
         QObject::connect(&link, &SerialLink::errorOccurred, &link,
-                         [&](const QString &error) { message = error; });
+                         [&](const LinkError &error) { message = wording::describe(error); });
         link.open(QString::fromLocal8Bit(argv[2]), kControllerLine);
         std::printf("%s\n", qPrintable(message));
         return 0;

@@ -1,7 +1,8 @@
-#include "settings/ConfigFolder.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PowerPassword.h"
+#include "settings/SettingsFolder.h"
 #include "support/ChildProcess.h"
+#include "wording/SettingsWording.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,9 @@
 namespace {
 
 enum class Situation {
-    ErrorNumber,           // EInOutError::messageFor(code) alone
+    ErrorNumber,           // wording::errorNumberText(code) alone
     PortFileIsAFolder,     // loading Vora.cfg
+    PortFileIsAPipe,       // loading Vora.cfg
     FolderIsAFile,         // loading Vora.cfg
     FolderParentIsAFile,   // making the folder at start
     FolderCannotBeCreated, // making the folder at start, in a folder of root's, as nobody
@@ -30,14 +32,14 @@ enum class Situation {
     PasswordFileNotAHash,  // checking a typed password
 };
 
-QString messageOf(const std::function<void()> &call)
+QString messageOf(const std::optional<SettingsProblem> &problem)
 {
-    try {
-        call();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("<no error>");
+    return problem ? wording::describe(*problem) : QStringLiteral("<no error>");
+}
+
+template <typename T> QString messageOf(const Result<T, SettingsProblem> &result)
+{
+    return result ? QStringLiteral("<no error>") : wording::describe(result.error());
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -79,6 +81,10 @@ void TestSettingsMessages::messages_data()
 
     QTest::newRow("Vora.cfg is a folder")
         << Situation::PortFileIsAFolder << 0 << "I/O error 21: Is a directory ({folder}/Vora.cfg)";
+    QTest::newRow("Vora.cfg is a named pipe")
+        << Situation::PortFileIsAPipe << 0
+        << "{folder}/Vora.cfg is a named pipe (FIFO), not a regular file; it is left alone. "
+           "Remove it and try again.";
     QTest::newRow("Tavrin is a file")
         << Situation::FolderIsAFile << 0
         << "The settings folder {folder} is a file, not a folder. Move it away and start the "
@@ -116,27 +122,31 @@ void TestSettingsMessages::messages()
     const PortChoiceFile choice(folder);
     const PowerPassword password(folder);
     auto startError = [] {
-        QString error;
-        return settings::ensureConfigFolder(&error) ? QStringLiteral("<no error>") : error;
+        return messageOf(SettingsFolder::ensure());
     };
 
     QString got;
     switch (situation) {
     case Situation::ErrorNumber:
-        got = EInOutError::messageFor(code);
+        got = wording::errorNumberText(code);
         break;
     case Situation::PortFileIsAFolder:
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/Vora.cfg")));
-        got = messageOf([&] { choice.LoadPortChoice(); });
+        got = messageOf(choice.load());
+        break;
+    case Situation::PortFileIsAPipe:
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::mkfifo(QFile::encodeName(choice.filePath()).constData(), 0600) == 0);
+        got = messageOf(choice.load());
         break;
     case Situation::FolderIsAFile:
         QVERIFY(writeFile(folder, "x"));
-        got = messageOf([&] { choice.LoadPortChoice(); });
+        got = messageOf(choice.load());
         break;
     case Situation::FolderParentIsAFile: {
         QVERIFY(writeFile(dir.filePath(QStringLiteral("config")), "x"));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        folder = settings::configFolder();
+        folder = SettingsFolder::location();
         got = startError();
         break;
     }
@@ -161,7 +171,7 @@ void TestSettingsMessages::messages()
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit none{0, 0};
             ::setrlimit(RLIMIT_FSIZE, &none);
-            std::fputs(qPrintable(messageOf([&] { choice.SavePortChoice(1); })), stdout);
+            std::fputs(qPrintable(messageOf(choice.save(1))), stdout);
             return 0;
         });
         QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
@@ -170,17 +180,17 @@ void TestSettingsMessages::messages()
     }
     case Situation::PasswordFileMissing:
         QVERIFY(QDir().mkdir(folder));
-        got = password.check(QStringLiteral("x")).message;
+        got = wording::describe(password.check(QStringLiteral("x")));
         break;
     case Situation::PasswordFileEmpty:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(writeFile(password.filePath(), ""));
-        got = password.check(QStringLiteral("x")).message;
+        got = wording::describe(password.check(QStringLiteral("x")));
         break;
     case Situation::PasswordFileNotAHash:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(writeFile(password.filePath(), "Vora#7x\n"));
-        got = password.check(QStringLiteral("Vora#7x")).message;
+        got = wording::describe(password.check(QStringLiteral("Vora#7x")));
         break;
     }
     QCOMPARE(got, message.replace(QLatin1String("{folder}"), folder));

@@ -32,12 +32,13 @@ AboutDialog::AboutDialog(QWidget *owner)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("About Vora Control"));
+    setWindowTitle(tr("About Vora Control"));
     setFont(tahoma(11));
     resize(265, 283);
 
-    makeLabel(this, "Label1", QStringLiteral("Ombrel Vora control by ") + maker::kAuthor, 27, 8);
-    makeLabel(this, "Label2", QStringLiteral("October 2015"), 79, 240);
+    makeLabel(this, "Label1",
+              tr("Ombrel Vora control by %1").arg(QString::fromUtf8(maker::kAuthor)), 27, 8);
+    makeLabel(this, "Label2", tr("October 2015"), 79, 240);
     makeLabel(this, "Label3", QString::fromUtf8(maker::kCopyrightLine), 64, 262);
 
     auto *pictureFrame = new QFrame(this);

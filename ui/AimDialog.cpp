@@ -1,7 +1,7 @@
 #include "ui/AimDialog.h"
 
-#include "geo/AimWording.h"
 #include "ui/CountryFileLoader.h"
+#include "wording/AimWording.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -129,7 +129,7 @@ void AimDialog::showCountryFile()
         m_countryFileLabel->setText(note +
                                     tr("Reading the country file %1...").arg(m_countries->path()));
     } else if (const auto problem = m_countries->problem()) {
-        m_countryFileLabel->setText(note + geo::describe(*problem) + QLatin1Char(' ') +
+        m_countryFileLabel->setText(note + wording::describe(*problem) + QLatin1Char(' ') +
                                     tr("Callsigns cannot be looked up; the other forms work."));
     } else if (const geo::CountryTable *table = m_countries->table()) {
         m_countryFileLabel->setText(
@@ -145,7 +145,7 @@ void AimDialog::refresh()
     showCountryFile();
     if (m_station) {
         m_stationLabel->setText(
-            tr("Station %1 (%2).").arg(m_station->text, geo::placeText(m_station->point)));
+            tr("Station %1 (%2).").arg(m_station->text, wording::placeText(m_station->point)));
     } else if (!m_stationProblem.isEmpty()) {
         m_stationLabel->setText(m_stationProblem);
     } else {
@@ -166,7 +166,7 @@ void AimDialog::refresh()
             target.error().kind == geo::AimProblem::NoCountryFile && m_countries->isLoading();
         m_problem->setText(text.trimmed().isEmpty() ? QString()
                            : waiting ? tr("Looking it up once the country file is read...")
-                                     : geo::describe(target.error()));
+                                     : wording::describe(target.error()));
     } else {
         m_problem->clear();
         switch (target->kind) {
@@ -175,12 +175,12 @@ void AimDialog::refresh()
             break;
         case geo::AimTarget::Locator:
             m_resolved->setText(
-                tr("Locator %1, centre %2").arg(target->text, geo::placeText(target->point)));
+                tr("Locator %1, centre %2").arg(target->text, wording::placeText(target->point)));
             break;
         case geo::AimTarget::Coordinates:
             m_resolved->setText(
                 tr("%1, locator %2")
-                    .arg(geo::placeText(target->point), geo::locatorOf(target->point, 6)));
+                    .arg(wording::placeText(target->point), geo::locatorOf(target->point, 6)));
             break;
         case geo::AimTarget::Country:
             m_resolved->setText(
@@ -188,7 +188,7 @@ void AimDialog::refresh()
                     .arg(target->country->entity.name, target->country->entity.primaryPrefix)
                     .arg(target->country->cqZone)
                     .arg(target->country->ituZone)
-                    .arg(geo::placeText(target->point)));
+                    .arg(wording::placeText(target->point)));
             break;
         }
         m_bearings = geo::bearingsTo(*target, m_station ? std::optional<GeoPoint>(m_station->point)
@@ -198,8 +198,8 @@ void AimDialog::refresh()
             m_longPath->setText(degrees(m_bearings->longPath));
             if (m_bearings->shortDistanceKm) {
                 m_distance->setText(tr("%1 (long path %2)")
-                                        .arg(geo::kilometres(*m_bearings->shortDistanceKm),
-                                             geo::kilometres(*m_bearings->longDistanceKm)));
+                                        .arg(wording::kilometres(*m_bearings->shortDistanceKm),
+                                             wording::kilometres(*m_bearings->longDistanceKm)));
             }
         } else {
             m_problem->setText(tr("Set the station's location first: \"Station...\"."));

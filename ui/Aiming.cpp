@@ -1,14 +1,14 @@
 #include "ui/Aiming.h"
 
-#include "geo/AimWording.h"
-#include "settings/ConfigFolder.h"
 #include "settings/CountryFileChoice.h"
-#include "settings/SettingsWording.h"
+#include "settings/SettingsFolder.h"
 #include "settings/StationFile.h"
 #include "ui/AimDialog.h"
 #include "ui/CountryFileLoader.h"
 #include "ui/PresetsDialog.h"
 #include "ui/StationDialog.h"
+#include "wording/AimWording.h"
+#include "wording/SettingsWording.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -85,23 +85,23 @@ void Aiming::addMenusTo(QMenuBar *bar, QAction *before)
 
 void Aiming::loadStation()
 {
-    const auto loaded = StationFile(settings::configFolder()).load();
+    const auto loaded = StationFile(SettingsFolder::location()).load();
     m_station = loaded ? *loaded : std::nullopt;
-    m_stationProblem = loaded ? QString() : settings::describe(loaded.error());
+    m_stationProblem = loaded ? QString() : wording::describe(loaded.error());
 }
 
 void Aiming::loadPresets()
 {
-    const auto loaded = PresetsFile(settings::configFolder()).load();
+    const auto loaded = PresetsFile(SettingsFolder::location()).load();
     m_presets = loaded ? *loaded : QList<Preset>();
-    m_presetsProblem = loaded ? QString() : settings::describe(loaded.error());
+    m_presetsProblem = loaded ? QString() : wording::describe(loaded.error());
     showPresets();
 }
 
 void Aiming::loadCountryFile()
 {
-    const auto chosen = CountryFileChoice(settings::configFolder()).load();
-    m_countryChoiceProblem = chosen ? QString() : settings::describe(chosen.error());
+    const auto chosen = CountryFileChoice(SettingsFolder::location()).load();
+    m_countryChoiceProblem = chosen ? QString() : wording::describe(chosen.error());
     const QString path =
         chosen && !chosen->isEmpty() ? *chosen : QString::fromLatin1(geo::kDebianCountryFile);
     m_countries->load(path);
@@ -182,8 +182,8 @@ void Aiming::chooseCountryFile()
 void Aiming::useCountryFile(const QString &path)
 {
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    const auto problem = CountryFileChoice(settings::configFolder()).save(absolute);
-    m_countryChoiceProblem = problem ? settings::describe(*problem) : QString();
+    const auto problem = CountryFileChoice(SettingsFolder::location()).save(absolute);
+    m_countryChoiceProblem = problem ? wording::describe(*problem) : QString();
     if (m_aimDialog)
         m_aimDialog->setCountryFileNote(m_countryChoiceProblem);
     m_countries->load(absolute.isEmpty() ? QString::fromLatin1(geo::kDebianCountryFile) : absolute);
@@ -202,9 +202,9 @@ void Aiming::aimAtPreset(int index)
             return;
         }
         QString text = tr("The preset \"%1\" aims nowhere: %2")
-                           .arg(preset.name, geo::describe(target.error()));
+                           .arg(preset.name, wording::describe(target.error()));
         if (const auto problem = m_countries->problem())
-            text += QLatin1Char(' ') + geo::describe(*problem);
+            text += QLatin1Char(' ') + wording::describe(*problem);
         explain(text);
         return;
     }

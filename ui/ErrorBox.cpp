@@ -4,8 +4,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 
-#include <exception>
-
 Q_LOGGING_CATEGORY(lcErrors, "ombrel.errors")
 
 QString errorBoxText(const QString &message)
@@ -22,18 +20,4 @@ void showErrorBox(QWidget *parent, const QString &message)
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     errorBoxText(message), QMessageBox::Ok, parent);
     box.exec();
-}
-
-void runGuarded(QWidget *parent, const std::function<void()> &handler)
-{
-    QString message;
-    try {
-        handler();
-        return;
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unexpected error");
-    }
-    showErrorBox(parent, message);
 }

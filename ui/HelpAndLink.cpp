@@ -15,6 +15,10 @@ namespace help {
 
 namespace {
 
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(Help)
+};
+
 void tellOperator(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
@@ -94,8 +98,7 @@ bool openHelpFile(QWidget *owner, const QStringList &installedFiles)
         for (const QString &installed : installedFiles)
             folders.append(QDir::toNativeSeparators(QFileInfo(installed).absolutePath()));
         folders.removeDuplicates();
-        tellOperator(owner, QStringLiteral("The help file %1 was not found. It was looked for in: "
-                                           "%2.")
+        tellOperator(owner, Words::tr("The help file %1 was not found. It was looked for in: %2.")
                                 .arg(QString::fromLatin1(kHelpFileName),
                                      folders.join(QStringLiteral(", "))));
         return false;
@@ -107,20 +110,18 @@ bool openHelpFile(QWidget *owner, const QStringList &installedFiles)
         return true;
     const QString pages = helpPagesBeside(file);
     if (pages.isEmpty()) {
-        tellOperator(owner, QStringLiteral("No program could open the help file %1. Install a "
-                                           "viewer for it, such as xchm "
-                                           "(sudo apt-get install xchm).")
+        tellOperator(owner, Words::tr("No program could open the help file %1. Install a viewer "
+                                      "for it, such as xchm (sudo apt-get install xchm).")
                                 .arg(QDir::toNativeSeparators(file)));
         return false;
     }
     if (desktop::hasWebBrowser() && QDesktopServices::openUrl(QUrl::fromLocalFile(pages)))
         return true;
     tellOperator(owner,
-                 QCoreApplication::translate(
-                     "help", "No program could open the help file %1, and no web browser was "
-                             "found for its pages. The same pages are in %2: open index.html "
-                             "there in a web browser, or install a viewer for the help file, "
-                             "such as xchm (sudo apt-get install xchm).")
+                 Words::tr("No program could open the help file %1, and no web browser was found "
+                           "for its pages. The same pages are in %2: open index.html there in a "
+                           "web browser, or install a viewer for the help file, such as xchm "
+                           "(sudo apt-get install xchm).")
                      .arg(QDir::toNativeSeparators(file),
                           QDir::toNativeSeparators(QFileInfo(pages).absolutePath())));
     return false;

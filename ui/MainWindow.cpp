@@ -1,19 +1,23 @@
 #include "ui/MainWindow.h"
 
 #include "compass/CompassRose.h"
-#include "settings/ConfigFolder.h"
+#include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PortPathFile.h"
 #include "settings/PowerPassword.h"
+#include "settings/SettingsFolder.h"
 #include "ui/Aiming.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
 #include "widgets/ColorButton.h"
+#include "widgets/Colors.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/Panel.h"
 #include "widgets/SpinEdit.h"
+#include "wording/LinkWording.h"
+#include "wording/SettingsWording.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -47,24 +51,6 @@ constexpr int kLinkFontPx = 15;
 constexpr int kHeadingLabelFontPx = 16;
 constexpr int kHeadingEntryFontPx = 19;
 
-const QString kSelectPortFirst = QStringLiteral("Select a COM port first");
-const QString kNotConnectedMessage = QStringLiteral("Not connected, choose port and select");
-const QString kConfirmPowerOn = QStringLiteral("Are you sure you want to turn ON Dorrick's modem?");
-const QString kConfirmPowerOff =
-    QStringLiteral("Are you sure you want to turn OFF Dorrick's modem?");
-const QString kLabelConnected = QStringLiteral("Connected");
-const QString kLabelDisconnected = QStringLiteral("Not Connected");
-const QString kLabelAtStart = QStringLiteral("Not connected");
-// The label has the width of "Not Connected" to itself: short words only.
-const QString kLabelNoReply = QStringLiteral("No reply");
-const QString kLabelLost = QStringLiteral("Port lost, waiting");
-const QString kLabelReopening = QStringLiteral("Reopening");
-const QString kLabelStalled = QStringLiteral("Line stalled");
-const QString kWifiOn = QStringLiteral("Remote WIFI is ON");
-const QString kWifiOff = QStringLiteral("Remote WIFI is OFF");
-// A blank, "deg", then seven blanks, as the heading label has always shown it.
-const QString kDegreesSuffix = QStringLiteral(" deg       ");
-
 QFont arialPx(int pixelSize)
 {
     QFont font(QStringLiteral("Arial"));
@@ -81,7 +67,7 @@ void showMessage(QWidget *parent, const QString &text,
 
 bool confirm(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+    QMessageBox box(QMessageBox::Question, MainWindow::tr("Confirm"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
@@ -99,9 +85,8 @@ ColorButton *rotatorButton(QWidget *parent, const char *objectName, const QStrin
     button->setText(caption);
     button->setGeometry(geometry);
     button->setFont(arialPx(kButtonFontPx));
-    button->setFontColor(clWhite);
-    button->setBackColor(clCream);
-    button->setHoverColor(clRed);
+    button->setBackColor(colors::kCream);
+    button->setHoverColor(colors::kRed);
     return button;
 }
 
@@ -111,8 +96,8 @@ ColorButton *powerButton(QWidget *parent, const char *objectName, const QString 
     auto *button = named(new ColorButton(parent), objectName);
     button->setText(caption);
     button->setGeometry(geometry);
-    button->setBackColor(clSilver);
-    button->setHoverColor(clRed);
+    button->setBackColor(colors::kSilver);
+    button->setHoverColor(colors::kRed);
     button->setToolTip(hint);
     return button;
 }
@@ -125,7 +110,7 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
     , m_virtualPorts(std::move(virtualPorts))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Ombrel Vora and Rig Control"));
+    setWindowTitle(tr("Ombrel Vora and Rig Control"));
     setFont(arialPx(kWindowFontPx));
 
     createControls();
@@ -154,7 +139,7 @@ void MainWindow::createControls()
     setCentralWidget(client);
 
     m_mainPanel = named(new Panel(client), "Panel1");
-    m_mainPanel->setColor(clMoneyGreen);
+    m_mainPanel->setColor(colors::kMoneyGreen);
     m_makerLink = named(new LinkLabel(client), "StaticText1");
     m_makerLink->setText(QString::fromUtf8(maker::kCopyrightLine) + QStringLiteral("  ") +
                          QString::fromUtf8(maker::kWebAddress));
@@ -164,7 +149,7 @@ void MainWindow::createControls()
     linkFont.setUnderline(true);
     m_makerLink->setFont(linkFont);
     QPalette linkPalette = m_makerLink->palette();
-    linkPalette.setColor(QPalette::WindowText, clBlue.resolve(linkPalette));
+    linkPalette.setColor(QPalette::WindowText, colors::kBlue);
     m_makerLink->setPalette(linkPalette);
     layout->addWidget(m_mainPanel, 1);
     layout->addWidget(m_makerLink);
@@ -177,48 +162,44 @@ void MainWindow::createControls()
     m_headingEntry->setFont(arialPx(kHeadingEntryFontPx));
     m_headingEntry->setValue(0);
 
-    m_anticlockwiseButton = rotatorButton(m_mainPanel, "ColorButton7",
-                                          QStringLiteral("Anticlockwise"), {127, 430, 89, 35});
+    m_anticlockwiseButton =
+        rotatorButton(m_mainPanel, "ColorButton7", tr("Anticlockwise"), {127, 430, 89, 35});
     m_clockwiseButton =
-        rotatorButton(m_mainPanel, "ColorButton8", QStringLiteral("Clockwise"), {230, 430, 75, 35});
-    m_stopButton = rotatorButton(m_mainPanel, "ColorButton9", QStringLiteral("Stop rotate"),
-                                 {322, 430, 75, 34});
-    m_goToButton = rotatorButton(m_mainPanel, "ColorButton10", QStringLiteral("Go to heading"),
-                                 {18, 430, 92, 35});
+        rotatorButton(m_mainPanel, "ColorButton8", tr("Clockwise"), {230, 430, 75, 35});
+    m_stopButton =
+        rotatorButton(m_mainPanel, "ColorButton9", tr("Stop rotate"), {322, 430, 75, 34});
+    m_goToButton =
+        rotatorButton(m_mainPanel, "ColorButton10", tr("Go to heading"), {18, 430, 92, 35});
 
     m_powerPanel = named(new Panel(m_mainPanel), "Panel2");
     m_powerPanel->setGeometry(416, 264, 129, 160);
-    m_powerPanel->setColor(clCream);
-    m_modemLabel = named(new QLabel(kWifiOff, m_powerPanel), "Label2");
+    m_powerPanel->setColor(colors::kCream);
+    m_modemLabel = named(new QLabel(modemText(false), m_powerPanel), "Label2");
     m_modemLabel->move(21, 68);
     m_modemLabel->adjustSize();
-    m_powerOffButton =
-        powerButton(m_powerPanel, "ColorButton2", QStringLiteral("Power OFF"), {16, 116, 97, 25},
-                    QStringLiteral("This will turn Dorrick's WIFI off"));
-    m_powerOnButton =
-        powerButton(m_powerPanel, "ColorButton1", QStringLiteral("Power ON"), {16, 12, 97, 25},
-                    QStringLiteral("This will create noise in the RX"));
+    m_powerOffButton = powerButton(m_powerPanel, "ColorButton2", tr("Power OFF"), {16, 116, 97, 25},
+                                   tr("This will turn Dorrick's WIFI off"));
+    m_powerOnButton = powerButton(m_powerPanel, "ColorButton1", tr("Power ON"), {16, 12, 97, 25},
+                                  tr("This will create noise in the RX"));
     m_passwordEntry = named(new LabeledEdit(m_powerPanel), "Password");
-    m_passwordEntry->label()->setText(QStringLiteral("Enter password"));
+    m_passwordEntry->label()->setText(tr("Enter password"));
     m_passwordEntry->setEchoMode(QLineEdit::Password);
     m_passwordEntry->setGeometry(16, 64, 97, 22);
     m_passwordEntry->setVisible(false);
-    m_passwordOkButton = named(new QPushButton(QStringLiteral("OK"), m_powerPanel), "Button3");
+    m_passwordOkButton = named(new QPushButton(tr("OK"), m_powerPanel), "Button3");
     m_passwordOkButton->setGeometry(48, 92, 33, 14);
     m_passwordOkButton->setVisible(false);
 
     m_portPanel = named(new Panel(m_mainPanel), "Panel3");
     m_portPanel->setGeometry(416, 24, 129, 209);
-    m_portPanel->setColor(clCream);
-    m_connectionLabel = named(new QLabel(kLabelAtStart, m_portPanel), "Label4");
+    m_portPanel->setColor(colors::kCream);
+    m_connectionLabel = named(new QLabel(tr("Not connected"), m_portPanel), "Label4");
     m_connectionLabel->setFont(arialPx(kButtonFontPx));
     m_connectionLabel->move(24, 151);
     m_connectionLabel->adjustSize();
-    m_selectPortButton =
-        named(new QPushButton(QStringLiteral("Select port"), m_portPanel), "Button1");
+    m_selectPortButton = named(new QPushButton(tr("Select port"), m_portPanel), "Button1");
     m_selectPortButton->setGeometry(8, 119, 113, 26);
-    m_closePortButton =
-        named(new QPushButton(QStringLiteral("Close port"), m_portPanel), "Button2");
+    m_closePortButton = named(new QPushButton(tr("Close port"), m_portPanel), "Button2");
     m_closePortButton->setGeometry(8, 174, 113, 25);
     m_closePortButton->setEnabled(false);
     m_portList = named(new QListWidget(m_portPanel), "ListBox1");
@@ -229,7 +210,7 @@ void MainWindow::createControls()
     m_headingLabel = named(new QLabel(m_mainPanel), "Label1");
     m_headingLabel->setFont(arialPx(kHeadingLabelFontPx));
     QPalette headingPalette = m_headingLabel->palette();
-    headingPalette.setColor(QPalette::WindowText, clWhite.resolve(headingPalette));
+    headingPalette.setColor(QPalette::WindowText, colors::kWhite);
     m_headingLabel->setPalette(headingPalette);
     m_headingLabel->move(280, 371);
     m_headingLabel->resize(4, 18);
@@ -246,11 +227,11 @@ void MainWindow::createControls()
 void MainWindow::createMenu()
 {
     QMenuBar *bar = named(menuBar(), "MainMenu1");
-    m_mainMenu = named(bar->addMenu(QStringLiteral("Menu")), "Settings1");
-    m_exitAction = named(m_mainMenu->addAction(QStringLiteral("Exit")), "Exit3");
-    m_helpMenu = named(bar->addMenu(QStringLiteral("Help")), "Help1");
-    m_helpAction = named(m_helpMenu->addAction(QStringLiteral("Help")), "Help2");
-    m_aboutAction = named(m_helpMenu->addAction(QStringLiteral("About")), "About2");
+    m_mainMenu = named(bar->addMenu(tr("Menu")), "Settings1");
+    m_exitAction = named(m_mainMenu->addAction(tr("Exit")), "Exit3");
+    m_helpMenu = named(bar->addMenu(tr("Help")), "Help1");
+    m_helpAction = named(m_helpMenu->addAction(tr("Help")), "Help2");
+    m_aboutAction = named(m_helpMenu->addAction(tr("About")), "About2");
     createAimingMenus();
 }
 
@@ -265,38 +246,29 @@ void MainWindow::createAimingMenus()
 
 void MainWindow::connectControls()
 {
-    // Every command runs inside the error box's guard: a settings file that
-    // cannot be written ends the command with a box, and the panel goes on.
-    const auto guarded = [this](void (MainWindow::*command)()) {
-        return [this, command] {
-            runGuarded(this, [this, command] { (this->*command)(); });
-        };
-    };
-    connect(m_goToButton, &QPushButton::clicked, this, guarded(&MainWindow::goToHeading));
-    connect(m_anticlockwiseButton, &QPushButton::clicked, this,
-            guarded(&MainWindow::turnAnticlockwise));
-    connect(m_clockwiseButton, &QPushButton::clicked, this, guarded(&MainWindow::turnClockwise));
-    connect(m_stopButton, &QPushButton::clicked, this, guarded(&MainWindow::stopRotating));
-    connect(m_powerOnButton, &QPushButton::clicked, this, guarded(&MainWindow::askForPowerOn));
-    connect(m_powerOffButton, &QPushButton::clicked, this, guarded(&MainWindow::askForPowerOff));
-    connect(m_passwordOkButton, &QPushButton::clicked, this, guarded(&MainWindow::confirmPassword));
-    connect(m_selectPortButton, &QPushButton::clicked, this, guarded(&MainWindow::selectPort));
-    connect(m_closePortButton, &QPushButton::clicked, this, guarded(&MainWindow::closePort));
+    connect(m_goToButton, &QPushButton::clicked, this, &MainWindow::goToHeading);
+    connect(m_anticlockwiseButton, &QPushButton::clicked, this, &MainWindow::turnAnticlockwise);
+    connect(m_clockwiseButton, &QPushButton::clicked, this, &MainWindow::turnClockwise);
+    connect(m_stopButton, &QPushButton::clicked, this, &MainWindow::stopRotating);
+    connect(m_powerOnButton, &QPushButton::clicked, this, &MainWindow::askForPowerOn);
+    connect(m_powerOffButton, &QPushButton::clicked, this, &MainWindow::askForPowerOff);
+    connect(m_passwordOkButton, &QPushButton::clicked, this, &MainWindow::confirmPassword);
+    connect(m_selectPortButton, &QPushButton::clicked, this, &MainWindow::selectPort);
+    connect(m_closePortButton, &QPushButton::clicked, this, &MainWindow::closePort);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-    connect(m_helpAction, &QAction::triggered, this, guarded(&MainWindow::showHelp));
-    connect(m_aboutAction, &QAction::triggered, this, guarded(&MainWindow::showAbout));
-    connect(m_makerLink, &LinkLabel::clicked, this, guarded(&MainWindow::openMakerPage));
+    connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_makerLink, &LinkLabel::clicked, this, &MainWindow::openMakerPage);
 
-    connect(m_headingEntry, &SpinEdit::returnPressed, this, guarded(&MainWindow::goToHeading));
+    connect(m_headingEntry, &SpinEdit::returnPressed, this, &MainWindow::goToHeading);
     connect(m_headingEntry, &SpinEdit::textChanged, this, &MainWindow::dropStalePreview);
-    connect(m_passwordEntry, &QLineEdit::returnPressed, this,
-            guarded(&MainWindow::confirmPassword));
+    connect(m_passwordEntry, &QLineEdit::returnPressed, this, &MainWindow::confirmPassword);
     connect(m_compass, &CompassRose::bearingClicked, this, &MainWindow::aimAt);
     m_escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escapeShortcut->setContext(Qt::WindowShortcut);
     // Held down, Esc stops once.
     m_escapeShortcut->setAutoRepeat(false);
-    connect(m_escapeShortcut, &QShortcut::activated, this, guarded(&MainWindow::escapePressed));
+    connect(m_escapeShortcut, &QShortcut::activated, this, &MainWindow::escapePressed);
 }
 
 void MainWindow::connectSession()
@@ -309,7 +281,7 @@ void MainWindow::connectSession()
     // The indicator is rewritten from every chunk, reply or not.
     connect(m_session, &RotatorSession::replyReceived, this, &MainWindow::showModemState);
     connect(m_session, &RotatorSession::errorOccurred, this,
-            [this](const QString &message) { showErrorBox(this, message); });
+            [this](const LinkError &error) { showErrorBox(this, wording::describe(error)); });
 }
 
 void MainWindow::setTabOrder()
@@ -387,78 +359,78 @@ void MainWindow::activateOnce()
 void MainWindow::resetModemIndicator()
 {
     // The label keeps its text; the next reply sets both again.
-    m_powerPanel->setColor(clCream);
+    m_powerPanel->setColor(colors::kCream);
 }
 
 void MainWindow::fillPortList()
 {
     m_portList->clear();
-    m_portTable = CommPortTable::scan(m_virtualPorts);
-    for (int port = 1; port <= m_portTable.count(); ++port)
-        m_portList->addItem(m_portTable.CommPortToString(port));
+    m_portList->addItems(rotator::availablePorts(m_virtualPorts));
     m_portList->setCurrentRow(-1);
 }
 
 void MainWindow::preselectRememberedPort()
 {
-    const QString folder = settings::configFolder();
-    QStringList problems;
+    const QString folder = SettingsFolder::location();
+    QList<SettingsProblem> problems;
     // The path finds the device wherever the list puts it now; the position
     // serves when no path is stored or the path is not listed.
-    const PortPathFile::Loaded remembered = PortPathFile(folder).load();
-    if (remembered.error)
-        problems << QString::fromUtf8(remembered.error->what());
-    if (remembered.damaged) {
-        problems << tr("%1 holds no port path; the port is preselected by its place in the list "
-                       "until a port is selected again.")
-                        .arg(PortPathFile(folder).filePath());
-    }
-    const int pathRow =
-        remembered.portPath.isEmpty() ? -1 : int(m_portTable.paths().indexOf(remembered.portPath));
+    const auto remembered = PortPathFile(folder).load();
+    if (!remembered)
+        problems << remembered.error();
+    const QString path = remembered ? *remembered : QString();
+    const QList<QListWidgetItem *> listed =
+        path.isEmpty() ? QList<QListWidgetItem *>() : m_portList->findItems(path, Qt::MatchExactly);
+    const int pathRow = listed.isEmpty() ? -1 : m_portList->row(listed.first());
     if (pathRow >= 0)
         m_portList->setCurrentRow(pathRow);
-    try {
-        // Read (and made when missing) whatever the path decided.
-        const qint32 index = PortChoiceFile(folder).LoadPortChoice();
-        if (pathRow < 0)
-            m_portList->setCurrentRow(index >= 0 && index < m_portList->count() ? index : -1);
-    } catch (const std::exception &error) {
-        problems.prepend(QString::fromUtf8(error.what()));
-    }
+    // Read (and made when missing) whatever the path decided.
+    const auto index = PortChoiceFile(folder).load();
+    if (!index)
+        problems.prepend(index.error());
+    else if (pathRow < 0)
+        m_portList->setCurrentRow(*index >= 0 && *index < m_portList->count() ? *index : -1);
     showSettingsProblems(problems);
 }
 
-void MainWindow::showSettingsProblems(QStringList problems)
+void MainWindow::showSettingsProblems(const QList<SettingsProblem> &problems)
 {
+    QStringList texts;
+    for (const SettingsProblem &problem : problems) {
+        if (problem.reason == SettingsProblem::NotAPortPath) {
+            texts << tr("%1 holds no port path; the port is preselected by its place in the list "
+                        "until a port is selected again.")
+                         .arg(problem.path);
+        } else {
+            texts << wording::describe(problem);
+        }
+    }
     // Both files fail alike when the folder does: one box says it.
-    problems.removeDuplicates();
-    for (const QString &problem : std::as_const(problems))
-        showErrorBox(this, problem);
+    texts.removeDuplicates();
+    for (const QString &text : std::as_const(texts))
+        showErrorBox(this, text);
 }
 
 void MainWindow::selectPort()
 {
     if (m_portList->currentRow() < 0 || m_portList->selectedItems().isEmpty()) {
-        showMessage(this, kSelectPortFirst);
+        showMessage(this, tr("Select a COM port first"));
         return;
     }
-    const int port = m_portTable.StringToCommPort(m_portList->currentItem()->text());
+    // The list shows the ports' paths.
+    const QString path = m_portList->currentItem()->text();
     // A failure is shown through the session's error signal; nothing else
     // changes. On success the buttons follow the link's state.
-    if (!m_session->openPort(m_portTable.CommPortToString(port)))
+    if (!m_session->openPort(path))
         return;
     // The keys go where the operator works next, never to "Close port".
     m_headingEntry->setFocus(Qt::OtherFocusReason);
-    const QString folder = settings::configFolder();
-    QStringList problems;
-    if (const std::optional<EInOutError> error =
-            PortPathFile(folder).save(m_portTable.CommPortToString(port)))
-        problems << QString::fromUtf8(error->what());
-    try {
-        PortChoiceFile(folder).SavePortChoice(m_portList->currentRow());
-    } catch (const std::exception &error) {
-        problems.prepend(QString::fromUtf8(error.what()));
-    }
+    const QString folder = SettingsFolder::location();
+    QList<SettingsProblem> problems;
+    if (const auto problem = PortChoiceFile(folder).save(m_portList->currentRow()))
+        problems << *problem;
+    if (const auto problem = PortPathFile(folder).save(path))
+        problems << *problem;
     showSettingsProblems(problems);
 }
 
@@ -471,7 +443,7 @@ bool MainWindow::checkConnected()
 {
     if (m_session->isConnected())
         return true;
-    showMessage(this, kNotConnectedMessage);
+    showMessage(this, tr("Not connected, choose port and select"));
     return false;
 }
 
@@ -552,12 +524,12 @@ void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
 
 void MainWindow::askForPowerOn()
 {
-    askForPowerPassword(kConfirmPowerOn, true);
+    askForPowerPassword(tr("Are you sure you want to turn ON Dorrick's modem?"), true);
 }
 
 void MainWindow::askForPowerOff()
 {
-    askForPowerPassword(kConfirmPowerOff, false);
+    askForPowerPassword(tr("Are you sure you want to turn OFF Dorrick's modem?"), false);
 }
 
 void MainWindow::confirmPassword()
@@ -581,11 +553,11 @@ void MainWindow::confirmPassword()
         if (check != m_passwordCheck)
             return;
         m_passwordCheck = nullptr;
-        const PasswordVerdict verdict = check->result();
-        runGuarded(this, [this, &verdict] { takePasswordVerdict(verdict); });
+        takePasswordVerdict(check->result());
     });
-    check->setFuture(QtConcurrent::run(
-        [folder = settings::configFolder(), typed] { return PowerPassword(folder).check(typed); }));
+    check->setFuture(QtConcurrent::run([folder = SettingsFolder::location(), typed] {
+        return PowerPassword(folder).check(typed);
+    }));
 }
 
 void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
@@ -599,11 +571,11 @@ void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
         break;
     case PasswordCheck::Mismatch:
     case PasswordCheck::NotSet:
-        showMessage(this, verdict.message);
+        showMessage(this, wording::describe(verdict));
         break;
     case PasswordCheck::Untrusted:
     case PasswordCheck::Damaged:
-        showMessage(this, verdict.message, QMessageBox::Warning);
+        showMessage(this, wording::describe(verdict), QMessageBox::Warning);
         break;
     }
     closePasswordEntry();
@@ -647,10 +619,35 @@ void MainWindow::openMakerPage()
     help::openMakerPage();
 }
 
+QString MainWindow::linkStateText(RotatorSession::LinkState state)
+{
+    // The label has the width of "Not Connected" to itself: short words only.
+    using State = RotatorSession::LinkState;
+    switch (state) {
+    case State::Closed:
+        break;
+    case State::Connected:
+        return tr("Connected");
+    case State::NoReply:
+        return tr("No reply");
+    case State::Lost:
+        return tr("Port lost, waiting");
+    case State::Reopening:
+        return tr("Reopening");
+    case State::Stalled:
+        return tr("Line stalled");
+    }
+    return tr("Not Connected");
+}
+
+QString MainWindow::modemText(bool on)
+{
+    return on ? tr("Remote WIFI is ON") : tr("Remote WIFI is OFF");
+}
+
 void MainWindow::showLinkState(RotatorSession::LinkState state)
 {
     using State = RotatorSession::LinkState;
-    QString text = kLabelDisconnected;
     bool canSelect = true;
     bool canClose = true;
     switch (state) {
@@ -658,28 +655,23 @@ void MainWindow::showLinkState(RotatorSession::LinkState state)
         canClose = false;
         break;
     case State::Connected:
-        text = kLabelConnected;
         canSelect = false;
         break;
     case State::NoReply:
-        text = kLabelNoReply;
         canSelect = false;
         break;
     case State::Lost:
         // Waiting for the device to come back; "Close port" ends the wait,
         // "Select port" opens another (or the same) port now.
-        text = kLabelLost;
         break;
     case State::Reopening:
-        text = kLabelReopening;
         break;
     case State::Stalled:
         // Open, but the line takes no bytes: closing it is the way out.
-        text = kLabelStalled;
         canSelect = false;
         break;
     }
-    m_connectionLabel->setText(text);
+    m_connectionLabel->setText(linkStateText(state));
     m_connectionLabel->adjustSize();
     enableKeepingFocus(m_selectPortButton, canSelect);
     enableKeepingFocus(m_closePortButton, canClose);
@@ -697,14 +689,15 @@ void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
 void MainWindow::showModemState()
 {
     const bool on = m_session->modemOn();
-    m_powerPanel->setColor(on ? clRed : clCream);
-    m_modemLabel->setText(on ? kWifiOn : kWifiOff);
+    m_powerPanel->setColor(on ? colors::kRed : colors::kCream);
+    m_modemLabel->setText(modemText(on));
     m_modemLabel->adjustSize();
 }
 
 void MainWindow::showHeadingText(const QString &text)
 {
-    m_headingLabel->setText(text + kDegreesSuffix);
+    // A blank, "deg", then seven blanks, as the heading label has always shown it.
+    m_headingLabel->setText(text + tr(" deg       "));
     m_headingLabel->adjustSize();
 }
 
@@ -714,7 +707,7 @@ void MainWindow::showHeadingLive(bool live)
     // reply, port closed or lost) keeps its place, dimmed: digits and needle
     // alike. Silver, as gray would vanish into the rose's gray.
     QPalette palette = m_headingLabel->palette();
-    palette.setColor(QPalette::WindowText, (live ? clWhite : clSilver).resolve(palette));
+    palette.setColor(QPalette::WindowText, live ? colors::kWhite : colors::kSilver);
     m_headingLabel->setPalette(palette);
     m_compass->setHeadingLive(live);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "rotator/CommPortTable.h"
 #include "rotator/RotatorSession.h"
 #include "widgets/HeldKeyDetector.h"
 
@@ -15,6 +14,7 @@ class LinkLabel;
 class Panel;
 class QAction;
 struct PasswordVerdict;
+struct SettingsProblem;
 template <typename T> class QFutureWatcher;
 class QLabel;
 class QListWidget;
@@ -46,6 +46,11 @@ public:
     // The one-time start-up work (port list, preselection) has run.
     bool hasActivated() const { return m_activated; }
 
+    // What the connection label says in each state of the link, and the modem
+    // label with the modem on or off.
+    static QString linkStateText(RotatorSession::LinkState state);
+    static QString modemText(bool on);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,7 +68,7 @@ private:
     void resetModemIndicator();
     void fillPortList();
     void preselectRememberedPort();
-    void showSettingsProblems(QStringList problems);
+    void showSettingsProblems(const QList<SettingsProblem> &problems);
 
     void selectPort();
     void closePort();
@@ -95,7 +100,6 @@ private:
 
     RotatorSession *m_session;
     QStringList m_virtualPorts;
-    CommPortTable m_portTable;
     bool m_activated = false;
     bool m_pendingPowerOn = false;
     bool m_checkedPowerOn = false;

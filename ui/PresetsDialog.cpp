@@ -1,9 +1,9 @@
 #include "ui/PresetsDialog.h"
 
-#include "geo/AimWording.h"
-#include "settings/ConfigFolder.h"
-#include "settings/SettingsWording.h"
+#include "settings/SettingsFolder.h"
 #include "ui/CountryFileLoader.h"
+#include "wording/AimWording.h"
+#include "wording/SettingsWording.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -130,7 +130,7 @@ QString PresetsDialog::problemWith(const Preset &preset) const
     // A callsign is kept while the country file is missing: it is checked
     // when aimed at.
     if (!target && target.error().kind != geo::AimProblem::NoCountryFile)
-        return geo::describe(target.error());
+        return wording::describe(target.error());
     return QString();
 }
 
@@ -217,9 +217,9 @@ void PresetsDialog::refresh()
             m_resolved->setText(tr("Heading %1°").arg(target->heading));
         } else if (target && target->kind == geo::AimTarget::Locator) {
             m_resolved->setText(
-                tr("Locator %1, centre %2").arg(target->text, geo::placeText(target->point)));
+                tr("Locator %1, centre %2").arg(target->text, wording::placeText(target->point)));
         } else if (target) {
-            m_resolved->setText(geo::placeText(target->point));
+            m_resolved->setText(wording::placeText(target->point));
         }
     } else if (!m_loadProblem.isEmpty()) {
         problem = m_loadProblem + QLatin1Char(' ') + tr("OK replaces the file.");
@@ -241,8 +241,8 @@ void PresetsDialog::accept()
     QList<Preset> stored;
     for (const Preset &preset : std::as_const(m_presets))
         stored.append(Preset{preset.name.trimmed(), preset.target.trimmed(), preset.longPath});
-    if (const auto problem = PresetsFile(settings::configFolder()).save(stored)) {
-        m_problem->setText(settings::describe(*problem));
+    if (const auto problem = PresetsFile(SettingsFolder::location()).save(stored)) {
+        m_problem->setText(wording::describe(*problem));
         return;
     }
     m_presets = stored;

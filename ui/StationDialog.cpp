@@ -1,9 +1,9 @@
 #include "ui/StationDialog.h"
 
-#include "geo/AimWording.h"
-#include "settings/ConfigFolder.h"
-#include "settings/SettingsWording.h"
+#include "settings/SettingsFolder.h"
 #include "settings/StationFile.h"
+#include "wording/AimWording.h"
+#include "wording/SettingsWording.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -63,13 +63,13 @@ void StationDialog::showResolved()
     if (station) {
         m_result->setText(
             tr("%1, locator %2")
-                .arg(geo::placeText(station->point), geo::locatorOf(station->point, 6)));
+                .arg(wording::placeText(station->point), geo::locatorOf(station->point, 6)));
         m_problem->clear();
     } else {
         m_result->clear();
         // An empty entry is no mistake yet.
-        m_problem->setText(m_entry->text().trimmed().isEmpty() ? QString()
-                                                               : geo::describe(station.error()));
+        m_problem->setText(
+            m_entry->text().trimmed().isEmpty() ? QString() : wording::describe(station.error()));
     }
 }
 
@@ -78,8 +78,8 @@ void StationDialog::accept()
     const auto station = geo::resolveStation(m_entry->text());
     if (!station)
         return;
-    if (const auto problem = StationFile(settings::configFolder()).save(*station)) {
-        m_problem->setText(settings::describe(*problem));
+    if (const auto problem = StationFile(SettingsFolder::location()).save(*station)) {
+        m_problem->setText(wording::describe(*problem));
         return;
     }
     m_station = *station;

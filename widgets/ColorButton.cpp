@@ -8,24 +8,21 @@
 
 namespace {
 
-constexpr int SystemEdgeWidth = 2;
-constexpr int FocusRectInset = 4;
+constexpr int kSystemEdgeWidth = 2;
+constexpr int kFocusRectInset = 4;
 
 } // namespace
 
 ColorButton::ColorButton(QWidget *parent)
     : QPushButton(parent)
 {
-    setBackColor(clBtnFace);
-    setForeColor(clBtnText);
-    setHoverColor(clBtnFace);
     // Every pixel of the face is ours.
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget * /*old*/, QWidget *now) { focusMoved(now); });
 }
 
-void ColorButton::setBackColor(TColor color)
+void ColorButton::setBackColor(const QColor &color)
 {
     if (color == m_backColor)
         return;
@@ -33,7 +30,7 @@ void ColorButton::setBackColor(TColor color)
     update();
 }
 
-void ColorButton::setForeColor(TColor color)
+void ColorButton::setForeColor(const QColor &color)
 {
     if (color == m_foreColor)
         return;
@@ -41,7 +38,7 @@ void ColorButton::setForeColor(TColor color)
     update();
 }
 
-void ColorButton::setHoverColor(TColor color)
+void ColorButton::setHoverColor(const QColor &color)
 {
     if (color == m_hoverColor)
         return;
@@ -49,13 +46,16 @@ void ColorButton::setHoverColor(TColor color)
     update();
 }
 
-void ColorButton::setFontColor(TColor color)
+QColor ColorButton::faceColor() const
 {
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    // A font change repaints, even though this colour never shows.
-    update();
+    return m_backColor.isValid() ? m_backColor
+                                 : palette().color(QPalette::Active, QPalette::Button);
+}
+
+QColor ColorButton::captionColor() const
+{
+    return m_foreColor.isValid() ? m_foreColor
+                                 : palette().color(QPalette::Active, QPalette::ButtonText);
 }
 
 void ColorButton::enterEvent(QEnterEvent *event)
@@ -160,25 +160,25 @@ void ColorButton::paintFace(QPainter &canvas, const QRect &rect, ItemState state
     };
 
     if (m_isEnterTarget || state.focus) {
-        canvas.setPen(QPen(clWindowFrame.resolve(pal), 1));
+        canvas.setPen(QPen(pal.color(QPalette::Active, QPalette::Shadow), 1));
         canvas.setBrush(Qt::NoBrush);
         canvas.drawRect(outline(face));
         face.adjust(1, 1, -1, -1);
     }
 
     if (state.pressed) {
-        canvas.setPen(QPen(clBtnShadow.resolve(pal), 1));
-        canvas.setBrush(clBtnFace.resolve(pal));
+        canvas.setPen(QPen(pal.color(QPalette::Active, QPalette::Dark), 1));
+        canvas.setBrush(pal.color(QPalette::Active, QPalette::Button));
         canvas.drawRect(outline(face));
         face.adjust(1, 1, -1, -1);
         face.translate(1, 1);
     } else {
         // The palette's current group gives the edge its disabled look.
         qDrawWinButton(&canvas, face, pal, false, nullptr);
-        face.adjust(SystemEdgeWidth, SystemEdgeWidth, -SystemEdgeWidth, -SystemEdgeWidth);
+        face.adjust(kSystemEdgeWidth, kSystemEdgeWidth, -kSystemEdgeWidth, -kSystemEdgeWidth);
     }
 
-    canvas.fillRect(face, m_backColor.resolve(pal));
+    canvas.fillRect(face, faceColor());
 
     const QString caption = text();
     if (state.disabled) {
@@ -192,13 +192,13 @@ void ColorButton::paintFace(QPainter &canvas, const QRect &rect, ItemState state
         canvas.setPen(pal.color(QPalette::Active, QPalette::Dark));
         canvas.drawText(QPoint(x, y), caption);
     } else {
-        canvas.setPen(m_foreColor.resolve(pal));
+        canvas.setPen(captionColor());
         canvas.drawText(face, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     }
 
     if (m_isEnterTarget && state.focus)
-        drawFocusRect(canvas, rect.adjusted(FocusRectInset, FocusRectInset, -FocusRectInset,
-                                            -FocusRectInset));
+        drawFocusRect(canvas, rect.adjusted(kFocusRectInset, kFocusRectInset, -kFocusRectInset,
+                                            -kFocusRectInset));
 }
 
 void ColorButton::drawFocusRect(QPainter &canvas, const QRect &rect)
@@ -206,7 +206,7 @@ void ColorButton::drawFocusRect(QPainter &canvas, const QRect &rect)
     // The dotted rectangle of the classic system look: every other pixel in
     // the inverse of the face, which is what it lies on. The toolkit's own
     // focus frame would tint the whole face and shows only after keyboard use.
-    const QColor face = m_backColor.resolve(palette());
+    const QColor face = faceColor();
     const QColor dots(face.red() ^ 0xFF, face.green() ^ 0xFF, face.blue() ^ 0xFF);
     canvas.save();
     canvas.setPen(Qt::NoPen);

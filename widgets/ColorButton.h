@@ -1,30 +1,28 @@
 #pragma once
 
 #include "widgets/HeldKeyDetector.h"
-#include "widgets/TColor.h"
 
+#include <QColor>
 #include <QPushButton>
 
 class QPainter;
 
-// A push button that paints its own face: BackColor fills it, ForeColor
-// writes the caption, and HoverColor takes over the face under the pointer.
+// A push button that paints its own face: the back colour fills it, the fore
+// colour writes the caption, and the hover colour takes over the face under
+// the pointer. An invalid colour, as all three are at first, is the
+// palette's: Button for the face, ButtonText for the caption.
 class ColorButton : public QPushButton {
     Q_OBJECT
 
 public:
     explicit ColorButton(QWidget *parent = nullptr);
 
-    TColor backColor() const { return m_backColor; }
-    TColor foreColor() const { return m_foreColor; }
-    TColor hoverColor() const { return m_hoverColor; }
-    // The font colour a form gives the button. The caption is always written
-    // in ForeColor, so this is kept but never drawn.
-    TColor fontColor() const { return m_fontColor; }
-    void setBackColor(TColor color);
-    void setForeColor(TColor color);
-    void setHoverColor(TColor color);
-    void setFontColor(TColor color);
+    QColor backColor() const { return m_backColor; }
+    QColor foreColor() const { return m_foreColor; }
+    QColor hoverColor() const { return m_hoverColor; }
+    void setBackColor(const QColor &color);
+    void setForeColor(const QColor &color);
+    void setHoverColor(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -47,12 +45,15 @@ private:
     void paintFace(QPainter &canvas, const QRect &rect, ItemState state);
     void drawFocusRect(QPainter &canvas, const QRect &rect);
 
-    TColor m_backBeforeHover;
+    // The colours to draw with: the set ones, else the palette's.
+    QColor faceColor() const;
+    QColor captionColor() const;
+
+    QColor m_backBeforeHover;
     bool m_isEnterTarget = false;
-    TColor m_backColor;
-    TColor m_foreColor;
-    TColor m_hoverColor;
-    TColor m_fontColor = clWindowText;
+    QColor m_backColor;
+    QColor m_foreColor;
+    QColor m_hoverColor;
     bool m_underPointer = false;
     HeldKeyDetector m_heldKeys;
 };

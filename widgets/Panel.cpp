@@ -11,7 +11,7 @@ Panel::Panel(QWidget *parent)
     applyColor();
 }
 
-void Panel::setColor(TColor color)
+void Panel::setColor(const QColor &color)
 {
     if (color == m_color)
         return;
@@ -22,15 +22,16 @@ void Panel::setColor(TColor color)
 void Panel::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    // System colours follow the palette when it changes.
-    if (event->type() == QEvent::PaletteChange && m_color.isSystemColor())
+    // The palette's own colour follows the palette when it changes.
+    if (event->type() == QEvent::PaletteChange && !m_color.isValid())
         applyColor();
 }
 
 void Panel::applyColor()
 {
     QPalette p = palette();
-    const QColor resolved = m_color.resolve(p);
+    const QColor resolved =
+        m_color.isValid() ? m_color : p.color(QPalette::Active, QPalette::Button);
     if (p.color(QPalette::Window) == resolved)
         return;
     p.setColor(QPalette::Window, resolved);

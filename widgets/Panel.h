@@ -1,18 +1,18 @@
 #pragma once
 
-#include "widgets/TColor.h"
-
+#include <QColor>
 #include <QFrame>
 
-// A raised panel painted in its own colour.
+// A raised panel painted in its own colour. An invalid colour, as at first,
+// is the palette's button face, and follows the palette when it changes.
 class Panel : public QFrame {
     Q_OBJECT
 
 public:
     explicit Panel(QWidget *parent = nullptr);
 
-    TColor color() const { return m_color; }
-    void setColor(TColor color);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -20,5 +20,5 @@ protected:
 private:
     void applyColor();
 
-    TColor m_color = clBtnFace;
+    QColor m_color;
 };

@@ -4,6 +4,7 @@
 #include "rotator/RotatorSession.h"
 #include "ui/MainWindow.h"
 #include "widgets/ColorButton.h"
+#include "widgets/Colors.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/Panel.h"

@@ -8,11 +8,11 @@
 // How the window and the command line say what went wrong with an aim text,
 // a station or a country file: one sentence each, through the translation
 // functions (context "Aiming").
-namespace geo {
+namespace wording {
 
-QString describe(const AimProblem &problem);
-QString describe(const StationProblem &problem);
-QString describe(const CountryFileProblem &problem);
+QString describe(const geo::AimProblem &problem);
+QString describe(const geo::StationProblem &problem);
+QString describe(const geo::CountryFileProblem &problem);
 
 // "1 234 km" style distances for the dialogs: whole kilometres.
 QString kilometres(double km);
@@ -20,4 +20,4 @@ QString kilometres(double km);
 // "48.1479° N, 11.6042° E"
 QString placeText(GeoPoint point);
 
-} // namespace geo
+} // namespace wording

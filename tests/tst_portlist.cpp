@@ -1,20 +1,20 @@
-#include "rotator/CommPortTable.h"
+#include "rotator/PortList.h"
 
 #include <QTest>
 
 // Natural order of port paths must be a strict total order for any text: the
-// table is sorted with it, and std::sort misbehaves on an order that is not.
-class TestCommPortTable : public QObject {
+// list is sorted with it, and std::sort misbehaves on an order that is not.
+class TestPortList : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void naturalLess_data();
     void naturalLess();
     void orderStaysTransitiveWithOtherScriptsDigits();
-    void tableOrderHoldsForEveryPair();
+    void listOrderHoldsForEveryPair();
 };
 
-void TestCommPortTable::naturalLess_data()
+void TestPortList::naturalLess_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -36,28 +36,28 @@ void TestCommPortTable::naturalLess_data()
         << "/dev/ttyS20" << QString::fromUtf8("/dev/ttyS\u0661") << true;
 }
 
-void TestCommPortTable::naturalLess()
+void TestPortList::naturalLess()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, less);
-    QCOMPARE(CommPortTable::naturalLess(a, b), less);
+    QCOMPARE(rotator::naturalLess(a, b), less);
 }
 
-void TestCommPortTable::orderStaysTransitiveWithOtherScriptsDigits()
+void TestPortList::orderStaysTransitiveWithOtherScriptsDigits()
 {
     // Found by fuzzing: with every Unicode digit taken as a number, "201" <
     // "x..." < U+0661 held, yet U+0661 (one) came before "201".
     const QString a = QStringLiteral("201");
     const QString b = QStringLiteral("x/dev/ttyS20Ux/dev/ttyS3");
     const QString c = QString::fromUtf8("\u0661");
-    QVERIFY(CommPortTable::naturalLess(a, b));
-    QVERIFY(CommPortTable::naturalLess(b, c));
-    QVERIFY(CommPortTable::naturalLess(a, c));
-    QVERIFY(!CommPortTable::naturalLess(c, a));
+    QVERIFY(rotator::naturalLess(a, b));
+    QVERIFY(rotator::naturalLess(b, c));
+    QVERIFY(rotator::naturalLess(a, c));
+    QVERIFY(!rotator::naturalLess(c, a));
 }
 
-void TestCommPortTable::tableOrderHoldsForEveryPair()
+void TestPortList::listOrderHoldsForEveryPair()
 {
     QStringList paths;
     const QStringList digits = {QStringLiteral("0"),         QStringLiteral("7"),
@@ -70,17 +70,17 @@ void TestCommPortTable::tableOrderHoldsForEveryPair()
             paths.append(prefix + number + QStringLiteral("U"));
         }
     }
-    const CommPortTable table(paths);
-    const QStringList &sorted = table.paths();
+    // Each once, however often it is given.
+    const QStringList sorted = rotator::inNaturalOrder(paths + paths);
     QCOMPARE(sorted.size(), paths.size());
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         for (qsizetype j = i + 1; j < sorted.size(); ++j) {
-            QVERIFY2(CommPortTable::naturalLess(sorted[i], sorted[j]) &&
-                         !CommPortTable::naturalLess(sorted[j], sorted[i]),
+            QVERIFY2(rotator::naturalLess(sorted[i], sorted[j]) &&
+                         !rotator::naturalLess(sorted[j], sorted[i]),
                      qPrintable(sorted[i] + QStringLiteral(" / ") + sorted[j]));
         }
     }
 }
 
-QTEST_APPLESS_MAIN(TestCommPortTable)
-#include "tst_commporttable.moc"
+QTEST_APPLESS_MAIN(TestPortList)
+#include "tst_portlist.moc"

@@ -1,7 +1,8 @@
-#include "settings/ConfigFolder.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PowerPassword.h"
+#include "settings/SettingsFolder.h"
 #include "support/ChildProcess.h"
+#include "wording/SettingsWording.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,13 @@ mode_t modeOf(const QString &path)
 {
     struct stat info {};
     return ::lstat(local(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+const QString kNoProblem = QStringLiteral("<no problem>");
+
+QString describe(const std::optional<SettingsProblem> &problem)
+{
+    return problem ? wording::describe(*problem) : kNoProblem;
 }
 
 // How the messages name the user running the test.
@@ -61,7 +68,7 @@ enum class Unsafe {
 
 } // namespace
 
-class TestConfigFolder : public QObject {
+class TestSettingsFolder : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -86,16 +93,16 @@ private:
     QString m_folder; // $XDG_CONFIG_HOME/Tavrin
 };
 
-void TestConfigFolder::init()
+void TestSettingsFolder::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("XDG_CONFIG_HOME", local(m_dir->path()));
     m_folder = m_dir->filePath(QStringLiteral("Tavrin"));
-    QCOMPARE(settings::configFolder(), m_folder);
+    QCOMPARE(SettingsFolder::location(), m_folder);
 }
 
-void TestConfigFolder::folderFromValues_data()
+void TestSettingsFolder::folderFromValues_data()
 {
     QTest::addColumn<QString>("xdgConfigHome");
     QTest::addColumn<QString>("home");
@@ -144,16 +151,16 @@ void TestConfigFolder::folderFromValues_data()
                                                     << "";
 }
 
-void TestConfigFolder::folderFromValues()
+void TestSettingsFolder::folderFromValues()
 {
     QFETCH(QString, xdgConfigHome);
     QFETCH(QString, home);
     QFETCH(QString, accountHome);
     QFETCH(QString, folder);
-    QCOMPARE(settings::configFolderFor(xdgConfigHome, home, accountHome), folder);
+    QCOMPARE(SettingsFolder::locationFor(xdgConfigHome, home, accountHome), folder);
 }
 
-void TestConfigFolder::withoutHomeTheAccountDecides_data()
+void TestSettingsFolder::withoutHomeTheAccountDecides_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QByteArray>("value");
@@ -162,7 +169,7 @@ void TestConfigFolder::withoutHomeTheAccountDecides_data()
     QTest::newRow("relative") << true << QByteArray("relative/path");
 }
 
-void TestConfigFolder::withoutHomeTheAccountDecides()
+void TestSettingsFolder::withoutHomeTheAccountDecides()
 {
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
@@ -180,14 +187,14 @@ void TestConfigFolder::withoutHomeTheAccountDecides()
             else
                 ::unsetenv(name);
         }
-        std::fputs(qPrintable(settings::configFolder()), stdout);
+        std::fputs(qPrintable(SettingsFolder::location()), stdout);
         return 0;
     });
     QVERIFY2(outcome.exitedWith(0), outcome.describe().constData());
     QCOMPARE(QFile::decodeName(outcome.standardOutput), expected);
 }
 
-void TestConfigFolder::userWithoutAnyHome()
+void TestSettingsFolder::userWithoutAnyHome()
 {
     if (::geteuid() != 0)
         QSKIP("needs root to become a user the password database does not know");
@@ -196,26 +203,24 @@ void TestConfigFolder::userWithoutAnyHome()
         [] {
             ::unsetenv("XDG_CONFIG_HOME");
             ::unsetenv("HOME");
-            const QString expected = settings::noConfigFolderMessage();
             int failures = 0;
-            if (!settings::configFolder().isEmpty()) {
-                std::fprintf(stderr, "folder: %s\n", qPrintable(settings::configFolder()));
+            if (!SettingsFolder::location().isEmpty()) {
+                std::fprintf(stderr, "folder: %s\n", qPrintable(SettingsFolder::location()));
                 failures |= 1;
             }
-            QString error;
-            if (settings::ensureConfigFolder(&error) || error != expected) {
-                std::fprintf(stderr, "start: %s\n", qPrintable(error));
+            const std::optional<SettingsProblem> start = SettingsFolder::ensure();
+            if (!start || start->kind != SettingsProblem::NoFolder) {
+                std::fputs("start: no NoFolder problem\n", stderr);
                 failures |= 2;
             }
-            try {
-                PortChoiceFile(settings::configFolder()).LoadPortChoice();
+            const QString expected = start ? wording::describe(*start) : QString();
+            const auto loaded = PortChoiceFile(SettingsFolder::location()).load();
+            if (loaded)
                 failures |= 4;
-            } catch (const EInOutError &e) {
-                if (QString::fromUtf8(e.what()) != expected)
-                    failures |= 8;
-            }
-            const PasswordVerdict verdict = PowerPassword(settings::configFolder()).check("x");
-            if (verdict.check != PasswordCheck::NotSet || verdict.message != expected)
+            else if (wording::describe(loaded.error()) != expected)
+                failures |= 8;
+            const PasswordVerdict verdict = PowerPassword(SettingsFolder::location()).check("x");
+            if (verdict.check != PasswordCheck::NotSet || wording::describe(verdict) != expected)
                 failures |= 16;
             std::fputs(qPrintable(expected), stdout);
             return failures;
@@ -229,33 +234,33 @@ void TestConfigFolder::userWithoutAnyHome()
                  .arg(stranger));
 }
 
-void TestConfigFolder::missingFolderIsCreatedPrivate()
+void TestSettingsFolder::missingFolderIsCreatedPrivate()
 {
     // The parent (~/.config) may be missing on a fresh account as well.
     qputenv("XDG_CONFIG_HOME", local(m_dir->filePath(QStringLiteral("new/config"))));
     const QString folder = m_dir->filePath(QStringLiteral("new/config/Tavrin"));
-    QCOMPARE(settings::configFolder(), folder);
-    QString error;
-    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    QCOMPARE(SettingsFolder::location(), folder);
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem);
     QCOMPARE(modeOf(folder), mode_t(0700));
-    QVERIFY(settings::ensureConfigFolder(&error)); // already there: fine
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem); // already there: fine
     QCOMPARE(modeOf(folder), mode_t(0700));
 }
 
-void TestConfigFolder::folderThatCannotBeCreated()
+void TestSettingsFolder::folderThatCannotBeCreated()
 {
     const QString blocker = m_dir->filePath(QStringLiteral("not-a-folder"));
     QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
     qputenv("XDG_CONFIG_HOME", local(blocker));
     const QString folder = blocker + QStringLiteral("/Tavrin");
-    QString error;
-    QVERIFY(!settings::ensureConfigFolder(&error));
-    QCOMPARE(error, QStringLiteral("I/O error 20: Not a directory (%1)").arg(folder));
-    QVERIFY_THROWS_EXCEPTION(EInOutError,
-                             PortChoiceFile(settings::configFolder()).LoadPortChoice());
+    const std::optional<SettingsProblem> problem = SettingsFolder::ensure();
+    QVERIFY(problem);
+    QCOMPARE(problem->kind, SettingsProblem::System);
+    QCOMPARE(problem->errorCode, ENOTDIR);
+    QCOMPARE(describe(problem), QStringLiteral("I/O error 20: Not a directory (%1)").arg(folder));
+    QVERIFY(!PortChoiceFile(SettingsFolder::location()).load());
 }
 
-void TestConfigFolder::usableFolderKeepsItsMode_data()
+void TestSettingsFolder::usableFolderKeepsItsMode_data()
 {
     QTest::addColumn<int>("mode");
     QTest::newRow("private") << 0700;
@@ -264,39 +269,37 @@ void TestConfigFolder::usableFolderKeepsItsMode_data()
     QTest::newRow("only searchable by others") << 0711;
 }
 
-void TestConfigFolder::usableFolderKeepsItsMode()
+void TestSettingsFolder::usableFolderKeepsItsMode()
 {
     QFETCH(int, mode);
     QVERIFY(QDir().mkdir(m_folder));
     QVERIFY(::chmod(local(m_folder).constData(), mode_t(mode)) == 0);
-    QString error;
-    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem);
     QCOMPARE(modeOf(m_folder), mode_t(mode));
 
     const PortChoiceFile choice(m_folder);
-    QCOMPARE(choice.LoadPortChoice(), -1);
-    choice.SavePortChoice(5);
-    QCOMPARE(choice.LoadPortChoice(), 5);
+    QCOMPARE(choice.load().value(), -1);
+    QCOMPARE(describe(choice.save(5)), kNoProblem);
+    QCOMPARE(choice.load().value(), 5);
     const PowerPassword password(m_folder);
-    password.store(QStringLiteral("Vora#7x"));
+    QCOMPARE(describe(password.store(QStringLiteral("Vora#7x"))), kNoProblem);
     QCOMPARE(password.check(QStringLiteral("Vora#7x")).check, PasswordCheck::Match);
     QCOMPARE(modeOf(m_folder), mode_t(mode));
 }
 
-void TestConfigFolder::userSymlinkToOwnFolderIsUsed()
+void TestSettingsFolder::userSymlinkToOwnFolderIsUsed()
 {
     // A link the user made (say, to keep settings with other dotfiles) is the user's choice.
     const QString real = m_dir->filePath(QStringLiteral("dotfiles/tavrin"));
     QVERIFY(QDir().mkpath(real));
     QVERIFY(QFile::link(real, m_folder));
-    QString error;
-    QVERIFY2(settings::ensureConfigFolder(&error), qPrintable(error));
-    PortChoiceFile(m_folder).SavePortChoice(2);
-    QCOMPARE(PortChoiceFile(m_folder).LoadPortChoice(), 2);
+    QCOMPARE(describe(SettingsFolder::ensure()), kNoProblem);
+    QCOMPARE(describe(PortChoiceFile(m_folder).save(2)), kNoProblem);
+    QCOMPARE(PortChoiceFile(m_folder).load().value(), 2);
     QVERIFY(QFileInfo(real + QStringLiteral("/Vora.cfg")).isFile());
 }
 
-void TestConfigFolder::unsafeFolderIsRefused_data()
+void TestSettingsFolder::unsafeFolderIsRefused_data()
 {
     QTest::addColumn<Unsafe>("unsafe");
     QTest::addColumn<int>("mode");
@@ -329,7 +332,7 @@ void TestConfigFolder::unsafeFolderIsRefused_data()
            "and try again.";
 }
 
-void TestConfigFolder::unsafeFolderIsRefused()
+void TestSettingsFolder::unsafeFolderIsRefused()
 {
     QFETCH(Unsafe, unsafe);
     QFETCH(int, mode);
@@ -367,31 +370,20 @@ void TestConfigFolder::unsafeFolderIsRefused()
     message.replace(QLatin1String("{you}"), currentUser());
 
     // At start, and on every read and write of either file.
-    QString error;
-    QVERIFY(!settings::ensureConfigFolder(&error));
-    QCOMPARE(error, message);
+    QCOMPARE(describe(SettingsFolder::ensure()), message);
     const PortChoiceFile choice(m_folder);
     QVERIFY(!choice.exists());
-    for (const auto &call : {std::function<void()>([&] { choice.LoadPortChoice(); }),
-                             std::function<void()>([&] { choice.SavePortChoice(1); })}) {
-        try {
-            call();
-            QFAIL("the port choice file was used");
-        } catch (const EInOutError &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), message);
-        }
-    }
+    const auto loaded = choice.load();
+    QVERIFY2(!loaded, "the port choice file was read");
+    QCOMPARE(wording::describe(loaded.error()), message);
+    QCOMPARE(describe(choice.save(1)), message);
     const PowerPassword password(m_folder);
     const PasswordVerdict verdict = password.check(QStringLiteral("anything"));
     QCOMPARE(verdict.check, PasswordCheck::Untrusted);
-    QCOMPARE(verdict.message, message);
+    QCOMPARE(verdict.fault, PasswordVerdict::FolderRefused);
+    QCOMPARE(wording::describe(verdict), message);
     QVERIFY(!password.isSet());
-    try {
-        password.store(QStringLiteral("Vora#7x"));
-        QFAIL("a password was stored");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
-    }
+    QCOMPARE(describe(password.store(QStringLiteral("Vora#7x"))), message);
 
     // Nothing was written, and the folder was left as the user set it.
     QCOMPARE(modeOf(m_folder), before);
@@ -405,5 +397,5 @@ void TestConfigFolder::unsafeFolderIsRefused()
     }
 }
 
-QTEST_APPLESS_MAIN(TestConfigFolder)
-#include "tst_configfolder.moc"
+QTEST_APPLESS_MAIN(TestSettingsFolder)
+#include "tst_settingsfolder.moc"

@@ -1,4 +1,4 @@
-#include "rotator/CommPortTable.h"
+#include "rotator/PortList.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -6,11 +6,6 @@
 #include <algorithm>
 
 namespace {
-
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20 || c.unicode() == 0x7F;
-}
 
 // ASCII digits only: they sit together in the code table, so a number run
 // ranks against any other character the same way whatever its digits. With
@@ -23,16 +18,16 @@ bool isDigit(QChar c)
 
 } // namespace
 
-CommPortTable::CommPortTable(QStringList paths)
+namespace rotator {
+
+QStringList inNaturalOrder(QStringList paths)
 {
     std::sort(paths.begin(), paths.end(), naturalLess);
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    if (paths.size() > kMaxPorts)
-        paths.resize(kMaxPorts);
-    m_paths = std::move(paths);
+    return paths;
 }
 
-CommPortTable CommPortTable::scan(const QStringList &virtualPorts)
+QStringList availablePorts(const QStringList &virtualPorts)
 {
     QStringList paths;
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
@@ -42,30 +37,10 @@ CommPortTable CommPortTable::scan(const QStringList &virtualPorts)
         if (QFileInfo::exists(path))
             paths.append(path);
     }
-    return CommPortTable(paths);
+    return inNaturalOrder(paths);
 }
 
-QString CommPortTable::CommPortToString(int port) const
-{
-    return contains(port) ? m_paths.at(port - 1) : QString();
-}
-
-int CommPortTable::StringToCommPort(const QString &text) const
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    if (begin == end)
-        return spNone;
-
-    const qsizetype index = m_paths.indexOf(text.mid(begin, end - begin));
-    return index < 0 ? spCustom : int(index) + 1;
-}
-
-bool CommPortTable::naturalLess(const QString &a, const QString &b)
+bool naturalLess(const QString &a, const QString &b)
 {
     qsizetype i = 0;
     qsizetype j = 0;
@@ -102,3 +77,5 @@ bool CommPortTable::naturalLess(const QString &a, const QString &b)
     // Equal apart from leading zeros: fall back to plain order to stay strict.
     return a < b;
 }
+
+} // namespace rotator

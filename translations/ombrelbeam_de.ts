@@ -1,0 +1,1217 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About Vora Control</source>
+        <translation>Über Vora Control</translation>
+    </message>
+    <message>
+        <source>Ombrel Vora control by %1</source>
+        <translation>Ombrel Vora Control, %1</translation>
+    </message>
+    <message>
+        <source>October 2015</source>
+        <translation>Oktober 2015</translation>
+    </message>
+</context>
+<context>
+    <name>AimDialog</name>
+    <message>
+        <source>%1°</source>
+        <translation>%1°</translation>
+    </message>
+    <message>
+        <source>Aim at</source>
+        <translation>Ausrichten auf</translation>
+    </message>
+    <message>
+        <source>JN58td, 48.15N 11.58E, DL1ABC, VK, 270</source>
+        <translation>JN58td, 48.15N 11.58E, DL1ABC, VK, 270</translation>
+    </message>
+    <message>
+        <source>&amp;Aim at:</source>
+        <translation>&amp;Ausrichten auf:</translation>
+    </message>
+    <message>
+        <source>That is:</source>
+        <translation>Das ist:</translation>
+    </message>
+    <message>
+        <source>Short path:</source>
+        <translation>Kurzweg:</translation>
+    </message>
+    <message>
+        <source>Long path:</source>
+        <translation>Langweg:</translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation>Entfernung:</translation>
+    </message>
+    <message>
+        <source>&amp;Station...</source>
+        <translation>&amp;Standort...</translation>
+    </message>
+    <message>
+        <source>&amp;Country file...</source>
+        <translation>&amp;Länderdatei...</translation>
+    </message>
+    <message>
+        <source>Aim</source>
+        <translation>Ausrichten</translation>
+    </message>
+    <message>
+        <source>&amp;Long path</source>
+        <translation>Lang&amp;weg</translation>
+    </message>
+    <message>
+        <source>Reading the country file %1...</source>
+        <translation>Die Länderdatei %1 wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Callsigns cannot be looked up; the other forms work.</source>
+        <translation>Rufzeichen lassen sich nicht nachschlagen; alles andere geht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Country file %1 (%n countries).</source>
+        <translation>
+            <numerusform>Länderdatei %1 (%n Land).</numerusform>
+            <numerusform>Länderdatei %1 (%n Länder).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No country file.</source>
+        <translation>Keine Länderdatei.</translation>
+    </message>
+    <message>
+        <source>Station %1 (%2).</source>
+        <translation>Standort %1 (%2).</translation>
+    </message>
+    <message>
+        <source>The station&apos;s location is not set: bearings to places need it.</source>
+        <translation>Der Standort der Station ist nicht eingestellt: Peilungen zu Orten brauchen ihn.</translation>
+    </message>
+    <message>
+        <source>Looking it up once the country file is read...</source>
+        <translation>Wird nachgeschlagen, sobald die Länderdatei gelesen ist...</translation>
+    </message>
+    <message>
+        <source>Heading %1</source>
+        <translation>Richtung %1</translation>
+    </message>
+    <message>
+        <source>Locator %1, centre %2</source>
+        <translation>Locator %1, Mitte %2</translation>
+    </message>
+    <message>
+        <source>%1, locator %2</source>
+        <translation>%1, Locator %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2), CQ zone %3, ITU zone %4, %5</source>
+        <translation>%1 (%2), CQ-Zone %3, ITU-Zone %4, %5</translation>
+    </message>
+    <message>
+        <source>%1 (long path %2)</source>
+        <translation>%1 (Langweg %2)</translation>
+    </message>
+    <message>
+        <source>Set the station&apos;s location first: &quot;Station...&quot;.</source>
+        <translation>Zuerst den Standort der Station einstellen: „Standort...“.</translation>
+    </message>
+</context>
+<context>
+    <name>Aiming</name>
+    <message>
+        <source>A locator has 4, 6, 8 or 10 characters.</source>
+        <translation>Ein Locator hat 4, 6, 8 oder 10 Zeichen.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its first two letters run from A to R.</source>
+        <translation>Kein Locator: Die ersten beiden Buchstaben reichen von A bis R.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its third and fourth characters are digits.</source>
+        <translation>Kein Locator: Das dritte und vierte Zeichen sind Ziffern.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its fifth and sixth letters run from A to X.</source>
+        <translation>Kein Locator: Der fünfte und sechste Buchstabe reichen von A bis X.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its seventh and eighth characters are digits.</source>
+        <translation>Kein Locator: Das siebte und achte Zeichen sind Ziffern.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its ninth and tenth letters run from A to X.</source>
+        <translation>Kein Locator: Der neunte und zehnte Buchstabe reichen von A bis X.</translation>
+    </message>
+    <message>
+        <source>Not coordinates: write them as 48.15, 11.58 or as 48.15N 11.58E.</source>
+        <translation>Keine Koordinaten: Schreiben Sie sie als 48.15, 11.58 oder als 48.15N 11.58E.</translation>
+    </message>
+    <message>
+        <source>Latitude %1 is beyond 90.</source>
+        <translation>Die Breite %1 liegt jenseits von 90.</translation>
+    </message>
+    <message>
+        <source>Longitude %1 is beyond 180.</source>
+        <translation>Die Länge %1 liegt jenseits von 180.</translation>
+    </message>
+    <message>
+        <source>Give the side with a sign or with a letter (N, S, E, W), not both.</source>
+        <translation>Die Seite mit einem Vorzeichen oder mit einem Buchstaben (N, S, E, W) angeben, nicht mit beidem.</translation>
+    </message>
+    <message>
+        <source>One number is a latitude (N or S), the other a longitude (E or W).</source>
+        <translation>Eine Zahl ist eine Breite (N oder S), die andere eine Länge (E oder W).</translation>
+    </message>
+    <message>
+        <source>Type a locator, coordinates, a callsign or a prefix.</source>
+        <translation>Einen Locator, Koordinaten, ein Rufzeichen oder ein Präfix eingeben.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a locator, coordinates, a heading or a callsign.</source>
+        <translation>„%1“ ist weder Locator noch Koordinaten, Richtung oder Rufzeichen.</translation>
+    </message>
+    <message>
+        <source>Nor is it a known callsign or prefix.</source>
+        <translation>Es ist auch kein bekanntes Rufzeichen oder Präfix.</translation>
+    </message>
+    <message>
+        <source>A heading runs from 0 to 359.</source>
+        <translation>Eine Richtung reicht von 0 bis 359.</translation>
+    </message>
+    <message>
+        <source>%1 looks like a callsign, but no country file is loaded to look it up in.</source>
+        <translation>%1 sieht aus wie ein Rufzeichen, aber es ist keine Länderdatei geladen, in der es nachzuschlagen wäre.</translation>
+    </message>
+    <message>
+        <source>%1 is not a known callsign or prefix.</source>
+        <translation>%1 ist kein bekanntes Rufzeichen oder Präfix.</translation>
+    </message>
+    <message>
+        <source>Give the station&apos;s locator or its coordinates.</source>
+        <translation>Den Locator oder die Koordinaten der Station angeben.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a place: give the station&apos;s locator (such as JN58td) or its coordinates (such as 48.15, 11.58).</source>
+        <translation>„%1“ ist kein Ort: Den Locator der Station (etwa JN58td) oder ihre Koordinaten (etwa 48.15, 11.58) angeben.</translation>
+    </message>
+    <message>
+        <source>The country file %1 does not exist.</source>
+        <translation>Die Länderdatei %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>The country file %1 cannot be read: %2.</source>
+        <translation>Die Länderdatei %1 lässt sich nicht lesen: %2.</translation>
+    </message>
+    <message>
+        <source>The country file %1 is not a regular file.</source>
+        <translation>Die Länderdatei %1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a country file (more than %2 MB).</source>
+        <translation>%1 ist zu groß für eine Länderdatei (mehr als %2 MB).</translation>
+    </message>
+    <message>
+        <source>%1 holds no country: it is not a country file in the CTY format.</source>
+        <translation>%1 enthält kein Land: Es ist keine Länderdatei im CTY-Format.</translation>
+    </message>
+    <message>
+        <source>a country&apos;s first line needs eight fields, each ended by a colon</source>
+        <translation>die erste Zeile eines Landes braucht acht Felder, jedes mit einem Doppelpunkt am Ende</translation>
+    </message>
+    <message>
+        <source>a CQ or ITU zone is not a number in range</source>
+        <translation>eine CQ- oder ITU-Zone ist keine Zahl im gültigen Bereich</translation>
+    </message>
+    <message>
+        <source>a latitude or longitude is not a number in range</source>
+        <translation>eine Breite oder Länge ist keine Zahl im gültigen Bereich</translation>
+    </message>
+    <message>
+        <source>a UTC offset is not a number</source>
+        <translation>ein UTC-Versatz ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>a prefix is empty</source>
+        <translation>ein Präfix ist leer</translation>
+    </message>
+    <message>
+        <source>an override in brackets is not closed or not a number</source>
+        <translation>eine Angabe in Klammern ist nicht geschlossen oder keine Zahl</translation>
+    </message>
+    <message>
+        <source>the last country&apos;s prefixes lack their semicolon</source>
+        <translation>den Präfixen des letzten Landes fehlt das Semikolon</translation>
+    </message>
+    <message>
+        <source>it holds control characters</source>
+        <translation>sie enthält Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>%1 is not a country file in the CTY format: line %2: %3.</source>
+        <translation>%1 ist keine Länderdatei im CTY-Format: Zeile %2: %3.</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>%1° %2, %3° %4</source>
+        <translation>%1° %2, %3° %4</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>Aim</source>
+        <translation>Ausrichten</translation>
+    </message>
+    <message>
+        <source>Aim at...</source>
+        <translation>Ausrichten auf...</translation>
+    </message>
+    <message>
+        <source>Station...</source>
+        <translation>Standort...</translation>
+    </message>
+    <message>
+        <source>Country file...</source>
+        <translation>Länderdatei...</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <source>Edit presets...</source>
+        <translation>Speicher bearbeiten...</translation>
+    </message>
+    <message>
+        <source>%1 (long path)</source>
+        <translation>%1 (Langweg)</translation>
+    </message>
+    <message>
+        <source>The presets file cannot be read</source>
+        <translation>Die Speicherdatei lässt sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>No presets yet</source>
+        <translation>Noch keine Speicher</translation>
+    </message>
+    <message>
+        <source>Country file</source>
+        <translation>Länderdatei</translation>
+    </message>
+    <message>
+        <source>Country files (*.dat *.DAT);;All files (*)</source>
+        <translation>Länderdateien (*.dat *.DAT);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; aims nowhere: %2</source>
+        <translation>Der Speicher „%1“ zeigt nirgendwohin: %2</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; aims at a place, and the station&apos;s location is not set.</source>
+        <translation>Der Speicher „%1“ zeigt auf einen Ort, und der Standort der Station ist nicht eingestellt.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>cannot listen there: %1</source>
+        <translation>dort kann nicht gelauscht werden: %1</translation>
+    </message>
+    <message>
+        <source>Control panel for the remote antenna rotator.</source>
+        <translation>Bedienfeld für den Rotor der entfernten Antenne.</translation>
+    </message>
+    <message>
+        <source>Also offer the serial device at &lt;path&gt; (a virtual port), if it exists.</source>
+        <translation>Auch die serielle Schnittstelle unter &lt;Pfad&gt; anbieten (einen virtuellen Port), wenn es sie gibt.</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Open the serial port at &lt;path&gt; at start, as &quot;Select port&quot; would (it is offered in the list as with --port). With --headless, a port that cannot be opened yet is waited for, as a lost one is.</source>
+        <translation>Die serielle Schnittstelle unter &lt;Pfad&gt; beim Start öffnen, wie es „Port öffnen“ täte (sie wird wie mit --port in der Liste angeboten). Mit --headless wird auf einen Port, der sich noch nicht öffnen lässt, gewartet wie auf einen verlorenen.</translation>
+    </message>
+    <message>
+        <source>Run without a window and without a display, on a machine beside the controller: the serial port of --open, steered through --rotctld or --n1mm (one at least). Logs to standard error; SIGTERM ends it cleanly.</source>
+        <translation>Ohne Fenster und ohne Bildschirm laufen, auf einem Rechner neben dem Steuergerät: die serielle Schnittstelle von --open, gesteuert über --rotctld oder --n1mm (mindestens eines). Protokolliert auf die Standardfehlerausgabe; SIGTERM beendet sauber.</translation>
+    </message>
+    <message>
+        <source>Set the password that guards the remote power commands, then exit.</source>
+        <translation>Das Passwort setzen, das die Fernschaltbefehle schützt, und beenden.</translation>
+    </message>
+    <message>
+        <source>Let other programs (gpredict, rotctl -m 2, loggers) steer the antenna through Hamlib&apos;s rotctld protocol on TCP. [host:]port: a port alone listens on 127.0.0.1; --rotctld with no value means 127.0.0.1:4533; the host is an IPv4 address (0.0.0.0: every interface) or an IPv6 address in brackets ([::1]:4533; [::]: every interface). Anyone who can reach the port can turn the antenna: keep it on 127.0.0.1 unless a firewall or an SSH tunnel guards it.</source>
+        <translation>Andere Programme (gpredict, rotctl -m 2, Logbücher) die Antenne über Hamlibs rotctld-Protokoll per TCP steuern lassen. [Rechner:]Port: ein Port allein lauscht auf 127.0.0.1; --rotctld ohne Wert heißt 127.0.0.1:4533; der Rechner ist eine IPv4-Adresse (0.0.0.0: alle Schnittstellen) oder eine IPv6-Adresse in eckigen Klammern ([::1]:4533; [::]: alle Schnittstellen). Wer den Port erreicht, kann die Antenne drehen: Bleiben Sie bei 127.0.0.1, sofern keine Firewall und kein SSH-Tunnel ihn schützt.</translation>
+    </message>
+    <message>
+        <source>[host:]port</source>
+        <translation>[Rechner:]Port</translation>
+    </message>
+    <message>
+        <source>Take the rotor messages of N1MM Logger+ and compatible contest loggers by UDP (go to a heading, stop). [host:]port as for --rotctld; --n1mm with no value means 127.0.0.1:12040. Anyone who can reach the port can turn the antenna: keep it on 127.0.0.1 unless a firewall guards it.</source>
+        <translation>Die Rotor-Meldungen von N1MM Logger+ und verwandten Contest-Logbüchern per UDP annehmen (Richtung anfahren, anhalten). [Rechner:]Port wie bei --rotctld; --n1mm ohne Wert heißt 127.0.0.1:12040. Wer den Port erreicht, kann die Antenne drehen: Bleiben Sie bei 127.0.0.1, sofern keine Firewall ihn schützt.</translation>
+    </message>
+    <message>
+        <source>Take only the N1MM rotor messages for the rotor called &lt;name&gt; (letter case aside).</source>
+        <translation>Nur die N1MM-Rotor-Meldungen für den Rotor namens &lt;Name&gt; annehmen (ohne Rücksicht auf Groß- und Kleinschreibung).</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Set where the antenna stands, then exit: a Maidenhead locator (JN58td) or coordinates (&quot;48.15, 11.58&quot; or &quot;48.15N 11.58E&quot;).</source>
+        <translation>Den Standort der Antenne setzen und beenden: ein Maidenhead-Locator (JN58td) oder Koordinaten („48.15, 11.58“ oder „48.15N 11.58E“).</translation>
+    </message>
+    <message>
+        <source>place</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>--headless needs --open PATH (the controller&apos;s serial port) and --rotctld or --n1mm (what steers it)</source>
+        <translation>--headless braucht --open PFAD (die serielle Schnittstelle des Steuergeräts) und --rotctld oder --n1mm (was es steuert)</translation>
+    </message>
+    <message>
+        <source>--n1mm-rotor has no effect without --n1mm</source>
+        <translation>--n1mm-rotor wirkt nicht ohne --n1mm</translation>
+    </message>
+</context>
+<context>
+    <name>CompassRose</name>
+    <message>
+        <source> N </source>
+        <translation> N </translation>
+    </message>
+    <message>
+        <source> E </source>
+        <translation> O </translation>
+    </message>
+    <message>
+        <source> S </source>
+        <translation> S </translation>
+    </message>
+    <message>
+        <source> W </source>
+        <translation> W </translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessPanel</name>
+    <message>
+        <source>%1: the controller answers again</source>
+        <translation>%1: das Steuergerät antwortet wieder</translation>
+    </message>
+    <message>
+        <source>%1 is open; polling the controller</source>
+        <translation>%1 ist geöffnet; das Steuergerät wird abgefragt</translation>
+    </message>
+    <message>
+        <source>%1: no reply from the controller</source>
+        <translation>%1: keine Antwort vom Steuergerät</translation>
+    </message>
+    <message>
+        <source>waiting for %1</source>
+        <translation>warte auf %1</translation>
+    </message>
+    <message>
+        <source>%1 is gone; waiting for it to come back</source>
+        <translation>%1 ist verschwunden; warte auf seine Rückkehr</translation>
+    </message>
+    <message>
+        <source>%1 is back; opening it again</source>
+        <translation>%1 ist zurück; wird wieder geöffnet</translation>
+    </message>
+    <message>
+        <source>%1: the line takes no bytes (stalled)</source>
+        <translation>%1: die Leitung nimmt keine Bytes an (hängt)</translation>
+    </message>
+    <message>
+        <source>%1 closed</source>
+        <translation>%1 geschlossen</translation>
+    </message>
+    <message>
+        <source>heading %1</source>
+        <translation>Richtung %1</translation>
+    </message>
+    <message>
+        <source>%1; trying again</source>
+        <translation>%1; neuer Versuch folgt</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>The help file %1 was not found. It was looked for in: %2.</source>
+        <translation>Die Hilfedatei %1 wurde nicht gefunden. Gesucht wurde in: %2.</translation>
+    </message>
+    <message>
+        <source>No program could open the help file %1. Install a viewer for it, such as xchm (sudo apt-get install xchm).</source>
+        <translation>Kein Programm konnte die Hilfedatei %1 öffnen. Installieren Sie ein Anzeigeprogramm dafür, etwa xchm (sudo apt-get install xchm).</translation>
+    </message>
+    <message>
+        <source>No program could open the help file %1, and no web browser was found for its pages. The same pages are in %2: open index.html there in a web browser, or install a viewer for the help file, such as xchm (sudo apt-get install xchm).</source>
+        <translation>Kein Programm konnte die Hilfedatei %1 öffnen, und für ihre Seiten wurde kein Webbrowser gefunden. Dieselben Seiten liegen in %2: Öffnen Sie dort index.html in einem Webbrowser, oder installieren Sie ein Anzeigeprogramm für die Hilfedatei, etwa xchm (sudo apt-get install xchm).</translation>
+    </message>
+</context>
+<context>
+    <name>Link</name>
+    <message>
+        <source>No such port</source>
+        <translation>Diesen Port gibt es nicht</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial device</source>
+        <translation>%1 ist keine serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>The port is in use by another program</source>
+        <translation>Der Port wird von einem anderen Programm benutzt</translation>
+    </message>
+    <message>
+        <source>%1. Add your account to the dialout group: sudo adduser $USER dialout, then log in again</source>
+        <translation>%1. Nehmen Sie Ihr Konto in die Gruppe dialout auf: sudo adduser $USER dialout, dann neu anmelden</translation>
+    </message>
+    <message>
+        <source>The port is locked by a program that has ended (lock file %1 of user %2): remove it (sudo rm %1) and try again</source>
+        <translation>Der Port ist von einem beendeten Programm gesperrt (Sperrdatei %1 von Benutzer %2): Entfernen Sie sie (sudo rm %1) und versuchen Sie es noch einmal</translation>
+    </message>
+    <message>
+        <source>%1 is not open. Serial port is not connected.</source>
+        <translation>%1 ist nicht geöffnet. Die serielle Schnittstelle ist nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 . %2</source>
+        <translation>Keine Verbindung mit %1 möglich. %2</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Ombrel Vora and Rig Control</source>
+        <translation>Ombrel Vora und Rig-Steuerung</translation>
+    </message>
+    <message>
+        <source>Anticlockwise</source>
+        <translation>Linksrum</translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation>Rechtsrum</translation>
+    </message>
+    <message>
+        <source>Stop rotate</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Go to heading</source>
+        <translation>Anfahren</translation>
+    </message>
+    <message>
+        <source>Power OFF</source>
+        <translation>Strom AUS</translation>
+    </message>
+    <message>
+        <source>This will turn Dorrick&apos;s WIFI off</source>
+        <translation>Schaltet Dorricks WLAN aus</translation>
+    </message>
+    <message>
+        <source>Power ON</source>
+        <translation>Strom EIN</translation>
+    </message>
+    <message>
+        <source>This will create noise in the RX</source>
+        <translation>Erzeugt Störungen im Empfänger</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>Passwort eingeben</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Select port</source>
+        <translation>Port öffnen</translation>
+    </message>
+    <message>
+        <source>Close port</source>
+        <translation>Port schließen</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>%1 holds no port path; the port is preselected by its place in the list until a port is selected again.</source>
+        <translation>%1 enthält keinen Port-Pfad; der Port wird nach seinem Platz in der Liste vorgewählt, bis wieder ein Port geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>Select a COM port first</source>
+        <translation>Zuerst einen COM-Port wählen</translation>
+    </message>
+    <message>
+        <source>Not connected, choose port and select</source>
+        <translation>Nicht verbunden: Port wählen und öffnen</translation>
+    </message>
+    <message>
+        <source>Type the heading as a whole number, 0 to 359</source>
+        <translation>Die Richtung als ganze Zahl eingeben, 0 bis 359</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to turn ON Dorrick&apos;s modem?</source>
+        <translation>Soll Dorricks Modem wirklich EINgeschaltet werden?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to turn OFF Dorrick&apos;s modem?</source>
+        <translation>Soll Dorricks Modem wirklich AUSgeschaltet werden?</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>No reply</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>Port lost, waiting</source>
+        <translation>Port weg, warte</translation>
+    </message>
+    <message>
+        <source>Reopening</source>
+        <translation>Öffne erneut</translation>
+    </message>
+    <message>
+        <source>Line stalled</source>
+        <translation>Leitung hängt</translation>
+    </message>
+    <message>
+        <source>Not Connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Remote WIFI is ON</source>
+        <translation>WLAN vor Ort EIN</translation>
+    </message>
+    <message>
+        <source>Remote WIFI is OFF</source>
+        <translation>WLAN vor Ort AUS</translation>
+    </message>
+    <message>
+        <source> deg       </source>
+        <translation> Grad      </translation>
+    </message>
+</context>
+<context>
+    <name>N1mmReceiver</name>
+    <message>
+        <source>too long for a rotor message</source>
+        <translation>zu lang für eine Rotor-Meldung</translation>
+    </message>
+    <message>
+        <source>not well-formed XML</source>
+        <translation>kein wohlgeformtes XML</translation>
+    </message>
+    <message>
+        <source>not an N1MMRotor message</source>
+        <translation>keine N1MMRotor-Meldung</translation>
+    </message>
+    <message>
+        <source>neither goazi nor stop</source>
+        <translation>weder goazi noch stop</translation>
+    </message>
+    <message>
+        <source>goazi or offset is not a number</source>
+        <translation>goazi oder offset ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>message from %1 for rotor %2 ignored (this is %3)</source>
+        <translation>Meldung von %1 für Rotor %2 übergangen (dies ist %3)</translation>
+    </message>
+    <message>
+        <source>the serial port is not open</source>
+        <translation>die serielle Schnittstelle ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>stop from %1 for rotor %2</source>
+        <translation>Stopp von %1 für Rotor %2</translation>
+    </message>
+    <message>
+        <source>go to %1 from %2 for rotor %3 (goazi %4 offset %5 band %6)</source>
+        <translation>anfahren %1 von %2 für Rotor %3 (goazi %4 offset %5 Band %6)</translation>
+    </message>
+    <message>
+        <source>datagram from %1 ignored: %2</source>
+        <translation>Datagramm von %1 übergangen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordCommand</name>
+    <message>
+        <source>Cannot read the terminal settings: %1</source>
+        <translation>Die Terminal-Einstellungen lassen sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>Cannot switch the terminal echo off: %1</source>
+        <translation>Das Terminal-Echo lässt sich nicht abschalten: %1</translation>
+    </message>
+    <message>
+        <source>the power password is too long (at most %1 bytes)</source>
+        <translation>das Schaltpasswort ist zu lang (höchstens %1 Bytes)</translation>
+    </message>
+    <message>
+        <source>cannot read the power password from standard input</source>
+        <translation>das Schaltpasswort lässt sich nicht von der Standardeingabe lesen</translation>
+    </message>
+    <message>
+        <source>New power password: </source>
+        <translation>Neues Schaltpasswort: </translation>
+    </message>
+    <message>
+        <source>Repeat it: </source>
+        <translation>Wiederholen: </translation>
+    </message>
+    <message>
+        <source>the two entries differ; nothing was stored</source>
+        <translation>die beiden Eingaben unterscheiden sich; nichts wurde gespeichert</translation>
+    </message>
+    <message>
+        <source>the power password is not valid UTF-8 text; nothing was stored</source>
+        <translation>das Schaltpasswort ist kein gültiger UTF-8-Text; nichts wurde gespeichert</translation>
+    </message>
+    <message>
+        <source>%1; nothing was stored</source>
+        <translation>%1; nichts wurde gespeichert</translation>
+    </message>
+    <message>
+        <source>Power password hash stored in %1</source>
+        <translation>Hash des Schaltpassworts gespeichert in %1</translation>
+    </message>
+</context>
+<context>
+    <name>PeerOptions</name>
+    <message>
+        <source>expected [HOST:]PORT, such as %1 or 127.0.0.1:%1</source>
+        <translation>erwartet [RECHNER:]PORT, etwa %1 oder 127.0.0.1:%1</translation>
+    </message>
+    <message>
+        <source>the port must be a number from 1 to 65535</source>
+        <translation>der Port muss eine Zahl von 1 bis 65535 sein</translation>
+    </message>
+    <message>
+        <source>the address before the colon is missing</source>
+        <translation>die Adresse vor dem Doppelpunkt fehlt</translation>
+    </message>
+    <message>
+        <source>an IPv6 address goes in brackets, such as [::1]:%1</source>
+        <translation>eine IPv6-Adresse gehört in eckige Klammern, etwa [::1]:%1</translation>
+    </message>
+    <message>
+        <source>expected [IPv6 address]:PORT, such as [::1]:%1</source>
+        <translation>erwartet [IPv6-Adresse]:PORT, etwa [::1]:%1</translation>
+    </message>
+    <message>
+        <source>the brackets hold no address (write [::1] for this machine alone, [::] for every interface)</source>
+        <translation>in den Klammern steht keine Adresse ([::1] für nur diesen Rechner schreiben, [::] für alle Schnittstellen)</translation>
+    </message>
+    <message>
+        <source>%1 is no IPv4 address (four numbers from 0 to 255 with dots, such as 192.168.1.20; names other than localhost are not looked up)</source>
+        <translation>%1 ist keine IPv4-Adresse (vier Zahlen von 0 bis 255 mit Punkten, etwa 192.168.1.20; andere Namen als localhost werden nicht aufgelöst)</translation>
+    </message>
+    <message>
+        <source>%1 is no IPv6 address</source>
+        <translation>%1 ist keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>the address is in use (another program, or another panel, takes rotor messages there)</source>
+        <translation>die Adresse ist belegt (ein anderes Programm oder Bedienfeld nimmt dort Rotor-Meldungen an)</translation>
+    </message>
+    <message>
+        <source>the address is in use (another rotctld, or another panel, listens there)</source>
+        <translation>die Adresse ist belegt (ein anderer rotctld oder ein anderes Bedienfeld lauscht dort)</translation>
+    </message>
+    <message>
+        <source>that is not an address of this machine</source>
+        <translation>das ist keine Adresse dieses Rechners</translation>
+    </message>
+    <message>
+        <source>not allowed (ports below 1024 need special rights)</source>
+        <translation>nicht erlaubt (Ports unter 1024 brauchen besondere Rechte)</translation>
+    </message>
+    <message>
+        <source>listening on every interface: anyone who can reach this machine can turn the antenna; let a firewall admit only the machines that should</source>
+        <translation>Lauschen auf allen Schnittstellen: Wer diesen Rechner erreicht, kann die Antenne drehen; lassen Sie eine Firewall nur die Rechner durch, die es sollen</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Presets</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Move &amp;up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move &amp;down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>270, JN58td, 48.15N 11.58E, DL1ABC, VK</source>
+        <translation>270, JN58td, 48.15N 11.58E, DL1ABC, VK</translation>
+    </message>
+    <message>
+        <source>Aims a&amp;t:</source>
+        <translation>&amp;Ziel:</translation>
+    </message>
+    <message>
+        <source>Along the long &amp;path</source>
+        <translation>Über den &amp;Langweg</translation>
+    </message>
+    <message>
+        <source>That is:</source>
+        <translation>Das ist:</translation>
+    </message>
+    <message>
+        <source>Ctrl+%1</source>
+        <translation>Strg+%1</translation>
+    </message>
+    <message>
+        <source>%1   %2: %3, long path</source>
+        <translation>%1   %2: %3, Langweg</translation>
+    </message>
+    <message>
+        <source>%1   %2: %3</source>
+        <translation>%1   %2: %3</translation>
+    </message>
+    <message>
+        <source>Give the preset a name.</source>
+        <translation>Dem Speicher einen Namen geben.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>Der Name ist zu lang.</translation>
+    </message>
+    <message>
+        <source>Say what the preset aims at.</source>
+        <translation>Angeben, wohin der Speicher zeigt.</translation>
+    </message>
+    <message>
+        <source>What the preset aims at cannot hold a tab or a line break.</source>
+        <translation>Das Ziel des Speichers darf keinen Tabulator und keinen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>The name cannot hold a tab or a line break.</source>
+        <translation>Der Name darf keinen Tabulator und keinen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>Preset %1</source>
+        <translation>Speicher %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Heading %1°</source>
+        <translation>Richtung %1°</translation>
+    </message>
+    <message>
+        <source>Locator %1, centre %2</source>
+        <translation>Locator %1, Mitte %2</translation>
+    </message>
+    <message>
+        <source>OK replaces the file.</source>
+        <translation>OK ersetzt die Datei.</translation>
+    </message>
+</context>
+<context>
+    <name>RotctldServer</name>
+    <message>
+        <source>client %1</source>
+        <translation>Client %1</translation>
+    </message>
+    <message>
+        <source>closing %1 (silent for %2 s) to make room for %3</source>
+        <translation>schließe %1 (seit %2 s still), um Platz zu machen für %3</translation>
+    </message>
+    <message>
+        <source>turned away %1 (already %2 clients, none silent for %3 s)</source>
+        <translation>abgewiesen: %1 (schon %2 Clients, keiner seit %3 s still)</translation>
+    </message>
+    <message>
+        <source>holding back %1 with %2 bytes of replies unread</source>
+        <translation>halte %1 zurück: %2 Bytes Antworten ungelesen</translation>
+    </message>
+    <message>
+        <source>reading %1 again</source>
+        <translation>lese wieder von %1</translation>
+    </message>
+    <message>
+        <source>gone %1</source>
+        <translation>weg: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>it is not UTF-8 text without control characters</source>
+        <translation>sie ist kein UTF-8-Text ohne Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>it is not a locator or coordinates</source>
+        <translation>sie ist weder Locator noch Koordinaten</translation>
+    </message>
+    <message>
+        <source>a preset needs a name, a tab and what it aims at</source>
+        <translation>ein Speicher braucht einen Namen, einen Tabulator und ein Ziel</translation>
+    </message>
+    <message>
+        <source>a preset has no name</source>
+        <translation>ein Speicher hat keinen Namen</translation>
+    </message>
+    <message>
+        <source>a preset&apos;s name is too long</source>
+        <translation>der Name eines Speichers ist zu lang</translation>
+    </message>
+    <message>
+        <source>a preset aims at nothing, or at too long a text</source>
+        <translation>ein Speicher hat kein Ziel oder ein zu langes</translation>
+    </message>
+    <message>
+        <source>after the target only &quot;long&quot; may follow</source>
+        <translation>nach dem Ziel darf nur „long“ folgen</translation>
+    </message>
+    <message>
+        <source>there are more than ten presets</source>
+        <translation>es sind mehr als zehn Speicher</translation>
+    </message>
+    <message>
+        <source>it is not one absolute path</source>
+        <translation>sie ist kein einzelner absoluter Pfad</translation>
+    </message>
+    <message>
+        <source>it holds no port path</source>
+        <translation>sie enthält keinen Port-Pfad</translation>
+    </message>
+    <message>
+        <source>the power password must not be empty</source>
+        <translation>das Schaltpasswort darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>the power password must not contain control characters (such as NUL, tab, escape or DEL), which cannot be typed into the panel</source>
+        <translation>das Schaltpasswort darf keine Steuerzeichen enthalten (etwa NUL, Tabulator, Escape oder DEL), die sich im Bedienfeld nicht eingeben lassen</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>sie lässt sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>Remove the folder, then set the password again with</source>
+        <translation>Entfernen Sie den Ordner und setzen Sie das Passwort dann neu mit</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a regular file</source>
+        <translation>sie ist ein Ordner, keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>sie ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>it is %1, not a regular file</source>
+        <translation>sie ist %1, keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it belongs to %1, not to you (%2)</source>
+        <translation>sie gehört %1, nicht Ihnen (%2)</translation>
+    </message>
+    <message>
+        <source>it can be written by group or others (mode %1)</source>
+        <translation>Gruppe oder andere dürfen sie beschreiben (Modus %1)</translation>
+    </message>
+    <message>
+        <source>Unknown error %1</source>
+        <translation>Unbekannter Fehler %1</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>Dateizugriff verweigert</translation>
+    </message>
+    <message>
+        <source>I/O error %1: %2</source>
+        <translation>E/A-Fehler %1: %2</translation>
+    </message>
+    <message>
+        <source>uid %1</source>
+        <translation>UID %1</translation>
+    </message>
+    <message>
+        <source>%1, uid %2</source>
+        <translation>%1, UID %2</translation>
+    </message>
+    <message>
+        <source>user %1 (uid %2)</source>
+        <translation>Benutzer %1 (UID %2)</translation>
+    </message>
+    <message>
+        <source>a file</source>
+        <translation>eine Datei</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation>ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>eine benannte Pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>a character device</source>
+        <translation>ein zeichenorientiertes Gerät</translation>
+    </message>
+    <message>
+        <source>a block device</source>
+        <translation>ein blockorientiertes Gerät</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>an unknown kind of file</source>
+        <translation>eine unbekannte Art von Datei</translation>
+    </message>
+    <message>
+        <source>No settings folder: neither XDG_CONFIG_HOME nor HOME names an absolute folder, and the password database has no usable home folder for %1. Set HOME or XDG_CONFIG_HOME and try again.</source>
+        <translation>Kein Einstellungsordner: Weder XDG_CONFIG_HOME noch HOME nennt einen absoluten Ordner, und die Benutzerdatenbank hat keinen brauchbaren Persönlichen Ordner für %1. Setzen Sie HOME oder XDG_CONFIG_HOME und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>Cannot create the settings folder %1: %2</source>
+        <translation>Der Einstellungsordner %1 lässt sich nicht anlegen: %2</translation>
+    </message>
+    <message>
+        <source>The settings folder %1 is %2, not a folder. Move it away and start the panel again, which makes a new folder.</source>
+        <translation>Der Einstellungsordner %1 ist %2, kein Ordner. Verschieben Sie ihn und starten Sie das Bedienfeld neu; es legt einen neuen Ordner an.</translation>
+    </message>
+    <message>
+        <source>The settings folder %1 is a symbolic link that belongs to %2, not to you (%3), so the settings behind it are not used. Remove the link and try again.</source>
+        <translation>Der Einstellungsordner %1 ist ein symbolischer Link, der %2 gehört, nicht Ihnen (%3); die Einstellungen dahinter werden daher nicht benutzt. Entfernen Sie den Link und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>The settings folder %1 belongs to %2, not to you (%3), so the settings in it are not used. Run the panel as that user, or set XDG_CONFIG_HOME to a folder of your own.</source>
+        <translation>Der Einstellungsordner %1 gehört %2, nicht Ihnen (%3); die Einstellungen darin werden daher nicht benutzt. Starten Sie das Bedienfeld als dieser Benutzer, oder setzen Sie XDG_CONFIG_HOME auf einen eigenen Ordner.</translation>
+    </message>
+    <message>
+        <source>The settings folder %1 can be written by group or others (mode %2), so the settings in it are not used. Make it private with &quot;chmod go-w %3&quot; and try again.</source>
+        <translation>Gruppe oder andere dürfen den Einstellungsordner %1 beschreiben (Modus %2); die Einstellungen darin werden daher nicht benutzt. Machen Sie ihn privat mit „chmod go-w %3“ und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 is %2, not a regular file; it is left alone. Remove it and try again.</source>
+        <translation>%1 ist %2, keine gewöhnliche Datei; sie bleibt unberührt. Entfernen Sie sie und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to %2, not to you (%3); it is left alone. Remove it and try again.</source>
+        <translation>%1 gehört %2, nicht Ihnen (%3); sie bleibt unberührt. Entfernen Sie sie und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 can be written by group or others (mode %2), so it is not used. Make it private with &quot;chmod go-w %3&quot; and try again.</source>
+        <translation>Gruppe oder andere dürfen %1 beschreiben (Modus %2); sie wird daher nicht benutzt. Machen Sie sie privat mit „chmod go-w %3“ und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is too large to be one of the panel&apos;s settings files; it is left alone.</source>
+        <translation>%1 ist zu groß für eine Einstellungsdatei des Bedienfelds; sie bleibt unberührt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>%1 lässt sich nicht lesen: %2.</translation>
+    </message>
+    <message>
+        <source>%1, line %2, cannot be read: %3.</source>
+        <translation>%1, Zeile %2, lässt sich nicht lesen: %3.</translation>
+    </message>
+    <message>
+        <source>The password library (libsodium) could not be initialised</source>
+        <translation>Die Passwort-Bibliothek (libsodium) ließ sich nicht initialisieren</translation>
+    </message>
+    <message>
+        <source>Cannot hash the power password (not enough memory)</source>
+        <translation>Der Hash des Schaltpassworts lässt sich nicht bilden (zu wenig Speicher)</translation>
+    </message>
+    <message>
+        <source>Set the password again with</source>
+        <translation>Setzen Sie das Passwort neu mit</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>sie lässt sich nicht lesen (%1)</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>sie ist leer</translation>
+    </message>
+    <message>
+        <source>it is longer than a password hash</source>
+        <translation>sie ist länger als ein Passwort-Hash</translation>
+    </message>
+    <message>
+        <source>it does not hold an argon2id password hash</source>
+        <translation>sie enthält keinen argon2id-Passwort-Hash</translation>
+    </message>
+    <message>
+        <source>it holds an %1 hash; only argon2id is used</source>
+        <translation>sie enthält einen %1-Hash; benutzt wird nur argon2id</translation>
+    </message>
+    <message>
+        <source>it holds an argon2id hash of version %1; only version %2 is used</source>
+        <translation>sie enthält einen argon2id-Hash der Version %1; benutzt wird nur Version %2</translation>
+    </message>
+    <message>
+        <source>its costs (memory %1 KiB, time %2, lanes %3) are outside what %4 writes (memory %5 to %6 KiB, time %7 to %8, 1 lane)</source>
+        <translation>ihre Kosten (Speicher %1 KiB, Zeit %2, Spuren %3) liegen außerhalb dessen, was %4 schreibt (Speicher %5 bis %6 KiB, Zeit %7 bis %8, 1 Spur)</translation>
+    </message>
+    <message>
+        <source>Bad password</source>
+        <translation>Falsches Passwort</translation>
+    </message>
+    <message>
+        <source>No power password is set (%1 does not exist). Set one with: %2</source>
+        <translation>Es ist kein Schaltpasswort gesetzt (%1 gibt es nicht). Setzen Sie eines mit: %2</translation>
+    </message>
+    <message>
+        <source>The power password file %1 is not trusted: %2. %3: %4</source>
+        <translation>Der Datei %1 mit dem Schaltpasswort wird nicht vertraut: %2. %3: %4</translation>
+    </message>
+    <message>
+        <source>The power password file %1 is damaged: %2. Set the password again with: %3</source>
+        <translation>Die Datei %1 mit dem Schaltpasswort ist beschädigt: %2. Setzen Sie das Passwort neu mit: %3</translation>
+    </message>
+</context>
+<context>
+    <name>StationCommand</name>
+    <message>
+        <source>--set-station: %1</source>
+        <translation>--set-station: %1</translation>
+    </message>
+    <message>
+        <source>Station location %1 (%2) stored in %3</source>
+        <translation>Standort der Station %1 (%2) gespeichert in %3</translation>
+    </message>
+</context>
+<context>
+    <name>StationDialog</name>
+    <message>
+        <source>Station</source>
+        <translation>Standort</translation>
+    </message>
+    <message>
+        <source>Where the antenna stands: a Maidenhead locator (JN58td) or coordinates (48.15, 11.58 or 48.15N 11.58E).</source>
+        <translation>Wo die Antenne steht: ein Maidenhead-Locator (JN58td) oder Koordinaten (48.15, 11.58 oder 48.15N 11.58E).</translation>
+    </message>
+    <message>
+        <source>&amp;Location:</source>
+        <translation>&amp;Standort:</translation>
+    </message>
+    <message>
+        <source>That is:</source>
+        <translation>Das ist:</translation>
+    </message>
+    <message>
+        <source>%1, locator %2</source>
+        <translation>%1, Locator %2</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>the X display %1 cannot be opened</source>
+        <translation>die X-Anzeige %1 lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>the Wayland display %1 cannot be reached</source>
+        <translation>die Wayland-Anzeige %1 ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>DISPLAY and WAYLAND_DISPLAY are not set</source>
+        <translation>DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>needs a graphical display, and none was found (%1); start it from a desktop session, or under Xvfb: xvfb-run ombrelbeam</source>
+        <translation>braucht eine grafische Anzeige und hat keine gefunden (%1); starten Sie es aus einer Desktop-Sitzung oder unter Xvfb: xvfb-run ombrelbeam</translation>
+    </message>
+    <message>
+        <source>no such file; it is not offered</source>
+        <translation>diese Datei gibt es nicht; sie wird nicht angeboten</translation>
+    </message>
+</context>
+</TS>

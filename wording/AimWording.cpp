@@ -1,0 +1,172 @@
+#include "wording/AimWording.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
+
+namespace wording {
+
+using namespace geo;
+
+namespace {
+
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(Aiming)
+};
+
+QString number(double value)
+{
+    return QLocale().toString(value, 'g', 8);
+}
+
+QString locatorText(LocatorProblem problem)
+{
+    switch (problem) {
+    case LocatorProblem::Length:
+        return Words::tr("A locator has 4, 6, 8 or 10 characters.");
+    case LocatorProblem::FieldLetters:
+        return Words::tr("Not a locator: its first two letters run from A to R.");
+    case LocatorProblem::SquareDigits:
+        return Words::tr("Not a locator: its third and fourth characters are digits.");
+    case LocatorProblem::SubsquareLetters:
+        return Words::tr("Not a locator: its fifth and sixth letters run from A to X.");
+    case LocatorProblem::ExtendedDigits:
+        return Words::tr("Not a locator: its seventh and eighth characters are digits.");
+    case LocatorProblem::ExtendedLetters:
+        return Words::tr("Not a locator: its ninth and tenth letters run from A to X.");
+    }
+    return QString();
+}
+
+QString coordinatesText(const CoordinateProblem &problem)
+{
+    switch (problem.kind) {
+    case CoordinateProblem::NotCoordinates:
+        return Words::tr("Not coordinates: write them as 48.15, 11.58 or as 48.15N 11.58E.");
+    case CoordinateProblem::LatitudeRange:
+        return Words::tr("Latitude %1 is beyond 90.").arg(number(problem.value));
+    case CoordinateProblem::LongitudeRange:
+        return Words::tr("Longitude %1 is beyond 180.").arg(number(problem.value));
+    case CoordinateProblem::SignAndHemisphere:
+        return Words::tr("Give the side with a sign or with a letter (N, S, E, W), not both.");
+    case CoordinateProblem::SameAxisTwice:
+        return Words::tr("One number is a latitude (N or S), the other a longitude (E or W).");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString describe(const AimProblem &problem)
+{
+    switch (problem.kind) {
+    case AimProblem::Empty:
+        return Words::tr("Type a locator, coordinates, a callsign or a prefix.");
+    case AimProblem::NotUnderstood:
+        return Words::tr("\"%1\" is not a locator, coordinates, a heading or a callsign.")
+            .arg(problem.text);
+    case AimProblem::Locator:
+        if (problem.unknownCallsignToo)
+            return locatorText(problem.locator) + QLatin1Char(' ') +
+                   Words::tr("Nor is it a known callsign or prefix.");
+        return locatorText(problem.locator);
+    case AimProblem::Coordinates:
+        return coordinatesText(problem.coordinates);
+    case AimProblem::HeadingRange:
+        return Words::tr("A heading runs from 0 to 359.");
+    case AimProblem::NoCountryFile:
+        return Words::tr(
+                   "%1 looks like a callsign, but no country file is loaded to look it up in.")
+            .arg(problem.text);
+    case AimProblem::UnknownCallsign:
+        return Words::tr("%1 is not a known callsign or prefix.").arg(problem.text);
+    }
+    return QString();
+}
+
+QString describe(const StationProblem &problem)
+{
+    switch (problem.kind) {
+    case StationProblem::Empty:
+        return Words::tr("Give the station's locator or its coordinates.");
+    case StationProblem::NotAPlace:
+        return Words::tr("\"%1\" is not a place: give the station's locator (such as JN58td) or "
+                         "its coordinates (such as 48.15, 11.58).")
+            .arg(problem.aim.text);
+    case StationProblem::Unreadable:
+        return describe(problem.aim);
+    }
+    return QString();
+}
+
+QString describe(const CountryFileProblem &problem)
+{
+    using Problem = CountryFileProblem;
+    switch (problem.kind) {
+    case Problem::Missing:
+        return Words::tr("The country file %1 does not exist.").arg(problem.path);
+    case Problem::Unreadable:
+        return Words::tr("The country file %1 cannot be read: %2.")
+            .arg(problem.path, qt_error_string(problem.errorCode));
+    case Problem::NotARegularFile:
+        return Words::tr("The country file %1 is not a regular file.").arg(problem.path);
+    case Problem::TooLarge:
+        return Words::tr("%1 is too large for a country file (more than %2 MB).")
+            .arg(problem.path)
+            .arg(kMaxCountryFileBytes / (1024 * 1024));
+    case Problem::Empty:
+        return Words::tr("%1 holds no country: it is not a country file in the CTY format.")
+            .arg(problem.path);
+    case Problem::Malformed:
+        break;
+    }
+    QString reason;
+    switch (problem.reason) {
+    case Problem::NoReason:
+    case Problem::HeaderFields:
+        reason = Words::tr("a country's first line needs eight fields, each ended by a colon");
+        break;
+    case Problem::ZoneNumber:
+        reason = Words::tr("a CQ or ITU zone is not a number in range");
+        break;
+    case Problem::PositionNumber:
+        reason = Words::tr("a latitude or longitude is not a number in range");
+        break;
+    case Problem::OffsetNumber:
+        reason = Words::tr("a UTC offset is not a number");
+        break;
+    case Problem::EmptyPrefix:
+        reason = Words::tr("a prefix is empty");
+        break;
+    case Problem::BadOverride:
+        reason = Words::tr("an override in brackets is not closed or not a number");
+        break;
+    case Problem::Unterminated:
+        reason = Words::tr("the last country's prefixes lack their semicolon");
+        break;
+    case Problem::NotText:
+        reason = Words::tr("it holds control characters");
+        break;
+    }
+    return Words::tr("%1 is not a country file in the CTY format: line %2: %3.")
+        .arg(problem.path)
+        .arg(problem.line)
+        .arg(reason);
+}
+
+QString kilometres(double km)
+{
+    return Words::tr("%1 km").arg(QLocale().toString(qlonglong(std::llround(km))));
+}
+
+QString placeText(GeoPoint point)
+{
+    const QString latitude = QLocale().toString(std::abs(point.latitude), 'f', 4);
+    const QString longitude = QLocale().toString(std::abs(point.longitude), 'f', 4);
+    return Words::tr("%1° %2, %3° %4")
+        .arg(latitude, point.latitude < 0 ? Words::tr("S") : Words::tr("N"), longitude,
+             point.longitude < 0 ? Words::tr("W") : Words::tr("E"));
+}
+
+} // namespace wording
