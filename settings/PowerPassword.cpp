@@ -261,6 +261,17 @@ PasswordVerdict PowerPassword::check(const QString &typed) const
     return match ? PasswordVerdict{PasswordCheck::Match, QString()} : mismatch;
 }
 
+std::optional<PasswordVerdict> PowerPassword::problem() const
+{
+    try {
+        ensureSodium();
+    } catch (const std::runtime_error &error) {
+        return PasswordVerdict{PasswordCheck::Damaged, QString::fromUtf8(error.what())};
+    }
+    HashText hash;
+    return loadHash(m_folder, hash);
+}
+
 bool PowerPassword::isSet() const
 {
     HashText hash;

@@ -9,6 +9,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
+#include "ui/SerialPortWatcher.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/LinkLabel.h"
@@ -62,6 +63,10 @@ const QString kLabelReopening = QStringLiteral("Reopening");
 const QString kLabelStalled = QStringLiteral("Line stalled");
 const QString kWifiOn = QStringLiteral("Remote WIFI is ON");
 const QString kWifiOff = QStringLiteral("Remote WIFI is OFF");
+// The power panel while no reply of this connection says how the modem is:
+// the cream and the text greyed, as the digits and the needle are.
+constexpr TColor kPowerPanelUnknown = TColor(0xDCDCDCu);
+constexpr TColor kModemTextUnknown = clGray;
 // A blank, "deg", then seven blanks, as the heading label has always shown it.
 const QString kDegreesSuffix = QStringLiteral(" deg       ");
 
@@ -137,6 +142,9 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
 
     // The client area below the menu bar is the laid-out size.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // Smaller, the compass and the buttons would be cut off; larger, the main
+    // panel and the link strip take the room.
+    setMinimumSize(size());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -224,6 +232,10 @@ void MainWindow::createControls()
     m_portList = named(new QListWidget(m_portPanel), "ListBox1");
     m_portList->setGeometry(8, 8, 113, 105);
     m_portList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Long paths (/dev/serial/by-id/...) keep both ends: the adapter's
+    // make and its port number.
+    m_portList->setTextElideMode(Qt::ElideMiddle);
+    m_portList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // Over the compass; transparent, so the drawing shows around the text.
     m_headingLabel = named(new QLabel(m_mainPanel), "Label1");
@@ -248,8 +260,12 @@ void MainWindow::createMenu()
     QMenuBar *bar = named(menuBar(), "MainMenu1");
     m_mainMenu = named(bar->addMenu(QStringLiteral("Menu")), "Settings1");
     m_exitAction = named(m_mainMenu->addAction(QStringLiteral("Exit")), "Exit3");
+    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_helpMenu = named(bar->addMenu(QStringLiteral("Help")), "Help1");
     m_helpAction = named(m_helpMenu->addAction(QStringLiteral("Help")), "Help2");
+    m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    // Held down, F1 opens the help once.
+    m_helpAction->setAutoRepeat(false);
     m_aboutAction = named(m_helpMenu->addAction(QStringLiteral("About")), "About2");
     createAimingMenus();
 }
@@ -387,16 +403,33 @@ void MainWindow::activateOnce()
 void MainWindow::resetModemIndicator()
 {
     // The label keeps its text; the next reply sets both again.
-    m_powerPanel->setColor(clCream);
+    showModemLook(false);
 }
 
 void MainWindow::fillPortList()
 {
-    m_portList->clear();
-    m_portTable = CommPortTable::scan(m_virtualPorts);
-    for (int port = 1; port <= m_portTable.count(); ++port)
-        m_portList->addItem(m_portTable.CommPortToString(port));
+    m_portWatcher = new SerialPortWatcher(m_virtualPorts, this);
+    connect(m_portWatcher, &SerialPortWatcher::portsChanged, this, &MainWindow::followPorts);
+    followPorts();
     m_portList->setCurrentRow(-1);
+}
+
+void MainWindow::followPorts()
+{
+    // The selection stays with its device wherever the list now puts it; a
+    // device that went takes it along.
+    const QListWidgetItem *selected =
+        m_portList->selectedItems().isEmpty() ? nullptr : m_portList->currentItem();
+    const QString selectedPath = selected ? selected->text() : QString();
+    m_portTable = m_portWatcher->ports();
+    m_portList->clear();
+    for (const QString &path : m_portTable.paths()) {
+        auto *item = new QListWidgetItem(path, m_portList);
+        // Shortened in the middle to the list's width; whole here.
+        item->setToolTip(path);
+    }
+    m_portList->setCurrentRow(
+        selectedPath.isEmpty() ? -1 : int(m_portTable.paths().indexOf(selectedPath)));
 }
 
 void MainWindow::preselectRememberedPort()
@@ -540,6 +573,15 @@ void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
     // As for the antenna: nothing to ask while nothing can be sent.
     if (!checkConnected())
         return;
+    // Without a password that can be trusted no typed one is taken: say so,
+    // and how to set one, before asking anything.
+    if (const std::optional<PasswordVerdict> problem =
+            PowerPassword(settings::configFolder()).problem()) {
+        showMessage(this, problem->message,
+                    problem->check == PasswordCheck::NotSet ? QMessageBox::Information
+                                                            : QMessageBox::Warning);
+        return;
+    }
     if (!confirm(this, question))
         return;
     m_pendingPowerOn = powerOn;
@@ -697,9 +739,22 @@ void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
 void MainWindow::showModemState()
 {
     const bool on = m_session->modemOn();
-    m_powerPanel->setColor(on ? clRed : clCream);
+    showModemLook(on);
     m_modemLabel->setText(on ? kWifiOn : kWifiOff);
     m_modemLabel->adjustSize();
+}
+
+void MainWindow::showModemLook(bool on)
+{
+    // No reply of this connection stands behind the text (none yet, no
+    // reply, port closed or lost): it stays, dimmed, as the heading does.
+    const bool live = m_session->isHeadingLive();
+    m_powerPanel->setColor(!live ? kPowerPanelUnknown : on ? clRed : clCream);
+    QPalette palette = m_modemLabel->palette();
+    palette.setColor(QPalette::WindowText, live
+                                               ? m_powerPanel->palette().color(QPalette::WindowText)
+                                               : kModemTextUnknown.resolve(palette));
+    m_modemLabel->setPalette(palette);
 }
 
 void MainWindow::showHeadingText(const QString &text)
@@ -717,4 +772,5 @@ void MainWindow::showHeadingLive(bool live)
     palette.setColor(QPalette::WindowText, (live ? clWhite : clSilver).resolve(palette));
     m_headingLabel->setPalette(palette);
     m_compass->setHeadingLive(live);
+    showModemLook(m_session->modemOn());
 }
