@@ -9,6 +9,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
+#include "ui/PortListDelegate.h"
 #include "ui/SerialPortWatcher.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
@@ -236,6 +237,7 @@ void MainWindow::createControls()
     // make and its port number.
     m_portList->setTextElideMode(Qt::ElideMiddle);
     m_portList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_portList->setItemDelegate(new PortListDelegate(m_portList));
 
     // Over the compass; transparent, so the drawing shows around the text.
     m_headingLabel = named(new QLabel(m_mainPanel), "Label1");
