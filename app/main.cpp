@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        tr("Also offer the serial device at <path> (a virtual port), if it exists."),
+        tr("Also offer the serial device at <path> (a virtual port) while it exists."),
         QStringLiteral("path"));
     const QCommandLineOption openOption(
         QStringLiteral("open"),
