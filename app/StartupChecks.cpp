@@ -165,10 +165,12 @@ void reportMissingPorts(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path)) {
-            std::fprintf(stderr, "ombrelbeam: --port %s: %s\n",
-                         qPrintable(QDir::toNativeSeparators(path)),
+            // The window's list takes it in once it appears.
+            std::fprintf(stderr, "ombrelbeam: %s\n",
                          qPrintable(QCoreApplication::translate(
-                             "startup", "no such file; it is not offered")));
+                                        "startup", "--port %1: no such file yet; it is offered "
+                                                   "once it appears")
+                                        .arg(QDir::toNativeSeparators(path))));
         }
     }
 }

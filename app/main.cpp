@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        Words::tr("Also offer the serial device at <path> (a virtual port), if it exists."),
+        Words::tr("Also offer the serial device at <path> (a virtual port) while it exists."),
         Words::tr("path"));
     const QCommandLineOption openOption(
         QStringLiteral("open"),

@@ -23,12 +23,12 @@ package)
     packages=("${build_packages[@]}" dpkg-dev binutils file gzip lintian)
     ;;
 all)
-    # Everything: the build, the tests (Xvfb, xdotool, validators for the
+    # Everything: the build, the tests (Xvfb, xdotool, a window manager, validators for the
     # desktop entry, the AppStream file and the manual pages, Hamlib's
     # clients), the sanitizer and fuzz builds, clang-tidy, and lld, which
     # links the test programs faster.
     packages=("${build_packages[@]}" "${run_packages[@]}"
-        xvfb xauth xdotool x11-utils x11-apps imagemagick
+        xvfb xauth xdotool x11-utils x11-apps imagemagick openbox
         desktop-file-utils appstream man-db dpkg-dev file
         clang libclang-rt-14-dev llvm clang-tidy lld
         python3

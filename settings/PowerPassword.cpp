@@ -248,6 +248,14 @@ PasswordVerdict PowerPassword::check(const QString &typed) const
     return match ? verdict(PasswordCheck::Match, filePath()) : mismatch;
 }
 
+std::optional<PasswordVerdict> PowerPassword::problem() const
+{
+    if (!sodiumReady())
+        return damaged(filePath(), PasswordVerdict::NoLibrary);
+    HashText hash;
+    return loadHash(m_folder, hash);
+}
+
 bool PowerPassword::isSet() const
 {
     HashText hash;

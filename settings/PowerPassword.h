@@ -77,6 +77,11 @@ public:
     // Compares typed, as a whole, with the stored password.
     PasswordVerdict check(const QString &typed) const;
 
+    // Why no typed password can match now (no file, or one not trusted or
+    // damaged), as check() would say it; nothing when a trusted hash is
+    // stored. Quick: reads the file and computes no hash.
+    std::optional<PasswordVerdict> problem() const;
+
     // A trusted hash is stored (check() would give Match or Mismatch).
     bool isSet() const;
     // check(typed) gives Match. Kept for callers that need only yes or no.

@@ -245,9 +245,10 @@ void TestCommandLine::missingPortsAreReportedAtStart()
     QVERIFY(panel.waitForStarted());
     QByteArray errors;
     const QByteArray expected = "ombrelbeam: --port " + QFile::encodeName(gone) +
-                                ": no such file; it is not offered\n"
+                                ": no such file yet; it is offered once it appears\n"
                                 "ombrelbeam: --port " +
-                                QFile::encodeName(typo) + ": no such file; it is not offered\n";
+                                QFile::encodeName(typo) +
+                                ": no such file yet; it is offered once it appears\n";
     QVERIFY(waitUntil([&] {
         errors += panel.readAllStandardError();
         return errors.contains(expected) || panel.state() == QProcess::NotRunning;

@@ -26,6 +26,35 @@ namespace {
 const QString kNotConnected = QStringLiteral("Not connected, choose port and select");
 const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
+const QColor kCream(255, 251, 240);
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kUnknownPanel(220, 220, 220);
+const QColor kUnknownText(128, 128, 128);
+
+// How the power panel is drawn: the colour inside its frame beside the
+// label, and whether the label's text has black or grey pixels.
+struct PowerPanelLook {
+    QColor panel;
+    bool blackText = false;
+    bool greyText = false;
+};
+
+PowerPanelLook powerPanelLook(const PanelUnderTest &panel)
+{
+    const QImage image = panel.powerPanel->grab().toImage();
+    PowerPanelLook look;
+    look.panel = image.pixelColor(6, image.height() / 2);
+    const QRect label = panel.modemLabel->geometry();
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        for (int x = label.left(); x <= label.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            look.blackText = look.blackText || pixel == kBlack;
+            look.greyText = look.greyText || pixel == kUnknownText;
+        }
+    }
+    return look;
+}
 
 // The rose as laid out: 379 pixels square once painted.
 const CompassGeometry kRose(379);
@@ -42,6 +71,7 @@ private Q_SLOTS:
     void cleanup();
 
     void unansweredPollsDimTheDigitsUntilTheFirstReply();
+    void powerPanelIsDimmedWhileNoReplyStandsBehindIt();
     void markerShowsTheTargetUntilDone_data();
     void markerShowsTheTargetUntilDone();
     void goToFromAnotherClientShowsTheMarker();
@@ -168,6 +198,42 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
     QVERIFY(!m_panel->compass->isHeadingLive());
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("046 deg       "));
+}
+
+void TestMainWindowFeedback::powerPanelIsDimmedWhileNoReplyStandsBehindIt()
+{
+    // Before any reply "Remote WIFI is OFF" is no fact: the panel is grey,
+    // its text too, the text as it was.
+    PowerPanelLook look = powerPanelLook(*m_panel);
+    QCOMPARE(look.panel, kUnknownPanel);
+    QVERIFY(look.greyText && !look.blackText);
+    QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"));
+
+    openPort();
+    look = powerPanelLook(*m_panel);
+    QCOMPARE(look.panel, kUnknownPanel);
+    QVERIFY(look.greyText && !look.blackText);
+
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    QVERIFY(m_pty->write("+1045\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->compass->isHeadingLive(), 3000);
+    look = powerPanelLook(*m_panel);
+    QCOMPARE(look.panel, kRed);
+    QVERIFY(look.blackText && !look.greyText);
+    QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is ON"));
+    QVERIFY(m_pty->write("+0045\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"),
+                              3000);
+    look = powerPanelLook(*m_panel);
+    QCOMPARE(look.panel, kCream);
+    QVERIFY(look.blackText && !look.greyText);
+
+    // Closed: the last state stays, dimmed.
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    look = powerPanelLook(*m_panel);
+    QCOMPARE(look.panel, kUnknownPanel);
+    QVERIFY(look.greyText && !look.blackText);
+    QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"));
 }
 
 void TestMainWindowFeedback::markerShowsTheTargetUntilDone_data()

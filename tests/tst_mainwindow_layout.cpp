@@ -39,7 +39,7 @@ private Q_SLOTS:
     void colourButtons_data();
     void colourButtons();
     void initialStates();
-    void menuWithoutShortcuts();
+    void menuShortcuts();
     void tooltipsOnPowerButtonsOnly();
     void tabOrder();
     void formActivateRunsOnce();
@@ -165,7 +165,9 @@ void TestMainWindowLayout::initialStates()
 {
     PanelUnderTest *f = m_panel.get();
     QCOMPARE(f->mainPanel->color(), QColor(192, 220, 192));
-    QCOMPARE(f->powerPanel->color(), QColor(255, 251, 240));
+    // Nor does any reply stand behind the modem's state: its panel is dimmed.
+    QCOMPARE(f->powerPanel->palette().color(QPalette::Window), QColor(220, 220, 220));
+    QCOMPARE(f->modemLabel->palette().color(QPalette::WindowText), QColor(128, 128, 128));
     QCOMPARE(f->portPanel->color(), QColor(255, 251, 240));
     QCOMPARE(f->mainPanel->palette().color(QPalette::Window), QColor(192, 220, 192));
 
@@ -201,10 +203,11 @@ void TestMainWindowLayout::initialStates()
     QCOMPARE(f->makerLink->focusPolicy(), Qt::NoFocus);
 }
 
-void TestMainWindowLayout::menuWithoutShortcuts()
+void TestMainWindowLayout::menuShortcuts()
 {
     // "Aim" and "Presets" stand between them, with shortcuts of their own
-    // (tst_aimdialogs); the panel's own menus have none.
+    // (tst_aimdialogs); of the panel's own menus, "Exit" has Ctrl+Q and
+    // "Help" F1, as on any desktop.
     QList<QAction *> top = m_panel->menuBar->actions();
     QCOMPARE(top.size(), 4);
     QCOMPARE(top.at(1)->text(), QStringLiteral("Aim"));
@@ -218,11 +221,13 @@ void TestMainWindowLayout::menuWithoutShortcuts()
     QCOMPARE(m_panel->exitAction->text(), QStringLiteral("Exit"));
     QCOMPARE(m_panel->helpAction->text(), QStringLiteral("Help"));
     QCOMPARE(m_panel->aboutAction->text(), QStringLiteral("About"));
-    for (QAction *action :
-         {top.at(0), top.at(1), m_panel->exitAction, m_panel->helpAction, m_panel->aboutAction}) {
+    QCOMPARE(m_panel->exitAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(m_panel->helpAction->shortcut(), QKeySequence(QStringLiteral("F1")));
+    for (QAction *action : {top.at(0), top.at(1), m_panel->aboutAction})
         QVERIFY(action->shortcut().isEmpty());
+    for (QAction *action :
+         {top.at(0), top.at(1), m_panel->exitAction, m_panel->helpAction, m_panel->aboutAction})
         QVERIFY(!action->text().contains(QLatin1Char('&')));
-    }
 }
 
 void TestMainWindowLayout::tooltipsOnPowerButtonsOnly()
@@ -307,6 +312,13 @@ void TestMainWindowLayout::growingWindowMovesOnlyPanelAndLink()
 
     m_panel->window.resize(before);
     QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
+
+    // Never smaller than that, in either direction.
+    m_panel->window.resize(446, 300);
+    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
+    m_panel->window.resize(before + QSize(100, -50));
+    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(667, 532));
+    m_panel->window.resize(before);
 }
 
 void TestMainWindowLayout::exitWithPortOpenEndsAtOnce()

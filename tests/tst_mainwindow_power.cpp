@@ -47,9 +47,10 @@ private Q_SLOTS:
     void answeringNoChangesNothing();
     void badPasswordSendsNothing_data();
     void badPasswordSendsNothing();
-    void noPasswordSetSendsNothing();
-    void untrustedPasswordFileSendsNothing_data();
-    void untrustedPasswordFileSendsNothing();
+    void unusablePasswordIsNamedBeforeAnyQuestion_data();
+    void unusablePasswordIsNamedBeforeAnyQuestion();
+    void passwordFileSpoiledAfterTheQuestionSendsNothing_data();
+    void passwordFileSpoiledAfterTheQuestionSendsNothing();
     void powerButtonsCheckTheConnectionFirst_data();
     void powerButtonsCheckTheConnectionFirst();
     void okWithPortLostKeepsTheEntryOpen();
@@ -67,6 +68,7 @@ private:
     QList<SeenBox> confirm(ColorButton *button, QMessageBox::StandardButton answer);
     QList<SeenBox> typeAndOk(const QString &typed);
     void verifyEntryClosed();
+    void damagePasswordFile(const QString &damage);
 
     // The password file as --set-power-password writes it: hashing is slow
     // on purpose, so it is done once for the whole program.
@@ -253,40 +255,12 @@ void TestMainWindowPower::badPasswordSendsNothing()
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 }
 
-void TestMainWindowPower::noPasswordSetSendsNothing()
+void TestMainWindowPower::damagePasswordFile(const QString &damage)
 {
-    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("Tavrin/Vora.pwd"))));
-    confirm(m_panel->powerOnButton, QMessageBox::Yes);
-    m_pty->readAvailable();
-    const QList<SeenBox> boxes = typeAndOk(kPassword);
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().text.contains(QStringLiteral("ombrelbeam --set-power-password")),
-             qPrintable(boxes.first().text));
-    verifyEntryClosed();
-    QTest::qWait(50);
-    QCOMPARE(m_pty->readAvailable(), QByteArray());
-}
-
-void TestMainWindowPower::untrustedPasswordFileSendsNothing_data()
-{
-    QTest::addColumn<QString>("damage");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("writable by others") << "chmod 0666"
-                                        << "is not trusted";
-    QTest::newRow("not a hash") << "garbage"
-                                << "is damaged";
-    QTest::newRow("empty") << "empty"
-                           << "is damaged";
-}
-
-void TestMainWindowPower::untrustedPasswordFileSendsNothing()
-{
-    // The right password, but a file that cannot be trusted: nothing goes out,
-    // and the box says what is wrong with which file.
-    QFETCH(QString, damage);
-    QFETCH(QString, said);
     const QString path = m_dir->filePath(QStringLiteral("Tavrin/Vora.pwd"));
-    if (damage == u"chmod 0666") {
+    if (damage == u"removed") {
+        QVERIFY(QFile::remove(path));
+    } else if (damage == u"chmod 0666") {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ReadOther | QFileDevice::WriteOther));
@@ -296,12 +270,77 @@ void TestMainWindowPower::untrustedPasswordFileSendsNothing()
         if (damage == u"garbage")
             file.write("not a hash at all\n");
     }
+}
+
+void TestMainWindowPower::unusablePasswordIsNamedBeforeAnyQuestion_data()
+{
+    QTest::addColumn<bool>("powerOn");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("icon");
+    const int information = QMessageBox::Information;
+    const int warning = QMessageBox::Warning;
+    QTest::newRow("Power ON, none set") << true << "removed"
+                                        << "No power password is set" << information;
+    QTest::newRow("Power OFF, none set") << false << "removed"
+                                         << "No power password is set" << information;
+    QTest::newRow("writable by others") << true << "chmod 0666"
+                                        << "is not trusted" << warning;
+    QTest::newRow("not a hash") << false << "garbage"
+                                << "is damaged" << warning;
+    QTest::newRow("empty") << true << "empty"
+                           << "is damaged" << warning;
+}
+
+void TestMainWindowPower::unusablePasswordIsNamedBeforeAnyQuestion()
+{
+    // No typed password could be taken: the first box says why and how to set
+    // one, with the file; no question, no entry, nothing sent.
+    QFETCH(bool, powerOn);
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    QFETCH(int, icon);
+    damagePasswordFile(damage);
+    m_pty->readAvailable();
+    const QList<SeenBox> boxes =
+        confirm(powerOn ? m_panel->powerOnButton : m_panel->powerOffButton, QMessageBox::Yes);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().text.contains(said), qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains(m_dir->filePath(QStringLiteral("Tavrin/Vora.pwd"))),
+             qPrintable(boxes.first().text));
+    QVERIFY(boxes.first().text.contains(QStringLiteral("ombrelbeam --set-power-password")));
+    QCOMPARE(int(boxes.first().icon), icon);
+    QVERIFY(!m_panel->passwordEntry->isVisible());
+    QVERIFY(m_panel->session.isPolling());
+    QTest::qWait(50);
+    QCOMPARE(m_pty->readAvailable(), QByteArray());
+}
+
+void TestMainWindowPower::passwordFileSpoiledAfterTheQuestionSendsNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("removed") << "removed"
+                             << "No power password is set";
+    QTest::newRow("writable by others") << "chmod 0666"
+                                        << "is not trusted";
+    QTest::newRow("not a hash") << "garbage"
+                                << "is damaged";
+}
+
+void TestMainWindowPower::passwordFileSpoiledAfterTheQuestionSendsNothing()
+{
+    // The right password, but the file went bad while the entry was open:
+    // nothing goes out, and the box says what is wrong with which file.
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
     confirm(m_panel->powerOnButton, QMessageBox::Yes);
+    QVERIFY(m_panel->passwordEntry->isVisible());
+    damagePasswordFile(damage);
     m_pty->readAvailable();
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().text.contains(said), qPrintable(boxes.first().text));
-    QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
     QVERIFY(boxes.first().text.contains(QStringLiteral("ombrelbeam --set-power-password")));
     verifyEntryClosed();
     QTest::qWait(50);
@@ -497,9 +536,13 @@ void TestMainWindowPower::focusReturnsToThePowerButtonWhenTheEntryCloses()
     QCOMPARE(m_panel->headingEntry->text(), before);
     QTest::qWait(50);
     QVERIFY(!m_pty->readAvailable().contains('M'));
-    // At most the power button asks its question again.
-    for (const SeenBox &box : boxes)
-        QCOMPARE(box.icon, QMessageBox::Question);
+    // At most the power button acts again: its question, or, with no password
+    // set, the box that says so.
+    for (const SeenBox &box : boxes) {
+        QVERIFY2(box.icon == QMessageBox::Question ||
+                     box.text.startsWith(QStringLiteral("No power password is set")),
+                 qPrintable(box.text));
+    }
 }
 
 void TestMainWindowPower::commandWhileEntryOpenRestartsPollingAndKeepsEntry()

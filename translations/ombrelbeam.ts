@@ -343,10 +343,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Also offer the serial device at &lt;path&gt; (a virtual port), if it exists.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>path</source>
         <translation type="unfinished"></translation>
     </message>
@@ -396,6 +392,10 @@
     </message>
     <message>
         <source>--n1mm-rotor has no effect without --n1mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also offer the serial device at &lt;path&gt; (a virtual port) while it exists.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1209,7 +1209,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no such file; it is not offered</source>
+        <source>--port %1: no such file yet; it is offered once it appears</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -344,10 +344,6 @@
         <translation>Bedienfeld für den Rotor der entfernten Antenne.</translation>
     </message>
     <message>
-        <source>Also offer the serial device at &lt;path&gt; (a virtual port), if it exists.</source>
-        <translation>Auch die serielle Schnittstelle unter &lt;Pfad&gt; anbieten (einen virtuellen Port), wenn es sie gibt.</translation>
-    </message>
-    <message>
         <source>path</source>
         <translation>Pfad</translation>
     </message>
@@ -398,6 +394,10 @@
     <message>
         <source>--n1mm-rotor has no effect without --n1mm</source>
         <translation>--n1mm-rotor wirkt nicht ohne --n1mm</translation>
+    </message>
+    <message>
+        <source>Also offer the serial device at &lt;path&gt; (a virtual port) while it exists.</source>
+        <translation>Auch die serielle Schnittstelle unter &lt;Pfad&gt; anbieten (einen virtuellen Port), solange es sie gibt.</translation>
     </message>
 </context>
 <context>
@@ -1210,8 +1210,8 @@
         <translation>braucht eine grafische Anzeige und hat keine gefunden (%1); starten Sie es aus einer Desktop-Sitzung oder unter Xvfb: xvfb-run ombrelbeam</translation>
     </message>
     <message>
-        <source>no such file; it is not offered</source>
-        <translation>diese Datei gibt es nicht; sie wird nicht angeboten</translation>
+        <source>--port %1: no such file yet; it is offered once it appears</source>
+        <translation>--port %1: diese Datei gibt es noch nicht; sie wird angeboten, sobald sie erscheint</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,8 @@
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
+#include "ui/PortListDelegate.h"
+#include "ui/SerialPortWatcher.h"
 #include "widgets/ColorButton.h"
 #include "widgets/Colors.h"
 #include "widgets/LabeledEdit.h"
@@ -50,6 +52,11 @@ constexpr int kButtonFontPx = 13;
 constexpr int kLinkFontPx = 15;
 constexpr int kHeadingLabelFontPx = 16;
 constexpr int kHeadingEntryFontPx = 19;
+
+// The power panel while no reply of this connection says how the modem is:
+// the cream and the text greyed, as the digits and the needle are.
+const QColor kPowerPanelUnknown = QColor(0xDC, 0xDC, 0xDC);
+const QColor kModemTextUnknown = QColor(0x80, 0x80, 0x80);
 
 QFont arialPx(int pixelSize)
 {
@@ -122,6 +129,9 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
 
     // The client area below the menu bar is the laid-out size.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // Smaller, the compass and the buttons would be cut off; larger, the main
+    // panel and the link strip take the room.
+    setMinimumSize(size());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -205,6 +215,11 @@ void MainWindow::createControls()
     m_portList = named(new QListWidget(m_portPanel), "ListBox1");
     m_portList->setGeometry(8, 8, 113, 105);
     m_portList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Long paths (/dev/serial/by-id/...) keep both ends: the adapter's
+    // make and its port number.
+    m_portList->setTextElideMode(Qt::ElideMiddle);
+    m_portList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_portList->setItemDelegate(new PortListDelegate(m_portList));
 
     // Over the compass; transparent, so the drawing shows around the text.
     m_headingLabel = named(new QLabel(m_mainPanel), "Label1");
@@ -229,8 +244,12 @@ void MainWindow::createMenu()
     QMenuBar *bar = named(menuBar(), "MainMenu1");
     m_mainMenu = named(bar->addMenu(tr("Menu")), "Settings1");
     m_exitAction = named(m_mainMenu->addAction(tr("Exit")), "Exit3");
+    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_helpMenu = named(bar->addMenu(tr("Help")), "Help1");
     m_helpAction = named(m_helpMenu->addAction(tr("Help")), "Help2");
+    m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    // Held down, F1 opens the help once.
+    m_helpAction->setAutoRepeat(false);
     m_aboutAction = named(m_helpMenu->addAction(tr("About")), "About2");
     createAimingMenus();
 }
@@ -359,14 +378,33 @@ void MainWindow::activateOnce()
 void MainWindow::resetModemIndicator()
 {
     // The label keeps its text; the next reply sets both again.
-    m_powerPanel->setColor(colors::kCream);
+    showModemLook(false);
 }
 
 void MainWindow::fillPortList()
 {
-    m_portList->clear();
-    m_portList->addItems(rotator::availablePorts(m_virtualPorts));
+    m_portWatcher = new SerialPortWatcher(m_virtualPorts, this);
+    connect(m_portWatcher, &SerialPortWatcher::portsChanged, this, &MainWindow::followPorts);
+    followPorts();
     m_portList->setCurrentRow(-1);
+}
+
+void MainWindow::followPorts()
+{
+    // The selection stays with its device wherever the list now puts it; a
+    // device that went takes it along.
+    const QListWidgetItem *selected =
+        m_portList->selectedItems().isEmpty() ? nullptr : m_portList->currentItem();
+    const QString selectedPath = selected ? selected->text() : QString();
+    const QStringList &ports = m_portWatcher->ports();
+    m_portList->clear();
+    for (const QString &path : ports) {
+        auto *item = new QListWidgetItem(path, m_portList);
+        // Shortened in the middle to the list's width; whole here.
+        item->setToolTip(path);
+    }
+    m_portList->setCurrentRow(
+        selectedPath.isEmpty() ? -1 : int(ports.indexOf(selectedPath)));
 }
 
 void MainWindow::preselectRememberedPort()
@@ -512,6 +550,15 @@ void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
     // As for the antenna: nothing to ask while nothing can be sent.
     if (!checkConnected())
         return;
+    // Without a password that can be trusted no typed one is taken: say so,
+    // and how to set one, before asking anything.
+    if (const std::optional<PasswordVerdict> problem =
+            PowerPassword(SettingsFolder::location()).problem()) {
+        showMessage(this, wording::describe(*problem),
+                    problem->check == PasswordCheck::NotSet ? QMessageBox::Information
+                                                            : QMessageBox::Warning);
+        return;
+    }
     if (!confirm(this, question))
         return;
     m_pendingPowerOn = powerOn;
@@ -689,9 +736,22 @@ void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
 void MainWindow::showModemState()
 {
     const bool on = m_session->modemOn();
-    m_powerPanel->setColor(on ? colors::kRed : colors::kCream);
+    showModemLook(on);
     m_modemLabel->setText(modemText(on));
     m_modemLabel->adjustSize();
+}
+
+void MainWindow::showModemLook(bool on)
+{
+    // No reply of this connection stands behind the text (none yet, no
+    // reply, port closed or lost): it stays, dimmed, as the heading does.
+    const bool live = m_session->isHeadingLive();
+    m_powerPanel->setColor(!live ? kPowerPanelUnknown : on ? colors::kRed : colors::kCream);
+    QPalette palette = m_modemLabel->palette();
+    palette.setColor(QPalette::WindowText, live
+                                               ? m_powerPanel->palette().color(QPalette::WindowText)
+                                               : kModemTextUnknown);
+    m_modemLabel->setPalette(palette);
 }
 
 void MainWindow::showHeadingText(const QString &text)
@@ -710,4 +770,5 @@ void MainWindow::showHeadingLive(bool live)
     palette.setColor(QPalette::WindowText, live ? colors::kWhite : colors::kSilver);
     m_headingLabel->setPalette(palette);
     m_compass->setHeadingLive(live);
+    showModemLook(m_session->modemOn());
 }

@@ -21,6 +21,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QShortcut;
+class SerialPortWatcher;
 class SpinEdit;
 
 // The main window, a view over one RotatorSession: it builds the controls,
@@ -95,11 +96,15 @@ private:
     void showLinkState(RotatorSession::LinkState state);
     void enableKeepingFocus(QWidget *control, bool enabled);
     void showModemState();
+    void showModemLook(bool on);
+    void followPorts();
     void showHeadingText(const QString &text);
     void showHeadingLive(bool live);
 
     RotatorSession *m_session;
     QStringList m_virtualPorts;
+    // Rescans the ports when a device or a --port path comes or goes.
+    SerialPortWatcher *m_portWatcher = nullptr;
     bool m_activated = false;
     bool m_pendingPowerOn = false;
     bool m_checkedPowerOn = false;
