@@ -596,8 +596,19 @@ void TestRotctldServer::clientsAreServedSideBySide()
     QCOMPARE(m_server->clientCount(), 2);
 }
 
+// The floods load the system's sockets for seconds; the unit run leaves them
+// to tst_rotctldserver_floods, which runs just them (tests/CMakeLists.txt).
+namespace {
+bool floodsRunElsewhere()
+{
+    return qEnvironmentVariableIsSet("OMBREL_FLOODS_ELSEWHERE");
+}
+} // namespace
+
 void TestRotctldServer::runawayClientsHoldUpNobody()
 {
+    if (floodsRunElsewhere())
+        QSKIP("a flood: run by tst_rotctldserver_floods");
     openPort();
     reportHeading(100);
     LoopWatch watch(this);
@@ -655,6 +666,8 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
 
 void TestRotctldServer::clientAskingFarAheadGetsEveryReply()
 {
+    if (floodsRunElsewhere())
+        QSKIP("a flood: run by tst_rotctldserver_floods");
     // A client that writes thousands of requests before it reads any reply
     // (a script, a logger catching up) gets every one, however small the
     // buffers between it and the server.
