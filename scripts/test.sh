@@ -124,8 +124,8 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     fi
     OMBREL_FUZZ_BUILD_DIR=$fuzz_build bash scripts/fuzz.sh --no-setup --seconds "$fuzz_seconds" 2>&1 |
         tee "$logs/fuzz.log" || status=$?
-    passed=$(grep -c '^  fuzz_[a-z_]* *ok:' "$logs/fuzz.log" || true)
-    failed=$(grep -c '^  fuzz_[a-z_]* *FAILED' "$logs/fuzz.log" || true)
+    passed=$(grep -c '^  fuzz_[a-z0-9_]* *ok:' "$logs/fuzz.log" || true)
+    failed=$(grep -c '^  fuzz_[a-z0-9_]* *FAILED' "$logs/fuzz.log" || true)
     if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
         failed=1 # the fuzz build itself failed
     fi
