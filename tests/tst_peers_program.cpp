@@ -1,4 +1,5 @@
 #include "bench/TrackerScript.h"
+#include "support/Rotctl.h"
 #include "support/SimProcess.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@
 Q_DECLARE_METATYPE(tracker::AzimuthType)
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray output; // standard output and error together
-};
 
 // A TCP port free a moment ago.
 quint16 freePort()
@@ -76,7 +72,7 @@ private:
     // Waits until the program's standard error holds a line matching pattern,
     // said after the line the last call matched.
     bool panelSays(const QString &pattern, int timeoutMs = kSimWaitMs);
-    ToolRun rotctl(quint16 port, const QStringList &command);
+    RotctlRun rotctl(quint16 port, const QStringList &command);
     // One request over a fresh connection, and its reply (lines joined).
     QByteArray ask(const QByteArray &request);
 
@@ -152,23 +148,9 @@ bool TestPeersProgram::panelSays(const QString &pattern, int timeoutMs)
     return true;
 }
 
-ToolRun TestPeersProgram::rotctl(quint16 port, const QStringList &command)
+RotctlRun TestPeersProgram::rotctl(quint16 port, const QStringList &command)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(m_rotctl,
-                  QStringList{QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
-                              QStringLiteral("127.0.0.1:%1").arg(port)} +
-                      command);
-    ToolRun run;
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAll();
-    return run;
+    return runRotctl(m_rotctl, port, command, 15000);
 }
 
 QByteArray TestPeersProgram::ask(const QByteArray &request)
@@ -200,21 +182,21 @@ void TestPeersProgram::headlessServesRotctlAndEndsCleanlyOnSigterm()
     startPanel({QStringLiteral("--rotctld"), QString::number(m_rotctldPort)});
     QVERIFY(panelSays(QStringLiteral("heading 100$")));
 
-    const ToolRun position = rotctl(m_rotctldPort, {QStringLiteral("p")});
+    const RotctlRun position = rotctl(m_rotctldPort, {QStringLiteral("p")});
     QVERIFY2(position.exitCode == 0 && position.output.startsWith("100.00\n0.00\n"),
              position.output.constData());
     // A tracker's elevation passes Hamlib's own range check, and is ignored.
-    const ToolRun goTo = rotctl(
+    const RotctlRun goTo = rotctl(
         m_rotctldPort, {QStringLiteral("P"), QStringLiteral("123.45"), QStringLiteral("30.12")});
     QVERIFY2(goTo.exitCode == 0, goTo.output.constData());
     QVERIFY2(sim.waitForEvent(QStringLiteral("rx M1236")), sim.rawLog().constData());
     QVERIFY(sim.waitForEvent(QStringLiteral("arrived at 123"), 20000));
     // -180..180 as well: -129.34 is 231.
-    const ToolRun negative = rotctl(
+    const RotctlRun negative = rotctl(
         m_rotctldPort, {QStringLiteral("P"), QStringLiteral("-129.34"), QStringLiteral("19.47")});
     QVERIFY2(negative.exitCode == 0, negative.output.constData());
     QVERIFY2(sim.waitForEvent(QStringLiteral("rx M2316")), sim.rawLog().constData());
-    const ToolRun stop = rotctl(m_rotctldPort, {QStringLiteral("S")});
+    const RotctlRun stop = rotctl(m_rotctldPort, {QStringLiteral("S")});
     QVERIFY2(stop.exitCode == 0, stop.output.constData());
     QVERIFY(sim.waitForEvent(QStringLiteral("rx S")));
 
@@ -314,7 +296,7 @@ void TestPeersProgram::hamlibProxyPassesTheElevation()
             proxy.kill();
         proxy.waitForFinished(1000);
     });
-    ToolRun position;
+    RotctlRun position;
     QVERIFY(waitUntil([&] {
         position = rotctl(proxyPort, {QStringLiteral("p")});
         return position.exitCode == 0 || proxy.state() == QProcess::NotRunning;
@@ -322,11 +304,11 @@ void TestPeersProgram::hamlibProxyPassesTheElevation()
     QVERIFY2(position.output.startsWith("200.00\n0.00\n"),
              (position.output + proxy.readAll()).constData());
 
-    const ToolRun goTo =
+    const RotctlRun goTo =
         rotctl(proxyPort, {QStringLiteral("P"), QStringLiteral("211.25"), QStringLiteral("42.7")});
     QVERIFY2(goTo.exitCode == 0, (goTo.output + proxy.readAll()).constData());
     QVERIFY2(sim.waitForEvent(QStringLiteral("rx M2114")), sim.rawLog().constData());
-    const ToolRun negative =
+    const RotctlRun negative =
         rotctl(proxyPort, {QStringLiteral("P"), QStringLiteral("-150"), QStringLiteral("12.5")});
     // -150 is 210.
     QVERIFY2(negative.exitCode == 0, (negative.output + proxy.readAll()).constData());
@@ -386,7 +368,7 @@ void TestPeersProgram::silentControllerIsNoLiveHeading()
     QCOMPARE(ask("p\n"), QByteArray("RPRT -5\n"));
     QCOMPARE(ask("+p\n"), QByteArray("get_pos:\nRPRT -5\n"));
     if (!m_rotctl.isEmpty()) {
-        const ToolRun position = rotctl(m_rotctldPort, {QStringLiteral("p")});
+        const RotctlRun position = rotctl(m_rotctldPort, {QStringLiteral("p")});
         QVERIFY2(position.exitCode == 2 && position.output.contains("Communication timed out"),
                  position.output.constData());
     }

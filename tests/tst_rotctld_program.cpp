@@ -1,6 +1,7 @@
 #include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "support/PanelOnScreen.h"
+#include "support/Rotctl.h"
 #include "support/SimProcess.h"
 
 #include <QProcess>
@@ -11,15 +12,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-
-struct RotctlRun {
-    int exitCode = -1;
-    QByteArray output; // standard output and error together
-};
-
-} // namespace
 
 // Hamlib's own client, rotctl -m 2, against the real program started with
 // --rotctld, with the controller simulator on the serial line. The program
@@ -95,21 +87,7 @@ void TestRotctldProgram::cleanupTestCase()
 
 RotctlRun TestRotctldProgram::rotctl(const QStringList &command)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(m_rotctl,
-                  QStringList{QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
-                              QStringLiteral("127.0.0.1:%1").arg(m_port)} +
-                      command);
-    RotctlRun run;
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAll();
-    return run;
+    return runRotctl(m_rotctl, m_port, command, 10000);
 }
 
 void TestRotctldProgram::withThePortClosedPositionFails()
