@@ -1,5 +1,6 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
+#include "support/Waits.h"
 #include "ui/AimDialog.h"
 #include "ui/Aiming.h"
 #include "ui/CountryFileLoader.h"
@@ -130,8 +131,8 @@ void TestAimDialogs::init()
     m_aiming = m_panel->window.findChild<Aiming *>();
     QVERIFY(m_aiming);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
-    QTRY_VERIFY(m_aiming->countries()->table() != nullptr);
+    WAIT_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_aiming->countries()->table() != nullptr);
 }
 
 void TestAimDialogs::cleanup()
@@ -171,7 +172,7 @@ void TestAimDialogs::withoutStationOnlyHeadingsAim()
     QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);
     auto *entry = child<QLineEdit>(dialog, "AimEntry");
-    QTRY_COMPARE(QApplication::focusWidget(), entry); // typing goes straight in
+    WAIT_COMPARE(QApplication::focusWidget(), entry); // typing goes straight in
     QCOMPARE(child<QLabel>(dialog, "AimStation")->text(),
              QStringLiteral("The station's location is not set: bearings to places need it."));
     QVERIFY(child<QPushButton>(dialog, "AimStationButton")->isVisible());
@@ -193,7 +194,7 @@ void TestAimDialogs::withoutStationOnlyHeadingsAim()
     QCOMPARE(child<QLabel>(dialog, "AimLongPath")->text(), QStringLiteral("70°"));
     QCOMPARE(child<QLabel>(dialog, "AimDistance")->text(), QString());
     QTest::keyClick(entry, Qt::Key_Return);
-    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+    WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 250);
     QCOMPARE(m_panel->compass->preview(), std::optional<int>(250));
 }
@@ -232,7 +233,7 @@ void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
              QStringLiteral("6492 km (long path 33540 km)"));
     QCOMPARE(child<QLabel>(dialog, "AimProblem")->text(), QString());
     QTest::keyClick(entry, Qt::Key_Return);
-    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+    WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 297);
     QCOMPARE(m_panel->compass->preview(), std::optional<int>(297));
 
@@ -241,7 +242,7 @@ void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
     QVERIFY(dialog);
     QTest::keyClicks(child<QLineEdit>(dialog, "AimEntry"), QStringLiteral("FN20xr"));
     QTest::keyClick(dialog, Qt::Key_L, Qt::AltModifier);
-    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+    WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 117);
     QCOMPARE(m_panel->compass->preview(), std::optional<int>(117));
 }
@@ -341,7 +342,7 @@ void TestAimDialogs::countryFileIsReadInTheBackground()
     m_aiming->useCountryFile(bigFile);
     QVERIFY(loader->isLoading());
     QCOMPARE(loaded.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 30000);
+    WAIT_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 30000);
     QCOMPARE(loader->table()->entities().size(), 20000);
     QFile choice(settingsPath(QStringLiteral("Vora.countryfile")));
     QVERIFY(choice.open(QIODevice::ReadOnly));
@@ -358,7 +359,7 @@ void TestAimDialogs::missingCountryFileIsReportedOnceAndTheRestWorks()
     QSignalSpy failed(m_aiming->countries(), &CountryFileLoader::failed);
     const QList<SeenBox> boxes = answeringBoxes([&] {
         m_aiming->useCountryFile(missing);
-        QTRY_COMPARE(failed.count(), 1);
+        WAIT_COMPARE(failed.count(), 1);
     });
     QCOMPARE(boxes.size(), 0); // said in the dialog, not in a box at every turn
 
@@ -377,7 +378,7 @@ void TestAimDialogs::missingCountryFileIsReportedOnceAndTheRestWorks()
     QTest::keyClicks(entry, QStringLiteral("33.9S 18.4E"));
     QCOMPARE(child<QLabel>(dialog, "AimShortPath")->text(), QStringLiteral("174°"));
     QTest::keyClick(entry, Qt::Key_Return);
-    QTRY_COMPARE(m_panel->headingEntry->value(), 174);
+    WAIT_COMPARE(m_panel->headingEntry->value(), 174);
 }
 
 void TestAimDialogs::unreadableCountryFileChoiceIsNamed()
@@ -388,9 +389,9 @@ void TestAimDialogs::unreadableCountryFileChoiceIsNamed()
     m_panel = std::make_unique<PanelUnderTest>();
     m_aiming = m_panel->window.findChild<Aiming *>();
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
     // The installed file is read instead, whether it is there or not.
-    QTRY_VERIFY(!m_aiming->countries()->path().isEmpty() && !m_aiming->countries()->isLoading());
+    WAIT_VERIFY(!m_aiming->countries()->path().isEmpty() && !m_aiming->countries()->isLoading());
     QCOMPARE(m_aiming->countries()->path(), QString::fromLatin1(geo::kDebianCountryFile));
     QPointer<AimDialog> dialog = openAimDialog();
     QVERIFY(dialog);

@@ -1,4 +1,5 @@
 #include "support/PanelUnderTest.h"
+#include "support/Waits.h"
 #include "ui/AboutDialog.h"
 #include "ui/AimDialog.h"
 #include "ui/CountryFileLoader.h"
@@ -182,7 +183,7 @@ void TestCaptionsFit::mainWindow()
         QVERIFY(panel.selectPortButton->text() != QStringLiteral("Select port"));
     panel.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
-    QTRY_VERIFY(panel.window.hasActivated());
+    WAIT_VERIFY(panel.window.hasActivated());
 
     QStringList faults = clippedCaptions(&panel.window);
     // What the labels say in the other states of the link and the modem, and

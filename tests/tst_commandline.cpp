@@ -420,10 +420,13 @@ void TestCommandLine::everyInterfaceIsServedWithAWarning()
         return errors.contains(warning) || panel.state() == QProcess::NotRunning;
     }));
     QCOMPARE(errors, warning);
-    // And it serves there.
+    // And it serves there, once it listens (the warning comes first).
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(client.waitForConnected(5000));
+    QVERIFY(waitUntil([&] {
+        if (client.state() == QAbstractSocket::UnconnectedState)
+            client.connectToHost(QHostAddress::LocalHost, port);
+        return client.state() == QAbstractSocket::ConnectedState;
+    }));
     client.write("_\n");
     QByteArray reply;
     QVERIFY(waitUntil([&] {

@@ -4,6 +4,7 @@
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -86,7 +87,7 @@ void TestFaults::startWindow(const QString &port, const LinkTimings &timings)
     m_virtualPorts = {port};
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestFaults::selectPort(const QString &port)
@@ -141,7 +142,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
     startWindow(pty.portPath());
     selectPort(pty.portPath());
     QVERIFY(pty.write("+0100\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 3000);
     const int stopper =
         ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     QVERIFY(stopper >= 0);
@@ -149,7 +150,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
 
     QList<SeenBox> boxes = answeringBoxes([&] {
         QTest::mouseClick(m_panel->clockwiseButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"),
+        WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Line stalled"),
                                   5000);
         QTest::mouseClick(m_panel->stopButton, Qt::LeftButton);
         QTest::qWait(m_panel->session.timings().writeLimitMs(2) + 300);
@@ -165,7 +166,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
     line += pty.readAvailable();
     QVERIFY2(line.startsWith("S\r") && QByteArray(line).replace("C\r", "") == "S\r",
              line.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(m_panel->connectionLabel->text() != QStringLiteral("Line stalled"),
+    WAIT_VERIFY_WITH_TIMEOUT(m_panel->connectionLabel->text() != QStringLiteral("Line stalled"),
                              2000);
     QVERIFY(m_panel->session.isConnected());
 }
@@ -177,7 +178,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     startWindow(pty.portPath());
     selectPort(pty.portPath());
     QVERIFY(pty.write("+0111\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 111, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 111, 3000);
 
     // Random bytes, control characters included, but no "+": the state must
     // come out of it as it went in.
@@ -216,7 +217,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     feeder.start();
     boxes =
         answeringBoxes([&] { QVERIFY(waitUntil([&] { return sent >= noise.size(); }, 120000)); });
-    QTRY_VERIFY_WITH_TIMEOUT(delivered >= noise.size(), 10000);
+    WAIT_VERIFY_WITH_TIMEOUT(delivered >= noise.size(), 10000);
     heartbeat.stop();
     const qint64 rssAfter = residentKiB();
 
@@ -239,7 +240,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
 
     // The line still works afterwards.
     QVERIFY(pty.write("+1222\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 222, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 222, 3000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("222 deg       "));
 }
 
@@ -325,7 +326,7 @@ void TestFaults::settingsFolderMissingAndUncreatable()
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     QList<SeenBox> boxes = answeringBoxes([&] {
         m_panel->window.show();
-        QTRY_VERIFY(m_panel->window.hasActivated());
+        WAIT_VERIFY(m_panel->window.hasActivated());
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text,

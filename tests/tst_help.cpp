@@ -1,5 +1,6 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
+#include "support/Waits.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
 
@@ -271,7 +272,7 @@ void TestHelp::helpMenuFromAFolderWithoutTheFile()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     PanelUnderTest panel;
     panel.window.show();
-    QTRY_VERIFY(panel.window.hasActivated());
+    WAIT_VERIFY(panel.window.hasActivated());
     const QList<SeenBox> boxes = answeringBoxes([&] { panel.helpAction->trigger(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().text.startsWith(

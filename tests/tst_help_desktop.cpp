@@ -1,5 +1,6 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +142,7 @@ void TestHelpDesktop::withoutAViewerTheBrowserShowsThePages()
 {
     registerStandIn(QStringLiteral("standin-browser"), {QStringLiteral("text/html")});
     QCOMPARE(runHelp(), QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(!openedBy(QStringLiteral("standin-browser")).isEmpty(), 30000);
+    WAIT_VERIFY_WITH_TIMEOUT(!openedBy(QStringLiteral("standin-browser")).isEmpty(), 30000);
     QCOMPARE(localFile(openedBy(QStringLiteral("standin-browser"))),
              QDir(QStringLiteral(OMBREL_BINARY_DIR)).filePath(QStringLiteral("html/index.html")));
 }
@@ -153,7 +154,7 @@ void TestHelpDesktop::aViewerShowsTheHelpFileItself()
         QStringLiteral("standin-chm-viewer"),
         {QStringLiteral("application/vnd.ms-htmlhelp"), QStringLiteral("application/x-chm")});
     QCOMPARE(runHelp(), QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(!openedBy(QStringLiteral("standin-chm-viewer")).isEmpty(), 30000);
+    WAIT_VERIFY_WITH_TIMEOUT(!openedBy(QStringLiteral("standin-chm-viewer")).isEmpty(), 30000);
     QCOMPARE(localFile(openedBy(QStringLiteral("standin-chm-viewer"))),
              QDir(QStringLiteral(OMBREL_BINARY_DIR)).filePath(QStringLiteral("Ombrelrotate.chm")));
     // The choice was made before anything started: the browser was never asked.

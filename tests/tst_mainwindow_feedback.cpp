@@ -5,6 +5,7 @@
 #include "support/PtyPair.h"
 #include "support/RosePixels.h"
 #include "support/ShortTimings.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -119,7 +120,7 @@ void TestMainWindowFeedback::startPanel(const LinkTimings &timings)
     m_panel.reset();
     m_panel = std::make_unique<PanelUnderTest>(QStringList{m_pty->portPath()}, timings);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
     m_panel->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
 }
@@ -164,14 +165,14 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
     QVERIFY(!m_panel->compass->isHeadingLive());
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(m_pty->write("+0045\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("045 deg       "),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("045 deg       "),
                               2000);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kWhite);
     QVERIFY(m_panel->compass->isHeadingLive());
 
     // The controller falls silent: when the link counts as not answering is
     // the rules' (tst_linkrules); the window says so.
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("No reply"), 9000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("No reply"), 9000);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kSilver);
     QVERIFY(!m_panel->compass->isHeadingLive());
     // The figures stay, dimmed; the port stays open for commands.
@@ -188,7 +189,7 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
 
     // The first reply brings it back.
     QVERIFY(m_pty->write("+0046\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"), 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"), 2000);
     QCOMPARE(m_panel->headingLabel->palette().color(QPalette::WindowText), kWhite);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("046 deg       "));
     QVERIFY(m_panel->compass->isHeadingLive());
@@ -216,13 +217,13 @@ void TestMainWindowFeedback::powerPanelIsDimmedWhileNoReplyStandsBehindIt()
 
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(m_pty->write("+1045\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_panel->compass->isHeadingLive(), 3000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->isHeadingLive(), 3000);
     look = powerPanelLook(*m_panel);
     QCOMPARE(look.panel, kRed);
     QVERIFY(look.blackText && !look.greyText);
     QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is ON"));
     QVERIFY(m_pty->write("+0045\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"),
                               3000);
     look = powerPanelLook(*m_panel);
     QCOMPARE(look.panel, kCream);
@@ -250,7 +251,7 @@ void TestMainWindowFeedback::markerShowsTheTargetUntilDone()
     QFETCH(QString, ending);
     openPort();
     QVERIFY(m_pty->write("+0300\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 300, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 300, 2000);
     QCOMPARE(yellowPixels(rose()), 0);
 
     m_panel->headingEntry->setValue(120);
@@ -258,12 +259,12 @@ void TestMainWindowFeedback::markerShowsTheTargetUntilDone()
     QVERIFY(markerAt(120));
     // On the way there it stays.
     QVERIFY(m_pty->write("+0200\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 200, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 200, 2000);
     QVERIFY(markerAt(120));
 
     if (ending == u"arrival") {
         QVERIFY(m_pty->write("+0120\r"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 200, 2000);
+        WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 200, 2000);
     } else {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
@@ -307,7 +308,7 @@ void TestMainWindowFeedback::clickOnTheRoseAims()
     // The needle well away from where the preview will be.
     openPort();
     QVERIFY(m_pty->write(bearing > 90 && bearing < 270 ? "+0010\r" : "+0180\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 0, 2000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 0, 2000);
     m_panel->headingEntry->setValue(7);
     m_panel->portList->setFocus(); // the keys were elsewhere
     // The click lands on the window where the operator sees that point: the
@@ -468,7 +469,7 @@ void TestMainWindowFeedback::escapeIsStopRotate()
     }
     // While the controller does not answer, Esc still stops it.
     m_panel->headingEntry->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::NoReply,
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::NoReply,
                               9000);
     m_pty->readAvailable();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -529,7 +530,7 @@ void TestMainWindowFeedback::buttonsFollowTheLinkState()
 
     // The adapter goes and comes back.
     QVERIFY(QFile::remove(m_pty->portPath()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
                               QStringLiteral("Port lost, waiting"), 3000);
     // While it waits, the commands say what to do, and that can be done.
     const QList<SeenBox> boxes =
@@ -538,7 +539,7 @@ void TestMainWindowFeedback::buttonsFollowTheLinkState()
     QCOMPARE(boxes.first().text, kNotConnected);
     QVERIFY(m_panel->selectPortButton->isEnabled());
     QVERIFY(QFile::link(m_pty->slavePath(), m_pty->portPath()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"), 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"), 3000);
     QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
 
     const QList<State> states = {State::Connected, State::Lost, State::Reopening, State::Connected,

@@ -1,6 +1,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/Waits.h"
 #include "ui/CursorBlinkTimeout.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ void TestMainWindowIdle::init()
     QVERIFY(m_pty->isValid());
     m_panel = std::make_unique<PanelUnderTest>(QStringList{m_pty->portPath()});
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
     m_panel->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
     m_paints = std::make_unique<PaintCounter>(&m_panel->window);
@@ -135,7 +136,7 @@ void TestMainWindowIdle::answer(const QByteArray &reply)
 {
     const qsizetype before = m_replies->size();
     QVERIFY(m_pty->write(reply));
-    QTRY_COMPARE_WITH_TIMEOUT(m_replies->size(), before + 1, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_replies->size(), before + 1, 2000);
     QTest::qWait(kWatchAfterReplyMs);
 }
 
@@ -171,7 +172,7 @@ void TestMainWindowIdle::repeatedRepliesPaintNothing()
     // Blinking is the other test's: here the focus rests on a button.
     m_panel->stopButton->setFocus(Qt::OtherFocusReason);
     answer(reply);
-    QTRY_VERIFY(!m_paints->painted().isEmpty()); // the first reply shows
+    WAIT_VERIFY(!m_paints->painted().isEmpty()); // the first reply shows
     QTest::qWait(kWatchAfterReplyMs);
 
     m_paints->reset();
@@ -198,15 +199,15 @@ void TestMainWindowIdle::cursorStopsBlinkingShownAndInputStartsIt()
     QVERIFY(entryLine);
     const QWidget *focused = m_panel->window.focusWidget();
     QVERIFY(focused == m_panel->headingEntry || focused == entryLine);
-    QTRY_VERIFY_WITH_TIMEOUT(m_paints->count(kEntryLineEdit) >= 2, 1500); // blinking
+    WAIT_VERIFY_WITH_TIMEOUT(m_paints->count(kEntryLineEdit) >= 2, 1500); // blinking
 
     // Its two looks while it blinks; the cursor adds dark pixels.
     const QImage first = entryImage();
     QImage second = first;
-    QTRY_VERIFY_WITH_TIMEOUT((second = entryImage()) != first, 1500);
+    WAIT_VERIFY_WITH_TIMEOUT((second = entryImage()) != first, 1500);
     const QImage shown = darkPixels(first) > darkPixels(second) ? first : second;
 
-    QTRY_VERIFY_WITH_TIMEOUT(timeout.isStopped(), kBlinkTimeoutMs + 5000);
+    WAIT_VERIFY_WITH_TIMEOUT(timeout.isStopped(), kBlinkTimeoutMs + 5000);
     QTest::qWait(kWatchAfterReplyMs); // the cursor's last paint, if any
     m_paints->reset();
     for (int i = 0; i < 3; ++i)
@@ -226,13 +227,13 @@ void TestMainWindowIdle::cursorStopsBlinkingShownAndInputStartsIt()
     QVERIFY(!timeout.isStopped());
     QCOMPARE(hints->cursorFlashTime(), desktopFlashTime);
     m_paints->reset();
-    QTRY_VERIFY_WITH_TIMEOUT(m_paints->count(kEntryLineEdit) >= 2, 1500);
+    WAIT_VERIFY_WITH_TIMEOUT(m_paints->count(kEntryLineEdit) >= 2, 1500);
 
     // So does the mouse, once it has stopped again.
-    QTRY_VERIFY_WITH_TIMEOUT(timeout.isStopped(), kBlinkTimeoutMs + 5000);
+    WAIT_VERIFY_WITH_TIMEOUT(timeout.isStopped(), kBlinkTimeoutMs + 5000);
     QTest::mouseMove(m_panel->compass, QPoint(30, 30));
     QTest::mouseMove(m_panel->compass, QPoint(40, 30));
-    QTRY_VERIFY(!timeout.isStopped());
+    WAIT_VERIFY(!timeout.isStopped());
     QCOMPARE(hints->cursorFlashTime(), desktopFlashTime);
 }
 

@@ -1,6 +1,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/Waits.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/LinkLabel.h"
@@ -60,7 +61,7 @@ void TestMainWindowLayout::initTestCase()
     QVERIFY(m_panel->complete());
     m_panel->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_panel->window));
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowLayout::cleanupTestCase()
@@ -249,7 +250,7 @@ void TestMainWindowLayout::tabOrder()
     m_panel->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
     m_panel->headingEntry->setFocus();
-    QTRY_VERIFY(m_panel->headingEntry->hasFocus());
+    WAIT_VERIFY(m_panel->headingEntry->hasFocus());
 
     // Hidden and disabled controls are passed over.
     const QList<QWidget *> expected = {
@@ -303,7 +304,7 @@ void TestMainWindowLayout::growingWindowMovesOnlyPanelAndLink()
     const QSize before = m_panel->window.size();
 
     m_panel->window.resize(before + QSize(200, 100));
-    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(767, 632));
+    WAIT_COMPARE(m_panel->window.centralWidget()->size(), QSize(767, 632));
     QCOMPARE(m_panel->mainPanel->geometry(), QRect(0, 0, 767, 611));
     QCOMPARE(m_panel->makerLink->geometry(), QRect(0, 611, 767, 21));
     QCOMPARE(m_panel->compass->geometry(), compass);
@@ -311,13 +312,13 @@ void TestMainWindowLayout::growingWindowMovesOnlyPanelAndLink()
     QCOMPARE(m_panel->anticlockwiseButton->geometry(), button7);
 
     m_panel->window.resize(before);
-    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
+    WAIT_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
 
     // Never smaller than that, in either direction.
     m_panel->window.resize(446, 300);
-    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
+    WAIT_COMPARE(m_panel->window.centralWidget()->size(), QSize(567, 532));
     m_panel->window.resize(before + QSize(100, -50));
-    QTRY_COMPARE(m_panel->window.centralWidget()->size(), QSize(667, 532));
+    WAIT_COMPARE(m_panel->window.centralWidget()->size(), QSize(667, 532));
     m_panel->window.resize(before);
 }
 
@@ -330,7 +331,7 @@ void TestMainWindowLayout::exitWithPortOpenEndsAtOnce()
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MainWindow> alive(window);
     window->show();
-    QTRY_VERIFY(window->hasActivated());
+    WAIT_VERIFY(window->hasActivated());
     auto *ports = window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
     QVERIFY(ports);
     ports->setCurrentItem(ports->findItems(pty.portPath(), Qt::MatchExactly).value(0));
@@ -351,7 +352,7 @@ void TestMainWindowLayout::exitWithPortOpenEndsAtOnce()
     QCoreApplication::exec();
     QVERIFY(!fallbackQuit);
     QVERIFY(boxes.isEmpty());
-    QTRY_VERIFY(alive.isNull()); // the window is gone
+    WAIT_VERIFY(alive.isNull()); // the window is gone
     m_panel->window.show();
 }
 

@@ -5,6 +5,7 @@
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
+#include "support/Waits.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -76,7 +77,7 @@ void TestMainWindowLink::startWindow(const LinkTimings &timings)
 {
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 int TestMainWindowLink::rowOf(const QString &path) const
@@ -154,7 +155,7 @@ void TestMainWindowLink::otherEndClosingGivesLostState()
     startWindow();
     selectPort(m_pty->portPath());
     m_pty->closeMaster();
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
                               QStringLiteral("Port lost, waiting"), 3000);
     QVERIFY(!m_panel->session.isConnected());
     // Lost: no error; waiting for the port, which "Close port" ends and
@@ -269,7 +270,7 @@ void TestMainWindowLink::unreadableSettingsStillFillTheList()
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     const QList<SeenBox> boxes = answeringBoxes([&] {
         m_panel->window.show();
-        QTRY_VERIFY(m_panel->window.hasActivated());
+        WAIT_VERIFY(m_panel->window.hasActivated());
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
@@ -361,7 +362,7 @@ void TestMainWindowLink::unusablePortPathFileIsNamed()
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     QList<SeenBox> boxes = answeringBoxes([&] {
         m_panel->window.show();
-        QTRY_VERIFY(m_panel->window.hasActivated());
+        WAIT_VERIFY(m_panel->window.hasActivated());
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);

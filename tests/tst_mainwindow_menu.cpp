@@ -1,4 +1,5 @@
 #include "support/PanelUnderTest.h"
+#include "support/Waits.h"
 #include "ui/AboutDialog.h"
 #include "ui/MakerInfo.h"
 #include "widgets/LinkLabel.h"
@@ -57,7 +58,7 @@ void TestMainWindowMenu::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowMenu::cleanupTestCase()

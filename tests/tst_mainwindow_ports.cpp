@@ -1,6 +1,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ void TestMainWindowPorts::showPanel(const QStringList &virtualPorts)
 {
     m_panel = std::make_unique<PanelUnderTest>(virtualPorts);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowPorts::portComesAndGoes_data()
@@ -100,7 +101,7 @@ void TestMainWindowPorts::portComesAndGoes()
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         auto pty = std::make_unique<PtyPair>(path);
         QVERIFY(pty->isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(listed(m_panel->portList).contains(path), kFollowMs);
+        WAIT_VERIFY_WITH_TIMEOUT(listed(m_panel->portList).contains(path), kFollowMs);
         // It came; nothing was selected, and nothing is.
         QCOMPARE(selected(m_panel->portList), QString());
         QCOMPARE(listed(m_panel->portList).size(), before.size() + 1);
@@ -111,7 +112,7 @@ void TestMainWindowPorts::portComesAndGoes()
         pty.reset();
         if (!madeFolder.isEmpty())
             QVERIFY(QDir(m_dir->filePath(madeFolder)).removeRecursively());
-        QTRY_COMPARE_WITH_TIMEOUT(listed(m_panel->portList), before, kFollowMs);
+        WAIT_COMPARE_WITH_TIMEOUT(listed(m_panel->portList), before, kFollowMs);
         // The selected device went: nothing is selected, and "Select port"
         // says so rather than opening another.
         QCOMPARE(selected(m_panel->portList), QString());
@@ -138,7 +139,7 @@ void TestMainWindowPorts::selectionStaysWithItsDevice()
 
     auto pty = std::make_unique<PtyPair>(other);
     QVERIFY(pty->isValid());
-    QTRY_VERIFY_WITH_TIMEOUT(listed(m_panel->portList).contains(other), kFollowMs);
+    WAIT_VERIFY_WITH_TIMEOUT(listed(m_panel->portList).contains(other), kFollowMs);
     // Natural order puts the newcomer first; the selection moved with its device.
     QCOMPARE(m_panel->portList->row(m_panel->portList->findItems(other, Qt::MatchExactly).value(0)),
              keptRow);
@@ -146,7 +147,7 @@ void TestMainWindowPorts::selectionStaysWithItsDevice()
     QCOMPARE(m_panel->portList->currentRow(), keptRow + 1);
 
     pty.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!listed(m_panel->portList).contains(other), kFollowMs);
+    WAIT_VERIFY_WITH_TIMEOUT(!listed(m_panel->portList).contains(other), kFollowMs);
     QCOMPARE(selected(m_panel->portList), kept.portPath());
     QCOMPARE(m_panel->portList->currentRow(), keptRow);
     QVERIFY(m_panel->session.isConnected());

@@ -2,6 +2,7 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/Waits.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
 
@@ -116,7 +117,7 @@ void TestMainWindowPower::startPanel(const LinkTimings &timings)
     m_panel.reset();
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
     openPort();
 }
 
@@ -150,7 +151,7 @@ QList<SeenBox> TestMainWindowPower::typeAndOk(const QString &typed)
         // The hash is checked off the GUI thread: the entry waits, read-only,
         // for the verdict, and the window goes on meanwhile.
         QVERIFY(m_panel->passwordEntry->isReadOnly());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isReadOnly(), 10000);
+        WAIT_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isReadOnly(), 10000);
     });
 }
 
@@ -193,7 +194,7 @@ void TestMainWindowPower::confirmedButtonOpensTheEntry()
     QVERIFY(m_panel->passwordOkButton->isVisible());
     QVERIFY(!m_panel->modemLabel->isVisible());
     QVERIFY(!m_panel->session.isPolling());
-    QTRY_COMPARE(m_panel->window.focusWidget(), static_cast<QWidget *>(m_panel->passwordEntry));
+    WAIT_COMPARE(m_panel->window.focusWidget(), static_cast<QWidget *>(m_panel->passwordEntry));
     QCOMPARE(m_panel->passwordEntry->echoMode(), QLineEdit::Password);
 
     // The command that OK sends is the one this button chose.
@@ -363,7 +364,7 @@ void TestMainWindowPower::powerButtonsCheckTheConnectionFirst()
     QFETCH(bool, lost);
     if (lost) {
         QVERIFY(QFile::remove(m_pty->portPath()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost,
+        WAIT_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost,
                                   3000);
     } else {
         QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
@@ -387,7 +388,7 @@ void TestMainWindowPower::okWithPortLostKeepsTheEntryOpen()
     QVERIFY(m_panel->passwordEntry->isVisible());
     // The adapter goes while the password is typed.
     QVERIFY(QFile::remove(m_pty->portPath()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost, 3000);
     const QList<SeenBox> boxes = typeAndOk(kPassword);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
@@ -402,7 +403,7 @@ void TestMainWindowPower::okWithPortLostKeepsTheEntryOpen()
 
     // It comes back and is reopened; polling stays held while the entry is open.
     QVERIFY(QFile::link(m_pty->slavePath(), m_pty->portPath()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Connected,
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Connected,
                               3000);
     QVERIFY(!m_panel->session.isPolling());
     m_pty->readAvailable();
@@ -418,7 +419,7 @@ void TestMainWindowPower::enterInThePasswordEntryIsOk()
     QTest::keyClicks(m_panel->passwordEntry, kPassword);
     const QList<SeenBox> boxes = answeringBoxes([&] {
         QTest::keyClick(m_panel->passwordEntry, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isVisible(), 10000);
+        WAIT_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isVisible(), 10000);
     });
     QVERIFY(boxes.isEmpty());
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("P\r"));
@@ -435,7 +436,7 @@ void TestMainWindowPower::escapeInThePasswordEntryClosesItAndSendsNothing()
     // Back from the question box, as a desktop hands it back.
     m_panel->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_panel->passwordEntry));
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_panel->passwordEntry));
     QVERIFY(!m_panel->session.isPolling());
     m_pty->readAvailable();
     QTest::keyClicks(m_panel->passwordEntry, kPassword);
@@ -517,7 +518,7 @@ void TestMainWindowPower::focusReturnsToThePowerButtonWhenTheEntryCloses()
         m_panel->passwordOkButton->setFocus(Qt::TabFocusReason);
         answeringBoxes([&] {
             QTest::keyClick(m_panel->passwordOkButton, Qt::Key_Space);
-            QTRY_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isReadOnly(), 10000);
+            WAIT_VERIFY_WITH_TIMEOUT(!m_panel->passwordEntry->isReadOnly(), 10000);
         });
     }
     verifyEntryClosed();
@@ -525,7 +526,7 @@ void TestMainWindowPower::focusReturnsToThePowerButtonWhenTheEntryCloses()
     // Back from the box, as a desktop hands the window back.
     m_panel->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_panel->window));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pressed));
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pressed));
 
     // Typed on, the password goes nowhere and Enter sends no heading.
     m_pty->readAvailable();

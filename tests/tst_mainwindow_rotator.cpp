@@ -2,6 +2,7 @@
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
+#include "support/Waits.h"
 #include "widgets/ColorButton.h"
 #include "widgets/Panel.h"
 #include "widgets/SpinEdit.h"
@@ -82,7 +83,7 @@ void TestMainWindowRotator::startPanel(const LinkTimings &timings)
     m_panel.reset();
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, timings);
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowRotator::cleanup()
@@ -161,7 +162,7 @@ void TestMainWindowRotator::repliesDriveTheState()
     for (const QByteArray &chunk : chunks) {
         const qsizetype before = delivered.size();
         QVERIFY(m_pty->write(chunk));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), before + 1, 3000);
+        WAIT_COMPARE_WITH_TIMEOUT(delivered.size(), before + 1, 3000);
     }
 
     QCOMPARE(int(m_panel->session.modemOn()), wifiOn);
@@ -182,8 +183,8 @@ void TestMainWindowRotator::headingReplyRepaintsTheCompass()
     QTest::qWait(50);
     paints.count = 0;
     QVERIFY(m_pty->write("+0123\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 1, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 3000);
+    WAIT_VERIFY_WITH_TIMEOUT(paints.count >= 1, 2000);
 }
 
 void TestMainWindowRotator::goToHeadingSendsCheckDigitAndRestartsPolling()
@@ -283,7 +284,7 @@ void TestMainWindowRotator::commandWaitsForDeliveryInProgress()
                                                    : QStringLiteral("written too early"));
     });
     QVERIFY(m_pty->write("+0100\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
     QCOMPARE(order,
              (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
     QCOMPARE(int(m_panel->session.currentHeading()), 100);

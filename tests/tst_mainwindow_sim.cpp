@@ -3,6 +3,7 @@
 #include "support/PanelUnderTest.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
+#include "support/Waits.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/Panel.h"
@@ -87,7 +88,7 @@ void TestMainWindowSim::startSim(const QStringList &extra)
     m_virtualPorts = {m_link};
     m_panel = std::make_unique<PanelUnderTest>(m_virtualPorts, simTimings());
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
 }
 
 void TestMainWindowSim::selectSimPort()
@@ -119,7 +120,7 @@ void TestMainWindowSim::selectingThePortStartsPolling()
     startSim({QStringLiteral("--heading"), QStringLiteral("123")});
     selectSimPort();
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 5000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
 
     // Three polls, each a full period after the one before (on short timings
@@ -146,7 +147,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
               QStringLiteral("5")});
     selectSimPort();
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 5000);
 
     m_panel->headingEntry->setValue(130);
     QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
@@ -175,7 +176,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     QVERIFY(stopped.has_value());
     const int stopHeading = stopped->captured(1).toInt();
     QVERIFY(stopHeading > 130);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), stopHeading, 6000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), stopHeading, 6000);
     // Two more polls later it has not moved.
     const qsizetype polls = m_sim->events().count(QStringLiteral("rx C"));
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= polls + 2; }));
@@ -188,7 +189,7 @@ void TestMainWindowSim::powerOnShowsInTheIndicator()
     PowerPassword(m_dir->filePath(QStringLiteral("Tavrin"))).store(QStringLiteral("s3cret!"));
     startSim({});
     selectSimPort();
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is OFF"),
                               5000);
 
     answeringBoxes([&] { QTest::mouseClick(m_panel->powerOnButton, Qt::LeftButton); },
@@ -198,7 +199,7 @@ void TestMainWindowSim::powerOnShowsInTheIndicator()
                 QTest::mouseClick(m_panel->passwordOkButton, Qt::LeftButton);
             }).isEmpty());
     QVERIFY(m_sim->waitForEvent(QStringLiteral("modem on")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->powerPanel->color(), colors::kRed, 6000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->powerPanel->color(), colors::kRed, 6000);
     QCOMPARE(m_panel->modemLabel->text(), QStringLiteral("Remote WIFI is ON"));
     // The password never reaches the line.
     QVERIFY(!m_sim->rawLog().contains("s3cret"));
@@ -231,13 +232,13 @@ void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed()
         {QStringLiteral("--link"), m_link, QStringLiteral("--heading"), QStringLiteral("150")}));
     m_panel = std::make_unique<PanelUnderTest>(QStringList{m_link, otherLink}, simTimings());
     m_panel->window.show();
-    QTRY_VERIFY(m_panel->window.hasActivated());
+    WAIT_VERIFY(m_panel->window.hasActivated());
     // Before any reply there is nothing live to show.
     QCOMPARE(headingShown().redPixels, 0);
     selectSimPort();
     QCOMPARE(headingShown().redPixels, 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("150 deg       "),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("150 deg       "),
                               5000);
     HeadingShown shown = headingShown();
     QCOMPARE(shown.digitColour, white);
@@ -254,7 +255,7 @@ void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed()
             });
     if (change == u"reopen") {
         m_sim.reset(); // the controller's line goes, its link with it
-        QTRY_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost,
+        WAIT_COMPARE_WITH_TIMEOUT(m_panel->session.linkState(), RotatorSession::LinkState::Lost,
                                   5000);
         shown = headingShown();
         QCOMPARE(shown.digits, QStringLiteral("150 deg       "));
@@ -262,7 +263,7 @@ void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed()
         QCOMPARE(shown.redPixels, 0);
         QVERIFY(other.start(
             {QStringLiteral("--link"), m_link, QStringLiteral("--heading"), QStringLiteral("10")}));
-        QTRY_VERIFY_WITH_TIMEOUT(atConnect.has_value(), 10000);
+        WAIT_VERIFY_WITH_TIMEOUT(atConnect.has_value(), 10000);
     } else {
         QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
         QCOMPARE(headingShown().digitColour, silver);
@@ -279,7 +280,7 @@ void TestMainWindowSim::headingOfAnEarlierConnectionIsDimmed()
     QCOMPARE(atConnect->redPixels, 0);
 
     // The new controller's first reply is the heading, live again.
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("010 deg       "),
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->headingLabel->text(), QStringLiteral("010 deg       "),
                               5000);
     shown = headingShown();
     QCOMPARE(shown.digitColour, white);

@@ -3,6 +3,7 @@
 #include "support/PanelOnScreen.h"
 #include "support/PtyPair.h"
 #include "support/SimProcess.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QProcess>
@@ -193,7 +194,7 @@ void TestProgramSignals::twoSignalsAMillisecondApartEndItNormally()
         const auto [first, second] = pairs.at(run % pairs.size());
         startPanel(pty.portPath());
         clickSelectPort();
-        QTRY_VERIFY_WITH_TIMEOUT(!lockFilesOf(pty.slavePath()).isEmpty(), 6000);
+        WAIT_VERIFY_WITH_TIMEOUT(!lockFilesOf(pty.slavePath()).isEmpty(), 6000);
 
         const auto pid = pid_t(m_panel.processId());
         QVERIFY(::kill(pid, first) == 0);

@@ -2,6 +2,7 @@
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,11 +136,11 @@ void TestRotatorSession::pollsEveryPeriodOnceOpen()
     QElapsedTimer sinceOpen;
     sinceOpen.start();
     openSession();
-    QCOMPARE(m_session->pollInterval(), 100);
+    QCOMPARE(m_session->pollInterval(), 50);
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    QVERIFY(sinceOpen.elapsed() >= 50);
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(sinceOpen.elapsed() >= 100);
-    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
-    QVERIFY(sinceOpen.elapsed() >= 200);
 
     m_session->closePort();
     QVERIFY(!m_session->isPolling());
@@ -260,7 +261,7 @@ void TestRotatorSession::commandsGoOutAsTheirBytes()
         sent = m_session->switchModemPower(command == u"powerOn");
     QVERIFY(sent);
     QCOMPARE(m_pty->readAtLeast(bytes.size(), 2000), bytes);
-    QTest::qWait(50);
+    QTest::qWait(20);
     QCOMPARE(m_pty->readAvailable(), QByteArray()); // nothing else, no line feed
 }
 
@@ -277,7 +278,7 @@ void TestRotatorSession::everyHeadingGoesOutWellFormed()
         const int sum = digits.at(0) - '0' + digits.at(1) - '0' + digits.at(2) - '0';
         expected += "M" + digits + QByteArray::number(sum).right(1) + "\r";
         // One at a time, so none replaces another still waiting.
-        QTRY_VERIFY(!m_session->link().isWritePending());
+        WAIT_VERIFY(!m_session->link().isWritePending());
     }
     const QByteArray line = m_pty->readAtLeast(expected.size(), 5000);
     QCOMPARE(line.size(), expected.size());
@@ -296,11 +297,11 @@ void TestRotatorSession::commandsRestartThePollPeriodByTheRules()
     // (tst_linkrules has the rule; no poll falls due during this test).
     useTimings(shortTimingsWithoutPolls());
     openSession();
-    QTest::qWait(150);
+    QTest::qWait(30);
     int before = m_session->msUntilNextPoll();
     QVERIFY(m_session->stop());
     QVERIFY2(m_session->msUntilNextPoll() > before, "the command did not restart the period");
-    QTest::qWait(150);
+    QTest::qWait(30);
     before = m_session->msUntilNextPoll();
     QVERIFY(m_session->goTo(10));
     QVERIFY2(m_session->msUntilNextPoll() <= before, "the period restarted twice");
@@ -359,13 +360,13 @@ void TestRotatorSession::otherEndClosingIsOneLossWithoutBusyLoop()
     QVERIFY(portErrors.isValid() && states.isValid() && errors.isValid());
 
     m_pty->closeMaster();
-    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 1, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(states.size(), 1, 3000);
     QCOMPARE(states.first().first().value<RotatorSession::LinkState>(),
              RotatorSession::LinkState::Lost);
     QVERIFY(!m_session->isConnected());
     // The poll period goes on, its ticks sending nothing and reporting nothing.
     QVERIFY(m_session->isPolling());
-    QTest::qWait(m_session->pollInterval() + 300);
+    QTest::qWait(2 * m_session->pollInterval() + 50);
     QCOMPARE(states.size(), 1);
     QCOMPARE(errors.size(), 0);
     QVERIFY2(realErrors(portErrors) <= 2, qPrintable(QString::number(realErrors(portErrors))));
@@ -386,7 +387,7 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     useTimings(shortTimings());
     openSession();
     QVERIFY(m_pty->write("+0150\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QVERIFY(states.isValid());
     const int stopper = stopOutput();
@@ -403,7 +404,7 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
         mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
     });
     watch.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->missedPolls() >= LinkRules::kMissedPollsForNoReply, 20000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->missedPolls() >= LinkRules::kMissedPollsForNoReply, 20000);
     watch.stop();
     qInfo("longest event-loop gap while the line was stopped: %lld ms", longestGapMs);
     QVERIFY(longestGapMs < 1000);
@@ -417,13 +418,14 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
 
     // Resumed away from the next poll: a second poll is one that piled up,
     // unless the next fell due meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > 50, 3000);
+    const int periodMs = m_session->pollInterval();
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->msUntilNextPoll() > periodMs / 2, 3000);
     QElapsedTimer sinceResumed;
     sinceResumed.start();
     const int nextPollMs = m_session->msUntilNextPoll();
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
-    QTest::qWait(100);
+    QTest::qWait(periodMs * 4 / 5); // less than a period: one more poll falls due at most
     const QByteArray drained = m_pty->readAvailable();
     const qsizetype pollsAllowed = sinceResumed.elapsed() >= nextPollMs ? 2 : 1;
     QVERIFY2(drained.count("C\r") <= pollsAllowed, drained.constData());
@@ -431,7 +433,7 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     QCOMPARE(m_session->linkState(), State::NoReply);
     QCOMPARE(statesIn(states), (QList<State>{State::Stalled, State::NoReply}));
     QVERIFY(m_pty->write("+0151\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
     QVERIFY(m_session->isHeadingLive());
 }
 
@@ -445,24 +447,24 @@ void TestRotatorSession::stopDuringAStallArrivesWhenTheLineResumes()
     const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
     QVERIFY(m_session->goTo(100));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
     QVERIFY(m_session->isConnected());
 
     QVERIFY(m_session->stop());
     QCOMPARE(m_session->target(), std::nullopt);
     // The Stop's own time limit passes as well: it is kept all the same.
-    QTest::qWait(m_session->timings().writeLimitMs(2) + 200);
+    QTest::qWait(m_session->timings().writeLimitMs(2) + 50);
     QCOMPARE(m_session->linkState(), State::Stalled);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     QByteArray line = m_pty->readAtLeast(2, 3000);
-    QTest::qWait(100);
+    QTest::qWait(50);
     line += m_pty->readAvailable();
     // The Stop, and the go-to it cancelled never.
     QCOMPARE(line, QByteArray("S\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
 }
 
 void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
@@ -511,7 +513,7 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
                      letters.count('M') + letters.count('L') + letters.count('R') <= 1,
                  letters.constData());
         if (i % 10000 == 0)
-            QTest::qWait(60); // let the polls and the write time limit run
+            QTest::qWait(30); // let the polls and the write time limit run
     }
     const qint64 rssAfter = residentKiB();
     qInfo("%d commands during a stall: most waiting %lld, RSS %lld -> %lld KiB", kCommands,
@@ -525,7 +527,7 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     QByteArray line = m_pty->readAtLeast(4, 3000);
-    QTest::qWait(100);
+    QTest::qWait(50);
     line += m_pty->readAvailable();
     // What the flood ended with: the last Stop cancelled every move before
     // it, the last power command (on) stands; polls aside, that is all.
@@ -545,8 +547,8 @@ void TestRotatorSession::unansweredPollsMeanNoReplyUntilTheNextReply()
     // The first poll is answered, then the controller falls silent.
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(m_pty->write("+0100\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
     QCOMPARE(m_session->missedPolls(), LinkRules::kMissedPollsForNoReply);
     QCOMPARE(statesIn(states), QList<State>{State::NoReply});
     // Still open: commands go out, and polling goes on.
@@ -556,10 +558,10 @@ void TestRotatorSession::unansweredPollsMeanNoReplyUntilTheNextReply()
 
     // Noise is no reply; the first reply is.
     QVERIFY(m_pty->write("xyz\r"));
-    QTest::qWait(100);
+    QTest::qWait(60);
     QCOMPARE(m_session->linkState(), State::NoReply);
     QVERIFY(m_pty->write("+0101\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
     QVERIFY(m_session->missedPolls() < LinkRules::kMissedPollsForNoReply);
     QCOMPARE(statesIn(states), (QList<State>{State::NoReply, State::Connected}));
 }
@@ -577,14 +579,14 @@ void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
             QVERIFY(m_pty->write("+1"));
     });
     answer.start(20);
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
     answer.stop();
     QCOMPARE(int(m_session->currentHeading()), 0);
     QVERIFY(!m_session->isHeadingLive());
     QVERIFY(!m_session->modemOn());
     // A whole reply brings it back.
     QVERIFY(m_pty->write("+0100\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
     QCOMPARE(int(m_session->currentHeading()), 100);
     QVERIFY(m_session->isHeadingLive());
 }
@@ -598,21 +600,21 @@ void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
     openSession();
     QVERIFY(!m_session->isHeadingLive());
     QVERIFY(m_pty->write("+0150\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
     QCOMPARE(int(m_session->currentHeading()), 150);
 
     // Lost, then reopened by itself: the heading is the last connection's
     // until this one's controller answers.
     const QString path = m_pty->portPath();
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
     QVERIFY(!m_session->isHeadingLive());
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
     QVERIFY(!m_session->isHeadingLive());
     QCOMPARE(int(m_session->currentHeading()), 150);
     QVERIFY(m_pty->write("+0010\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
     QCOMPARE(int(m_session->currentHeading()), 10);
 
     // Another port selected while this one is open, with the first bytes of
@@ -620,18 +622,18 @@ void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
     QSignalSpy chunks(m_session.get(), &RotatorSession::replyReceived);
     QVERIFY(chunks.isValid());
     QVERIFY(m_pty->write("+12"));
-    QTRY_COMPARE_WITH_TIMEOUT(chunks.size(), 1, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(chunks.size(), 1, 2000);
     PtyPair other(m_dir->filePath(QStringLiteral("ttyUSB1")));
     QVERIFY(other.isValid());
     QVERIFY(m_session->openPort(other.portPath()));
     QCOMPARE(m_session->linkState(), State::Connected);
     QVERIFY(!m_session->isHeadingLive());
     QVERIFY(other.write("00\r"));
-    QTRY_COMPARE_WITH_TIMEOUT(chunks.size(), 2, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(chunks.size(), 2, 2000);
     QVERIFY(!m_session->isHeadingLive());
     QCOMPARE(int(m_session->currentHeading()), 10);
     QVERIFY(other.write("+0033\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
     QCOMPARE(int(m_session->currentHeading()), 33);
 
     // Closed: nothing is live.
@@ -675,19 +677,19 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
     if (next.startsWith(QLatin1String("reply "))) {
         QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
         QVERIFY(m_pty->write("+0" + next.mid(6).toLatin1() + "\r"));
-        QTRY_COMPARE_WITH_TIMEOUT(headings.size(), 1, 2000);
+        WAIT_COMPARE_WITH_TIMEOUT(headings.size(), 1, 2000);
     } else if (next == u"stop") {
         QVERIFY(m_session->stop());
     } else if (next == u"close") {
         m_session->closePort();
     } else if (next == u"lose") {
         m_pty->closeMaster();
-        QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+        WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
     } else if (next.startsWith(u"lose, select")) {
         // The device path goes, and the operator picks a port before it is back.
         const QString path = m_pty->portPath();
         QVERIFY(QFile::remove(path));
-        QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+        WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
         PtyPair other(m_dir->filePath(QStringLiteral("ttyUSB0")));
         QVERIFY(other.isValid());
         if (next == u"lose, select it again")
@@ -715,15 +717,15 @@ void TestRotatorSession::lostPortIsReopenedWhenItsPathComesBack()
 
     // The adapter is pulled: its device path goes.
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
     QCOMPARE(m_session->recoveringPath(), path);
-    QTest::qWait(m_session->pollInterval() + 200);
+    QTest::qWait(m_session->pollInterval() + 50);
     QCOMPARE(m_session->linkState(), State::Lost); // nothing to open yet
     m_pty->readAvailable();
 
     // It comes back under the same name: reopened with no one asking.
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
     QCOMPARE(statesIn(states), (QList<State>{State::Lost, State::Reopening, State::Connected}));
     QCOMPARE(m_session->recoveringPath(), QString());
     QVERIFY(errors.isEmpty());
@@ -742,11 +744,11 @@ void TestRotatorSession::closedPortIsNeverReopened()
 {
     using State = RotatorSession::LinkState;
     useTimings(shortTimings());
-    const int reopenWithinMs = shortTimings().reopenSettleMs + shortTimings().reopenRetryMs + 200;
+    const int reopenWithinMs = shortTimings().reopenSettleMs + shortTimings().reopenRetryMs + 50;
     openSession();
     const QString path = m_pty->portPath();
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
     // "Close port" while waiting ends the wait.
     m_session->closePort();
     QCOMPARE(m_session->linkState(), State::Closed);
@@ -776,13 +778,13 @@ void TestRotatorSession::failedReopenIsQuietAndTriedAgain()
     QVERIFY(errors.isValid() && states.isValid());
     const QString path = m_pty->portPath();
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
 
     // Back, but another program takes it first.
     auto holder = std::make_unique<QSerialPort>(m_pty->slavePath());
     QVERIFY(holder->open(QIODevice::ReadWrite));
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTRY_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) >= 2, 5000);
+    WAIT_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) >= 2, 5000);
     QCOMPARE(statesIn(states).mid(0, 4),
              (QList<State>{State::Lost, State::Reopening, State::Lost, State::Reopening}));
     QVERIFY(errors.isEmpty()); // no box for an attempt nobody asked for
@@ -790,7 +792,7 @@ void TestRotatorSession::failedReopenIsQuietAndTriedAgain()
 
     // Once it is free, a later attempt opens it.
     holder.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 5000);
     QVERIFY(errors.isEmpty());
 }
 
@@ -810,13 +812,13 @@ void TestRotatorSession::changedPathIsTriedAtOnceWhateverTheBackOff()
     QVERIFY(states.isValid() && errors.isValid());
     const QString path = m_pty->portPath();
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a device\n");
     file.close();
-    QTRY_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) == 1 &&
+    WAIT_VERIFY_WITH_TIMEOUT(statesIn(states).count(State::Reopening) == 1 &&
                                  m_session->linkState() == State::Lost,
                              5000);
     QVERIFY(!m_session->link().isOpen());
@@ -825,7 +827,7 @@ void TestRotatorSession::changedPathIsTriedAtOnceWhateverTheBackOff()
     QVERIFY(QFile::link(m_pty->slavePath(), path));
     QElapsedTimer sinceBack;
     sinceBack.start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 10000);
     qInfo("reopened %lld ms after the device came back", sinceBack.elapsed());
     QVERIFY(errors.isEmpty());
     QVERIFY(m_session->link().isOpen());

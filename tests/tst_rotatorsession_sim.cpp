@@ -1,6 +1,7 @@
 #include "rotator/RotatorSession.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
+#include "support/Waits.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,7 +70,7 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     QVERIFY(states.isValid());
     startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--silent-after"),
               QStringLiteral("2")});
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 77, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 77, 5000);
     QVERIFY(m_session->isHeadingLive());
     QVERIFY(waitUntil([&] { return m_session->linkState() == State::NoReply; }, 20000));
     QVERIFY(!m_session->isHeadingLive());
@@ -103,7 +104,7 @@ void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
     startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--modem"),
               QStringLiteral("on")});
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
-    QTRY_VERIFY_WITH_TIMEOUT(!headings.isEmpty(), 3000);
+    WAIT_VERIFY_WITH_TIMEOUT(!headings.isEmpty(), 3000);
     QCOMPARE(headings.first().first().toInt(), 77);
     QCOMPARE(texts.first().first().toString(), QStringLiteral("077"));
     QCOMPARE(modem.size(), 1);
@@ -111,7 +112,7 @@ void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
 
     // Every poll answered; nothing the controller refused.
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 3; }));
-    QTRY_VERIFY_WITH_TIMEOUT(headings.size() >= 3, 3000);
+    WAIT_VERIFY_WITH_TIMEOUT(headings.size() >= 3, 3000);
     QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
 }
 
@@ -119,18 +120,18 @@ void TestRotatorSessionSim::goToTurnsTheAntennaAndTheHeadingFollows()
 {
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
               QStringLiteral("60")});
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 5000);
     QVERIFY(m_session->goTo(123));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M1236")));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 123 from 100")));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 123, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 123, 10000);
 
     QVERIFY(m_session->turnAnticlockwise());
     QVERIFY(m_sim->waitForEvent(QStringLiteral("turn anticlockwise from 123")));
     QVERIFY(m_session->stop());
     const auto stopped = m_sim->waitForEvent(QStringLiteral("stop at (\\d+)"));
     QVERIFY(stopped.has_value());
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), stopped->captured(1).toInt(), 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), stopped->captured(1).toInt(), 5000);
 }
 
 void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()
@@ -139,11 +140,11 @@ void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()
     // own rule, not the panel's.
     startSim({QStringLiteral("--heading"), QStringLiteral("280"), QStringLiteral("--speed"),
               QStringLiteral("60")});
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 280, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 280, 5000);
     QVERIFY(m_session->goTo(299));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M2990")));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 299 from \\d+")));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 299, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 299, 10000);
     QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
 }
 
@@ -166,7 +167,7 @@ void TestRotatorSessionSim::splitRepliesAreJoined()
     startSim({QStringLiteral("--heading"), QStringLiteral("155"), QStringLiteral("--speed"),
               QStringLiteral("120"), QStringLiteral("--split-replies"), QStringLiteral("50"),
               QStringLiteral("--split-at"), splitAt});
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 155, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 155, 5000);
     QCOMPARE(m_session->replyText(), QStringLiteral("155"));
     QVERIFY(m_session->isHeadingLive());
     // The heading follows the antenna down to 33, reply by reply.
@@ -175,7 +176,7 @@ void TestRotatorSessionSim::splitRepliesAreJoined()
     QVERIFY(headings.isValid() && states.isValid());
     QVERIFY(m_session->goTo(33));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("arrived at 33"), 15000));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 33, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 33, 5000);
     QVERIFY(headings.size() >= 2);
     for (const QList<QVariant> &call : std::as_const(headings)) {
         const int heading = call.first().toInt();
@@ -195,11 +196,11 @@ void TestRotatorSessionSim::powerCommandsSwitchTheModem()
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
     QVERIFY(m_session->switchModemPower(true));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("modem on")));
-    QTRY_COMPARE_WITH_TIMEOUT(modem.size(), 1, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(modem.size(), 1, 5000);
     QVERIFY(m_session->modemOn());
     QVERIFY(m_session->switchModemPower(false));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("modem off")));
-    QTRY_COMPARE_WITH_TIMEOUT(modem.size(), 2, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(modem.size(), 2, 5000);
     QVERIFY(!m_session->modemOn());
 }
 
@@ -209,7 +210,7 @@ void TestRotatorSessionSim::controllerClosingTheLineIsOneLoss()
     QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
     QVERIFY(states.isValid() && errors.isValid());
     startSim({QStringLiteral("--close-after"), QStringLiteral("600")});
-    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, 8000); // connected, then lost
+    WAIT_COMPARE_WITH_TIMEOUT(states.size(), 2, 8000); // connected, then lost
     QCOMPARE(states.last().first().value<RotatorSession::LinkState>(),
              RotatorSession::LinkState::Lost);
     QVERIFY(m_sim->finish());

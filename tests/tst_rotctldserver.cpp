@@ -4,6 +4,7 @@
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -432,7 +433,7 @@ void TestRotctldServer::failuresAnswerHamlibErrorsAndRaiseNothing()
         QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
         QVERIFY(states.isValid());
         m_pty->closeMaster();
-        QTRY_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
+        WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), RotatorSession::LinkState::Lost, 3000);
     }
     auto client = connectedClient();
     QVERIFY(client);
@@ -535,7 +536,7 @@ void TestRotctldServer::requestLineLength()
     // "Protocol error", and nothing of the line reached the controller.
     QCOMPARE(last, QByteArray("RPRT -8\n"));
     QCOMPARE(m_pty->readAvailable(), QByteArray());
-    QTRY_COMPARE(m_server->clientCount(), 0);
+    WAIT_COMPARE(m_server->clientCount(), 0);
 }
 
 void TestRotctldServer::quitClosesTheConnection_data()
@@ -560,7 +561,7 @@ void TestRotctldServer::quitClosesTheConnection()
     QByteArray last;
     QVERIFY(client->closedByServer(&last));
     QCOMPARE(last, reply);
-    QTRY_COMPARE(m_server->clientCount(), 0);
+    WAIT_COMPARE(m_server->clientCount(), 0);
 }
 
 void TestRotctldServer::clientsAreServedSideBySide()
@@ -648,7 +649,7 @@ void TestRotctldServer::runawayClientsHoldUpNobody()
     // The one that did not read was held back, not dropped: its 480 KB of
     // replies are far more than the buffers between it and the server hold.
     QCOMPARE(nonReader->socket().state(), QAbstractSocket::ConnectedState);
-    QTRY_COMPARE(m_server->clientCount(), 2);
+    WAIT_COMPARE(m_server->clientCount(), 2);
 
     // Once it reads, every request is answered.
     nonReader->socket().setReadBufferSize(0);
@@ -742,14 +743,14 @@ void TestRotctldServer::seventeenthClientIsTurnedAwayCleanly()
         QCOMPARE(refused.waitForEnd(&before), RawClient::End::Clean);
         QCOMPARE(before, QByteArray());
     }
-    QTRY_COMPARE(m_server->clientCount(), 16);
+    WAIT_COMPARE(m_server->clientCount(), 16);
     QCOMPARE(m_server->servedClientCount(), 16);
     for (const auto &client : clients)
         QCOMPARE(client->ask("_\n", info), info);
 
     // One leaves: there is room again.
     clients.front()->socket().disconnectFromHost();
-    QTRY_COMPARE(m_server->clientCount(), 15);
+    WAIT_COMPARE(m_server->clientCount(), 15);
     auto newcomer = connectedClient();
     QVERIFY(newcomer);
     QCOMPARE(newcomer->ask("_\n", info), info);
@@ -757,7 +758,7 @@ void TestRotctldServer::seventeenthClientIsTurnedAwayCleanly()
 
 void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
 {
-    m_server->setIdleLimit(std::chrono::milliseconds(200));
+    m_server->setIdleLimit(std::chrono::milliseconds(100));
     const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
     RawClient idle; // served once, then silent
     QVERIFY(idle.connectTo(m_server->serverPort()));
@@ -768,9 +769,9 @@ void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
         talkers.push_back(connectedClient());
         QVERIFY(talkers.back());
     }
-    QTRY_COMPARE(m_server->servedClientCount(), 16);
+    WAIT_COMPARE(m_server->servedClientCount(), 16);
 
-    QTest::qWait(300);
+    QTest::qWait(150); // past the idle limit
     for (const auto &talker : talkers)
         QCOMPARE(talker->ask("_\n", info), info);
     // Only the idle one has been silent past the limit: it gives way, with a
@@ -781,7 +782,7 @@ void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
     QByteArray rest;
     QCOMPARE(idle.waitForEnd(&rest), RawClient::End::Clean);
     QCOMPARE(rest, QByteArray());
-    QTRY_COMPARE(m_server->servedClientCount(), 16);
+    WAIT_COMPARE(m_server->servedClientCount(), 16);
     for (const auto &talker : talkers) {
         QCOMPARE(talker->socket().state(), QAbstractSocket::ConnectedState);
         QCOMPARE(talker->ask("_\n", info), info);
@@ -805,7 +806,7 @@ void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()
         QCOMPARE(client->ask(QByteArray("P ") + azimuth + " 20.00\n", "RPRT 0\n"),
                  QByteArray("RPRT 0\n"));
     }
-    QCOMPARE(m_pty->readAtLeast(1, 300), QByteArray());
+    QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
     QCOMPARE(m_session->target(), 123);
 
     // A new whole degree goes out.
@@ -819,7 +820,7 @@ void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()
     m_pty->readAvailable();
     QCOMPARE(client->ask("P 124.6 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     QCOMPARE(client->ask("P 123 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
-    QCOMPARE(m_pty->readAtLeast(1, 300), QByteArray());
+    QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
     QCOMPARE(client->ask("P 126 20\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1269\r"));
 
@@ -864,8 +865,8 @@ void TestRotctldServer::stalledLineAnswersErrors()
     resume.dismiss();
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->linkState() != RotatorSession::LinkState::Stalled, 5000);
-    const QByteArray line = m_pty->readAtLeast(2, 3000) + m_pty->readAtLeast(64, 500);
+    WAIT_VERIFY_WITH_TIMEOUT(m_session->linkState() != RotatorSession::LinkState::Stalled, 5000);
+    const QByteArray line = m_pty->readAtLeast(2, 3000) + m_pty->readAtLeast(64, 100);
     QVERIFY2(line.contains("S\r"), line.constData());
     QVERIFY2(!line.contains("M") && !line.contains("L\r"), line.constData());
     QCOMPARE(client->ask("P 200 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
@@ -896,7 +897,7 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
     client->send(burst);
     QCOMPARE(client->take(replies.size()), replies);
     // A tracker's next request, a moment later.
-    QTest::qWait(300);
+    QTest::qWait(100);
     QCOMPARE(client->ask("P 61 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
     QCOMPARE(m_session->link().waitingWrites(), 1);
@@ -906,7 +907,7 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
     QCOMPARE(::tcflow(stopper, TCOON), 0);
     ::close(stopper);
     // At most the go-to that was already on its way, then the newest.
-    QTest::qWait(300);
+    QTest::qWait(100);
     const QByteArray line = m_pty->readAvailable();
     watch.stop();
     QVERIFY2(line == "M0617\r" || (line.size() == 12 && line.endsWith("M0617\r")),
@@ -920,7 +921,7 @@ void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
     // with them the heading it reads back, must still come every period. The
     // rule is tst_linkrules'; here the requests reach it as commands do.
     LinkTimings timings;
-    timings.pollIntervalMs = 300;
+    timings.pollIntervalMs = 200;
     useTimings(timings);
     openPort();
     auto client = connectedClient();

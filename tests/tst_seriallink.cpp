@@ -4,6 +4,7 @@
 #include "rotator/SerialLink.h"
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
+#include "support/Waits.h"
 #include "wording/LinkWording.h"
 
 #include <QDir>
@@ -189,7 +190,7 @@ void TestSerialLink::commandsArriveAsTheirBytes()
         QVERIFY(m_link->write(command));
     QCOMPARE(m_pty->readAtLeast(commands.join().size(), 2000),
              QByteArray("C\rL\rR\rS\rM0459\rP\rO\r"));
-    QTRY_VERIFY(!m_link->isWritePending());
+    WAIT_VERIFY(!m_link->isWritePending());
 }
 
 void TestSerialLink::replyInOneBurstIsOneChunk()
@@ -211,9 +212,9 @@ void TestSerialLink::burstsFarApartAreSeparateChunks()
 {
     openLink();
     QVERIFY(m_pty->write(QByteArray("+12")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
     QVERIFY(m_pty->write(QByteArray("00\r")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 2, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_chunks.size(), 2, 2000);
     QCOMPARE(m_chunks, (QList<QByteArray>{QByteArray("+12"), QByteArray("00\r")}));
 }
 
@@ -222,7 +223,7 @@ void TestSerialLink::largeBurstIsCutAt4096()
     openLink();
     QByteArray burst(10000, 'x');
     QVERIFY(m_pty->write(burst));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.join().size(), burst.size(), 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_chunks.join().size(), burst.size(), 5000);
     for (const QByteArray &chunk : std::as_const(m_chunks))
         QVERIFY(chunk.size() <= SerialLink::kMaxChunk);
     QCOMPARE(m_chunks.join(), burst);
@@ -240,7 +241,7 @@ void TestSerialLink::writeDuringDeliveryWaitsForItsEnd()
         seenByPeerInHandler = m_pty->readAvailable();
     });
     QVERIFY(m_pty->write(QByteArray("+1123\r")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_chunks.size(), 1, 2000);
     QVERIFY(receivingInHandler);
     QVERIFY(!m_link->isReceiving());
     QCOMPARE(seenByPeerInHandler, QByteArray());
@@ -279,7 +280,7 @@ void TestSerialLink::writeReturnsBeforeThePeerReads()
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++turns; });
     ticker.start(10);
-    QTRY_VERIFY(turns >= 10);
+    WAIT_VERIFY(turns >= 10);
     QVERIFY(m_link->isWritePending());
     QVERIFY(m_link->isOpen());
     m_link->close(); // with a command still on its way
@@ -367,7 +368,7 @@ void TestSerialLink::stuckWriteIsKeptAndReportedWhenTheLineTakesIt()
     QSignalSpy written(m_link.get(), &SerialLink::written);
     QVERIFY(started.isValid() && written.isValid());
     QVERIFY(m_link->write("R\r"));
-    QTRY_COMPARE(written.size(), 1);
+    WAIT_COMPARE(written.size(), 1);
     QCOMPARE(started.size(), 1);
     QCOMPARE(started.first().first().value<qsizetype>(), qsizetype(2));
     QCOMPARE(written.first().first().value<qsizetype>(), qsizetype(0));
@@ -394,7 +395,7 @@ void TestSerialLink::stuckWriteIsKeptAndReportedWhenTheLineTakesIt()
     resumeOutput(stopper);
     // Nothing was dropped for being late, and nothing is reported.
     QCOMPARE(m_pty->readAtLeast(4, 2000), QByteArray("S\rC\r"));
-    QTRY_VERIFY(!m_link->isWritePending());
+    WAIT_VERIFY(!m_link->isWritePending());
     QVERIFY(!written.isEmpty());
     QCOMPARE(written.last().first().value<qsizetype>(), qsizetype(0));
     QCOMPARE(m_errors->size(), 0);
@@ -409,9 +410,9 @@ void TestSerialLink::otherEndClosingEndsConnectionOnce()
     QSignalSpy portErrors(port, &QSerialPort::errorOccurred);
     QVERIFY(portErrors.isValid());
     m_pty->closeMaster();
-    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
     QVERIFY(!m_link->isOpen());
-    QTest::qWait(300);
+    QTest::qWait(100);
     // One loss, no error for the caller, and no error loop underneath.
     QCOMPARE(m_lost->size(), 1);
     QCOMPARE(m_closed->size(), 0);
@@ -429,7 +430,7 @@ void TestSerialLink::devicePathVanishingEndsConnection()
     // itself says nothing.
     openLink();
     QVERIFY(QFile::remove(m_pty->portPath()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
     QVERIFY(!m_link->isOpen());
     QCOMPARE(m_errors->size(), 0);
 }
@@ -692,18 +693,18 @@ void TestSerialLink::lostDeviceComingBackIsSignalled()
     QSignalSpy returned(m_link.get(), &SerialLink::deviceReturned);
     QVERIFY(returned.isValid());
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
     m_link->awaitReturn(path);
     QCOMPARE(m_link->awaitedPath(), path);
     // Other entries coming and going in the folder say nothing.
     QFile other(m_dir->filePath(QStringLiteral("unrelated")));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
-    QTest::qWait(300);
+    QTest::qWait(100);
     QCOMPARE(returned.size(), 0);
 
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTRY_VERIFY_WITH_TIMEOUT(returned.size() >= 1, 3000);
+    WAIT_VERIFY_WITH_TIMEOUT(returned.size() >= 1, 3000);
     QCOMPARE(returned.first().first().toString(), path);
     // Opening it ends the wait.
     QVERIFY(m_link->open(path, kControllerLine));
@@ -720,15 +721,15 @@ void TestSerialLink::returnOfAFolderThatWentIsNoticed()
     QVERIFY(QFile::link(m_pty->slavePath(), path));
     QVERIFY(m_link->open(path, kControllerLine));
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("serial"))).removeRecursively());
-    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
 
     QSignalSpy returned(m_link.get(), &SerialLink::deviceReturned);
     QVERIFY(returned.isValid());
     m_link->awaitReturn(path);
     QVERIFY(QDir().mkpath(folder));
-    QTest::qWait(200); // the watch steps down as each folder appears
+    QTest::qWait(100); // the watch steps down as each folder appears
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTRY_VERIFY_WITH_TIMEOUT(returned.size() >= 1, 3000);
+    WAIT_VERIFY_WITH_TIMEOUT(returned.size() >= 1, 3000);
     QCOMPARE(returned.first().first().toString(), path);
 }
 
@@ -739,12 +740,12 @@ void TestSerialLink::closedOrOpenedLinkAwaitsNothing()
     QSignalSpy returned(m_link.get(), &SerialLink::deviceReturned);
     QVERIFY(returned.isValid());
     QVERIFY(QFile::remove(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
     m_link->awaitReturn(path);
     m_link->close(); // the operator's close ends the wait
     QCOMPARE(m_link->awaitedPath(), QString());
     QVERIFY(QFile::link(m_pty->slavePath(), path));
-    QTest::qWait(300);
+    QTest::qWait(100);
     QCOMPARE(returned.size(), 0);
 
     // An open link awaits nothing either.

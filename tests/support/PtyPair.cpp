@@ -1,9 +1,8 @@
 #include "support/PtyPair.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QTest>
 
 #include <cerrno>
 #include <cstdlib>
@@ -94,25 +93,27 @@ QByteArray PtyPair::readAvailable()
 
 QByteArray PtyPair::readAtLeast(qsizetype size, int timeoutMs)
 {
-    QByteArray bytes = readAvailable();
-    QDeadlineTimer deadline(timeoutMs);
-    while (bytes.size() < size && !deadline.hasExpired()) {
-        QTest::qWait(5);
-        bytes += readAvailable();
-    }
+    QByteArray bytes;
+    waitUntil(
+        [&] {
+            bytes += readAvailable();
+            return bytes.size() >= size;
+        },
+        timeoutMs);
     return bytes;
 }
 
 QByteArray PtyPair::readCommands(qsizetype size, int timeoutMs)
 {
     // No other command holds a "C": the polls can be cut out wherever they are.
-    QByteArray commands = readAvailable().replace("C\r", "");
-    QDeadlineTimer deadline(timeoutMs);
-    while (commands.size() < size && !deadline.hasExpired()) {
-        QTest::qWait(5);
-        commands += readAvailable();
-        commands.replace("C\r", "");
-    }
+    QByteArray commands;
+    waitUntil(
+        [&] {
+            commands += readAvailable();
+            commands.replace("C\r", "");
+            return commands.size() >= size;
+        },
+        timeoutMs);
     return commands;
 }
 

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "support/Waits.h"
+
 #include <QProcess>
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
 #include <optional>
-
-inline constexpr int kSimWaitMs = 10000;
-
-// Waits, letting events run, until condition() holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kSimWaitMs);
 
 // The controller simulator ($OMBREL_SIM) as a child process, with its event log.
 class SimProcess {
