@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite through CTest;
-# then runs the suite again in a build with AddressSanitizer and UBSan, and
-# each fuzz target for a short while. The sanitizer and fuzz builds run beside
-# the suite before them (which mostly waits). Every stage runs even when an earlier
-# one failed; the summary at the end names each, and the exit status is
-# non-zero when any failed.
+# Installs what is missing, builds, and runs the whole test suite through CTest,
+# built with clang under AddressSanitizer (leaks included) and UBSan; builds
+# the programs with GCC, the compiler Debian's package is built with; and runs
+# each fuzz target for a short while. The GCC and fuzz builds run beside the
+# suite, which mostly waits. Every stage runs even when an earlier one failed;
+# the summary at the end names each, and the exit status is non-zero when any
+# failed.
 #
-# OMBREL_BUILD_DIR (build), OMBREL_ASAN_BUILD_DIR (build-asan) and
+# OMBREL_ASAN_BUILD_DIR (build-asan), OMBREL_GCC_BUILD_DIR (build-gcc) and
 # OMBREL_FUZZ_BUILD_DIR (build-fuzz) choose the build folders;
 # OMBREL_FUZZ_SECONDS (10) the time per fuzz target, 0 to leave fuzzing out.
 set -euo pipefail
@@ -16,8 +17,9 @@ started=$SECONDS
 bash scripts/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-build=${OMBREL_BUILD_DIR:-build}
 asan_build=${OMBREL_ASAN_BUILD_DIR:-build-asan}
+gcc_build=${OMBREL_GCC_BUILD_DIR:-build-gcc}
+fuzz_build=${OMBREL_FUZZ_BUILD_DIR:-build-fuzz}
 fuzz_seconds=${OMBREL_FUZZ_SECONDS:-10}
 logs=$(mktemp -d "${TMPDIR:-/tmp}/ombrel-test.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
@@ -50,9 +52,9 @@ record_ctest() {
     summary+=("$(printf '%-34s %3d passed, %d failed  (%s)' "$name" "$passed" "$failed" "$(elapsed "$since")")")
 }
 
-# The Debug suite mostly waits (on the line, the simulator, timers), and so
-# does the sanitizer suite: the next stage's build runs beside each, niced so
-# that the tests come first. Each build's status is kept in a file.
+# The suite mostly waits (on the line, the simulator, timers): the other
+# builds run beside it, niced so that the tests come first. Each build's
+# status is kept in a file.
 build_beside() { # name, then the command
     local name=$1
     shift
@@ -72,38 +74,24 @@ joined() { # name
     [ "$(cat "$logs/$1-build.status")" = 0 ]
 }
 
-# 1. The normal Debug build and the whole suite; the ASan build beside it.
-since=$SECONDS
-status=0
-{
-    cmake --preset debug -B "$build" &&
-        cmake --build "$build" -j "$jobs" &&
-        {
-            build_beside asan bash -c 'cmake --preset asan -B "$1" >/dev/null && cmake --build "$1" -j "$2"' \
-                _ "$asan_build" "$jobs"
-            (cd "$build" && ctest --output-on-failure -j "$jobs")
-        }
-} 2>&1 | tee "$logs/debug.log" || status=$?
-record_ctest "Debug build, ctest" "$logs/debug.log" "$since" "$status"
+# The programs and libraries with GCC, without precompiled headers (so a file
+# that does not include what it uses shows), warnings as in the package.
+gcc_build_command=(bash -c 'cmake --preset debug -B "$1" -DBUILD_TESTING=OFF -DOMBREL_PCH=OFF >/dev/null &&
+    cmake --build "$1" -j "$2"' _ "$gcc_build" "$jobs")
+fuzz_build_command=(bash -c 'cmake --preset fuzz -B "$1" >/dev/null && cmake --build "$1" -j "$2" --target fuzzers'
+    _ "$fuzz_build" "$jobs")
 
-# 2. The same suite under AddressSanitizer (leaks included) and UBSan; the
-# fuzz build beside it. Its time counts from the start of its build.
+# 1. Every test under AddressSanitizer and UBSan; the GCC and fuzz builds
+# beside it.
 since=$SECONDS
 status=0
-fuzz_build=${OMBREL_FUZZ_BUILD_DIR:-build-fuzz}
-if [ -e "$logs/asan-build.started" ]; then
-    since=$(cat "$logs/asan-build.started")
-fi
 {
-    if [ -e "$logs/asan-build.started" ]; then
-        joined asan
-    else # the Debug build failed before it began
-        cmake --preset asan -B "$asan_build" >/dev/null && cmake --build "$asan_build" -j "$jobs"
-    fi &&
+    cmake --preset asan -B "$asan_build" &&
+        cmake --build "$asan_build" -j "$jobs" &&
         {
+            build_beside gcc "${gcc_build_command[@]}"
             if [ "$fuzz_seconds" -gt 0 ]; then
-                build_beside fuzz bash -c 'cmake --preset fuzz -B "$1" >/dev/null && cmake --build "$1" -j "$2" --target fuzzers' \
-                    _ "$fuzz_build" "$jobs"
+                build_beside fuzz "${fuzz_build_command[@]}"
             fi
             cd "$asan_build" &&
                 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
@@ -111,7 +99,25 @@ fi
                 ctest --output-on-failure -j "$jobs"
         }
 } 2>&1 | tee "$logs/asan.log" || status=$?
-record_ctest "ASan+UBSan build, ctest" "$logs/asan.log" "$since" "$status"
+record_ctest "ASan+UBSan build (clang), ctest" "$logs/asan.log" "$since" "$status"
+
+# 2. The GCC build; its time counts from its start.
+since=$SECONDS
+status=0
+if [ -e "$logs/gcc-build.started" ]; then
+    since=$(cat "$logs/gcc-build.started")
+    joined gcc >"$logs/gcc.log" || status=$?
+else # the sanitizer build failed before it began
+    "${gcc_build_command[@]}" >"$logs/gcc.log" 2>&1 || status=$?
+fi
+if [ "$status" -ne 0 ]; then
+    cat "$logs/gcc.log"
+fi
+summary+=("$(printf '%-34s %s  (%s)' "GCC build of the programs" \
+    "$([ "$status" -eq 0 ] && echo "passed" || echo "FAILED")" "$(elapsed "$since")")")
+if [ "$status" -ne 0 ]; then
+    total_failed=$((total_failed + 1))
+fi
 
 # 3. A short fuzzing run of every target (fuzz.sh builds whatever is left);
 # its time counts from the start of its build.

@@ -25,7 +25,7 @@ done
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${OMBREL_TIDY_BUILD_DIR:-build-tidy}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DOMBREL_FUZZ=ON >/dev/null
+    -DOMBREL_FUZZ=ON -DOMBREL_PCH=OFF >/dev/null
 # Tests include their generated .moc files; make them without compiling anything.
 mapfile -t autogen < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(.*_autogen\)$/\1/p')
 cmake --build "$build" -j "$jobs" --target "${autogen[@]}" >/dev/null

@@ -22,10 +22,28 @@
 #include <termios.h>
 #include <unistd.h>
 
+// AddressSanitizer, as GCC and clang each say it.
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBREL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBREL_UNDER_ASAN 1
+#endif
+#endif
+#ifdef OMBREL_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
-qint64 residentKiB()
+// The memory the program holds: its resident size, or under AddressSanitizer,
+// which keeps freed memory aside (its quarantine, up to 256 MiB) to catch uses
+// after free, what its allocator has handed out and not had back.
+qint64 heldKiB()
 {
+#ifdef OMBREL_UNDER_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -34,6 +52,7 @@ qint64 residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+#endif
 }
 
 } // namespace
@@ -196,7 +215,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
         delivered += chunk.size();
         largestChunk = qMax(largestChunk, chunk.size());
     });
-    const qint64 rssBefore = residentKiB();
+    const qint64 heldBefore = heldKiB();
     qsizetype sent = 0;
     qint64 longestGapMs = 0;
     QElapsedTimer sinceLastTurn;
@@ -219,11 +238,11 @@ void TestFaults::megabyteOfNoiseWhilePolling()
         answeringBoxes([&] { QVERIFY(waitUntil([&] { return sent >= noise.size(); }, 120000)); });
     WAIT_VERIFY_WITH_TIMEOUT(delivered >= noise.size(), 10000);
     heartbeat.stop();
-    const qint64 rssAfter = residentKiB();
+    const qint64 heldAfter = heldKiB();
 
     qInfo("noise: %lld bytes, largest chunk %lld, longest event-loop gap %lld ms, "
-          "RSS %lld -> %lld KiB",
-          qint64(sent), qint64(largestChunk), longestGapMs, rssBefore, rssAfter);
+          "memory held %lld -> %lld KiB",
+          qint64(sent), qint64(largestChunk), longestGapMs, heldBefore, heldAfter);
     QVERIFY(boxes.isEmpty());
     // Every byte was handed over, in chunks the handler takes in one go, and
     // polls (which write) interleave with it.
@@ -231,12 +250,8 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     QVERIFY(largestChunk <= SerialLink::kMaxChunk);
     QVERIFY(m_panel->session.isConnected());
     QCOMPARE(int(m_panel->session.currentHeading()), 111);
-    // Nothing of the megabyte is kept once it has been handled. AddressSanitizer
-    // keeps freed memory aside (its quarantine, up to 256 MiB) to catch uses
-    // after free, so there the resident size says nothing; its leak check does.
-#if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(rssAfter - rssBefore < qint64(32) * 1024, "memory grew with the noise");
-#endif
+    // Nothing of the megabyte is kept once it has been handled.
+    QVERIFY2(heldAfter - heldBefore < qint64(32) * 1024, "memory grew with the noise");
 
     // The line still works afterwards.
     QVERIFY(pty.write("+1222\r"));
