@@ -101,25 +101,7 @@ status=0
 } 2>&1 | tee "$logs/asan.log" || status=$?
 record_ctest "ASan+UBSan build (clang), ctest" "$logs/asan.log" "$since" "$status"
 
-# 2. The GCC build; its time counts from its start.
-since=$SECONDS
-status=0
-if [ -e "$logs/gcc-build.started" ]; then
-    since=$(cat "$logs/gcc-build.started")
-    joined gcc >"$logs/gcc.log" || status=$?
-else # the sanitizer build failed before it began
-    "${gcc_build_command[@]}" >"$logs/gcc.log" 2>&1 || status=$?
-fi
-if [ "$status" -ne 0 ]; then
-    cat "$logs/gcc.log"
-fi
-summary+=("$(printf '%-34s %s  (%s)' "GCC build of the programs" \
-    "$([ "$status" -eq 0 ] && echo "passed" || echo "FAILED")" "$(elapsed "$since")")")
-if [ "$status" -ne 0 ]; then
-    total_failed=$((total_failed + 1))
-fi
-
-# 3. A short fuzzing run of every target (fuzz.sh builds whatever is left);
+# 2. A short fuzzing run of every target (fuzz.sh builds whatever is left);
 # its time counts from the start of its build.
 if [ "$fuzz_seconds" -gt 0 ]; then
     since=$SECONDS
@@ -138,6 +120,25 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     total_passed=$((total_passed + passed))
     total_failed=$((total_failed + failed))
     summary+=("$(printf '%-34s %3d passed, %d failed  (%s)' "Fuzzing, ${fuzz_seconds} s per target" "$passed" "$failed" "$(elapsed "$since")")")
+fi
+
+# 3. The GCC build, which may still be running (fuzzing leaves it a core);
+# its time counts from its start.
+since=$SECONDS
+status=0
+if [ -e "$logs/gcc-build.started" ]; then
+    since=$(cat "$logs/gcc-build.started")
+    joined gcc >"$logs/gcc.log" || status=$?
+else # the sanitizer build failed before it began
+    "${gcc_build_command[@]}" >"$logs/gcc.log" 2>&1 || status=$?
+fi
+if [ "$status" -ne 0 ]; then
+    cat "$logs/gcc.log"
+fi
+summary+=("$(printf '%-34s %s  (%s)' "GCC build of the programs" \
+    "$([ "$status" -eq 0 ] && echo "passed" || echo "FAILED")" "$(elapsed "$since")")")
+if [ "$status" -ne 0 ]; then
+    total_failed=$((total_failed + 1))
 fi
 
 echo
