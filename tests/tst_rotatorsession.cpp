@@ -136,11 +136,11 @@ void TestRotatorSession::pollsEveryPeriodOnceOpen()
     QElapsedTimer sinceOpen;
     sinceOpen.start();
     openSession();
-    QCOMPARE(m_session->pollInterval(), 50);
-    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
-    QVERIFY(sinceOpen.elapsed() >= 50);
+    QCOMPARE(m_session->pollInterval(), 100);
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(sinceOpen.elapsed() >= 100);
+    QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    QVERIFY(sinceOpen.elapsed() >= 200);
 
     m_session->closePort();
     QVERIFY(!m_session->isPolling());

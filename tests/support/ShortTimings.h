@@ -9,12 +9,12 @@
 inline LinkTimings shortTimings()
 {
     LinkTimings timings;
-    timings.pollIntervalMs = 50;
-    timings.reopenSettleMs = 5;
-    timings.reopenRetryMs = 25;
-    timings.reopenRetryLongestMs = 100;
-    timings.writeMsPerByte = 5;
-    timings.writeMsConstant = 50;
+    timings.pollIntervalMs = 100;
+    timings.reopenSettleMs = 10;
+    timings.reopenRetryMs = 50;
+    timings.reopenRetryLongestMs = 200;
+    timings.writeMsPerByte = 10;
+    timings.writeMsConstant = 100;
     return timings;
 }
 
