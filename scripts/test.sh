@@ -74,8 +74,9 @@ joined() { # name
     [ "$(cat "$logs/$1-build.status")" = 0 ]
 }
 
-# The programs and libraries with GCC, without precompiled headers (so a file
-# that does not include what it uses shows), warnings as in the package.
+# The programs, libraries and benchmarks with GCC, the package's compiler, in
+# Debug and without precompiled headers (so a file that does not include what
+# it uses fails), no tests.
 gcc_build_command=(bash -c 'cmake --preset debug -B "$1" -DBUILD_TESTING=OFF -DOMBREL_PCH=OFF >/dev/null &&
     cmake --build "$1" -j "$2"' _ "$gcc_build" "$jobs")
 fuzz_build_command=(bash -c 'cmake --preset fuzz -B "$1" >/dev/null && cmake --build "$1" -j "$2" --target fuzzers'
