@@ -25,7 +25,8 @@ constexpr QColor kLiveNeedleColor = colors::kRed;
 constexpr QColor kStaleNeedleColor = colors::kSilver;
 const QString kLabelFamily = QStringLiteral("Arial");
 
-// Wide pens end round, as the original's did.
+// Wide pens end round, so the needle's outline and the ring's ticks meet
+// without notches.
 QPen widePen(const QColor &color, int width)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -159,7 +160,8 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
     const int side = geometry.side();
 
     canvas.save();
-    // Shapes land on whole pixels like the original's; text keeps its smoothing.
+    // Shapes land on whole pixels, so the ticks stay crisp at 1 px; text keeps
+    // its smoothing.
     canvas.setRenderHint(QPainter::Antialiasing, false);
 
     canvas.setPen(widePen(colors::kBlack, kFramePenWidth));

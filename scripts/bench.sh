@@ -5,7 +5,7 @@
 # peak memory, the rotctld server, the relay chatter of a tracker (go-tos on
 # the line against its whole-degree targets, --chatter-seconds, every number
 # format and azimuth type with --chatter-all-forms), and the idle cost of the
-# window polling the simulator, side by side with two earlier programs built in
+# window polling the simulator, side by side with two earlier builds of this panel in
 # build-before: the design before the rotator session (commit 82d62ef) and the
 # commit before the cursor-blink timeout. Benchmarks print figures only;
 # nothing here passes or fails on speed.
@@ -58,7 +58,7 @@ else
 fi
 build=$(cd "$build" && pwd)
 
-# An earlier program from the same repository, built apart (only its panel),
+# An earlier commit of this panel, built apart (only its panel),
 # in build-before/COMMIT; prints the panel's path.
 build_commit() {
     local commit=$1
