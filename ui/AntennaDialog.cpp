@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -76,7 +77,7 @@ AntennaDialog::AntennaDialog(const angle::AntennaSettings &current, const QStrin
     layout->addWidget(m_fileProblem);
 
     auto *grid = new QGridLayout;
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(1, 1);
     int row = 0;
     // A setting's caption (a label, or the park's tick box), its entry and
     // unit, and what it means below them.
@@ -84,15 +85,17 @@ AntennaDialog::AntennaDialog(const angle::AntennaSettings &current, const QStrin
         if (auto *label = qobject_cast<QLabel *>(caption))
             label->setBuddy(entry);
         grid->addWidget(caption, row, 0);
-        grid->addWidget(entry, row, 1);
+        auto *entryAndUnit = new QHBoxLayout;
+        entryAndUnit->addWidget(entry);
         if (qobject_cast<QLineEdit *>(entry))
-            grid->addWidget(new QLabel(tr("degrees"), this), row, 2);
-        ++row;
+            entryAndUnit->addWidget(new QLabel(tr("degrees"), this));
+        entryAndUnit->addStretch(1);
+        grid->addLayout(entryAndUnit, row++, 1);
         auto *meaning = new QLabel(meaningText, this);
         meaning->setWordWrap(true);
         meaning->setContentsMargins(kMeaningIndent, 0, 0, 6);
         meaning->setForegroundRole(QPalette::PlaceholderText);
-        grid->addWidget(meaning, row++, 0, 1, 4);
+        grid->addWidget(meaning, row++, 0, 1, 2);
     };
 
     m_offset = numberEntry("OffsetEntry", this);
@@ -141,6 +144,7 @@ AntennaDialog::AntennaDialog(const angle::AntennaSettings &current, const QStrin
                tr("The width of the main lobe between its half-power points, 1 to 180, as the "
                   "map draws it."));
     layout->addLayout(grid);
+    layout->addStretch(1);
 
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("AntennaProblem"));
