@@ -1337,6 +1337,21 @@
     </message>
 </context>
 <context>
+    <name>Travel</name>
+    <message>
+        <source>Bidirectional: turning the back of the antenna to %1 (the front to %2), which needs less travel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swinging %1 degrees the long way round to %2: the end stop at %3 lies on the short way (%4 degrees), and %2 is %5 degrees past it, beyond the swing allowance of %6.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>startup</name>
     <message>
         <source>the X display %1 cannot be opened</source>

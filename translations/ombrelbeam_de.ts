@@ -1338,6 +1338,21 @@
     </message>
 </context>
 <context>
+    <name>Travel</name>
+    <message>
+        <source>Bidirectional: turning the back of the antenna to %1 (the front to %2), which needs less travel.</source>
+        <translation>Zweiseitig: Die Rückseite der Antenne dreht nach %1 (die Vorderseite nach %2), das braucht weniger Weg.</translation>
+    </message>
+    <message>
+        <source>Swinging %1 degrees the long way round to %2: the end stop at %3 lies on the short way (%4 degrees), and %2 is %5 degrees past it, beyond the swing allowance of %6.</source>
+        <translation>Schwenke %1 Grad den langen Weg herum nach %2: Der Endanschlag bei %3 liegt auf dem kurzen Weg (%4 Grad), und %2 liegt %5 Grad jenseits davon, über den Spielraum am Anschlag von %6 hinaus.</translation>
+    </message>
+    <message>
+        <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
+        <translation>Warte am Endanschlag bei %1: Das Ziel %2 liegt %3 Grad jenseits davon, innerhalb des Spielraums am Anschlag von %4.</translation>
+    </message>
+</context>
+<context>
     <name>startup</name>
     <message>
         <source>the X display %1 cannot be opened</source>
