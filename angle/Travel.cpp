@@ -35,15 +35,6 @@ GoToHeading goToFor(EndStop stop, double position)
     return *GoToHeading::fromWholeDegrees(whole);
 }
 
-// The whole degree of the travel a position lies on, as a go-to would name
-// it with the stop at north: 0..360.
-long wholePositionOf(EndStop stop, TravelPosition position)
-{
-    if (stop == EndStop::None)
-        return wholeDegreesOf(position.degrees());
-    return std::lround(position.degrees());
-}
-
 Plan planFor(const Travel &travel, ControllerBearing target, std::optional<double> from,
              bool mayWaitAtStop)
 {
@@ -162,15 +153,17 @@ GoToDecision Travel::decide(const GoToRequest &request) const
             chosen = back;
     }
 
+    // The threshold is about where the antenna points, not how it gets
+    // there: a target a degree off the antenna across the stop is no reason
+    // for a swing.
     GoToDecision &decision = chosen.decision;
     if (request.onItsWay) {
         if (decision.goTo == *request.onItsWay ||
-            travelOver(endStop, request.onItsWay->position().degrees(), chosen.position) <=
-                threshold)
+            shortWayBetween(request.onItsWay->position().degrees(), chosen.position) <= threshold)
             decision.outcome = Outcome::AlreadyGoing;
     } else if (request.antenna) {
-        if (decision.goTo.degrees() == wholePositionOf(endStop, *request.antenna) ||
-            travelOver(endStop, request.antenna->degrees(), chosen.position) <= threshold)
+        if (decision.goTo.degrees() == wholeDegreesOf(request.antenna->degrees()) ||
+            shortWayBetween(request.antenna->degrees(), chosen.position) <= threshold)
             decision.outcome = Outcome::AlreadyThere;
     }
     return decision;

@@ -20,10 +20,11 @@
 // north from 360 is 359, not 0; 359.6 from 350 is 359. Across the stop, a
 // target no further past it than the swing allowance, while the antenna is at
 // the stop or within the allowance of it, leaves the antenna at the stop; one
-// further past swings it the long way round, once. A target within the
-// threshold of the go-to on its way, or (with none on its way) of the
-// antenna, sends nothing. A bidirectional antenna turns to the bearing or its
-// reciprocal, whichever needs less travel.
+// further past swings it the long way round, once. A target whose go-to
+// points within the threshold of the go-to on its way, or (with none on its
+// way) of the antenna, sends nothing; neither does the go-to on its way
+// again, nor one to the degree the antenna reports. A bidirectional antenna
+// turns to the bearing or its reciprocal, whichever needs less travel.
 namespace angle {
 
 enum class EndStop {
@@ -97,8 +98,8 @@ enum class Route {
 
 enum class Outcome {
     Send,         // the go-to is to be sent
-    AlreadyGoing, // the go-to on its way is within the threshold of it
-    AlreadyThere, // nothing on its way, and the antenna is within the threshold
+    AlreadyGoing, // the go-to on its way points within the threshold of it
+    AlreadyThere, // nothing on its way, and the antenna points within the threshold
 };
 
 struct GoToRequest {
@@ -146,8 +147,8 @@ struct Travel {
     // How far past the end stop a target may lie before the antenna swings
     // the long way round to it (0..90 degrees).
     double swingAllowance = kDefaultSwingAllowance;
-    // A new target this close to the go-to on its way, or to the antenna,
-    // sends nothing (0..20 degrees).
+    // A new target pointing this close to the go-to on its way, or to the
+    // antenna, sends nothing (0..20 degrees).
     double threshold = kDefaultThreshold;
 
     // Where a reported heading (1..360) puts the antenna. With the stop at

@@ -415,6 +415,8 @@ void TestAngle::goToDecision_data()
     QTest::newRow("15 from the clockwise end swings") << "at:360" << 15.0 << "send 15 swing";
     QTest::newRow("no allowance: 355 from the stop swings")
         << "at:0 allowance:0" << 355.0 << "send 355 swing";
+    QTest::newRow("no allowance: 359.4 from the stop already points there")
+        << "at:0 allowance:0" << 359.4 << "there 359 swing";
     QTest::newRow("an exact go-to swings within the allowance")
         << "at:0 exact" << 355.0 << "send 355 swing";
     QTest::newRow("an exact go-to to 5 from 360 swings") << "at:360 exact" << 5.0
