@@ -7,16 +7,21 @@
 AntennaSetup::AntennaSetup(QObject *parent)
     : QObject(parent)
 {
-    const auto loaded = AntennaFile(SettingsFolder::location()).load();
-    if (loaded)
+    const AntennaFile file(SettingsFolder::location());
+    const auto loaded = file.load();
+    if (loaded) {
         m_settings = *loaded;
-    else
-        m_problem = wording::describe(loaded.error());
+        return;
+    }
+    m_problem = wording::describe(loaded.error());
+    // A problem of the file names the file; one of the folder, the folder.
+    m_folderRefused = loaded.error().path != file.filePath();
 }
 
 void AntennaSetup::take(const angle::AntennaSettings &settings)
 {
     m_problem.clear();
+    m_folderRefused = false;
     if (settings == m_settings)
         return;
     m_settings = settings;

@@ -20,6 +20,9 @@ public:
     // Why the file could not be read, worded; empty when it could (or there
     // is none).
     QString problem() const { return m_problem; }
+    // The settings folder itself was refused, as it is then for every
+    // settings file (the window names it once, with the port's files).
+    bool folderRefused() const { return m_folderRefused; }
 
     // Settings stored in the file: taken, and told.
     void take(const angle::AntennaSettings &settings);
@@ -30,4 +33,5 @@ Q_SIGNALS:
 private:
     angle::AntennaSettings m_settings;
     QString m_problem;
+    bool m_folderRefused = false;
 };

@@ -459,7 +459,8 @@ void MainWindow::showSettingsProblems(const QList<SettingsProblem> &problems)
 
 void MainWindow::showAntennaProblem()
 {
-    if (m_antenna->problem().isEmpty())
+    // A refused folder was named with the port's files.
+    if (m_antenna->problem().isEmpty() || m_antenna->folderRefused())
         return;
     showErrorBox(this, m_antenna->problem() + QLatin1Char(' ') +
                            tr("Until it is corrected, or replaced through \"Menu\", "
