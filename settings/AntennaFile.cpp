@@ -96,8 +96,8 @@ SettingsProblem::Reason AntennaFile::take(Key key, QStringView value,
     using Reason = SettingsProblem::Reason;
     switch (key) {
     case Key::Offset: {
-        const auto degrees = degreesWithin(value, angle::FrameOffset::kMinDegrees,
-                                           angle::FrameOffset::kMaxDegrees);
+        const auto degrees =
+            degreesWithin(value, angle::FrameOffset::kMinDegrees, angle::FrameOffset::kMaxDegrees);
         if (!degrees)
             return Reason::BadOffset;
         settings->offset = *angle::FrameOffset::fromDegrees(*degrees);

@@ -14,12 +14,30 @@ using namespace angle;
 // A bearing of one frame never passes for one of the other: neither
 // converts, nor compares, nor goes through the offset the wrong way.
 template <typename A, typename B>
-concept Measurable = requires(A a, B b) { angle::distance(a, b); };
-template <typename A, typename B> concept Comparable = requires(A a, B b) { a == b; };
-template <typename B> concept ToAntenna = requires(angle::FrameOffset o, B b) { o.toAntenna(b); };
+concept Measurable = requires(A a, B b)
+{
+    angle::distance(a, b);
+};
+template <typename A, typename B>
+concept Comparable = requires(A a, B b)
+{
+    a == b;
+};
 template <typename B>
-concept ToController = requires(angle::FrameOffset o, B b) { o.toController(b); };
-template <typename B> concept Requested = requires(angle::GoToRequest r, B b) { r.target = b; };
+concept ToAntenna = requires(angle::FrameOffset o, B b)
+{
+    o.toAntenna(b);
+};
+template <typename B>
+concept ToController = requires(angle::FrameOffset o, B b)
+{
+    o.toController(b);
+};
+template <typename B>
+concept Requested = requires(angle::GoToRequest r, B b)
+{
+    r.target = b;
+};
 
 static_assert(!std::is_convertible_v<AntennaBearing, ControllerBearing>);
 static_assert(!std::is_convertible_v<ControllerBearing, AntennaBearing>);
@@ -75,7 +93,8 @@ Situation situationOf(const QString &words)
     for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const double value = word.section(QLatin1Char(':'), 1).toDouble();
         if (word.startsWith(u"at:"))
-            situation.request.antenna = TravelPosition::fromDegrees(value, situation.travel.endStop);
+            situation.request.antenna =
+                TravelPosition::fromDegrees(value, situation.travel.endStop);
         else if (word.startsWith(u"going:"))
             situation.request.onItsWay = GoToHeading::fromWholeDegrees(int(value));
     }
@@ -392,22 +411,19 @@ void TestAngle::goToDecision_data()
     QTest::newRow("359.6 from 10 is 0") << "at:10" << 359.6 << "send 0 direct";
     QTest::newRow("0.3 from 10 is 0") << "at:10" << 0.3 << "send 0 direct";
     QTest::newRow("0.3 from 350 is 359") << "at:350" << 0.3 << "send 359 direct";
-    QTest::newRow("north, antenna unknown: the clockwise end")
-        << "" << 0.0 << "send 359 direct";
+    QTest::newRow("north, antenna unknown: the clockwise end") << "" << 0.0 << "send 359 direct";
     QTest::newRow("359.7, antenna unknown: 359") << "" << 359.7 << "send 359 direct";
     QTest::newRow("0.6, antenna unknown: 1") << "" << 0.6 << "send 1 direct";
     QTest::newRow("plain go-to") << "at:100" << 200.0 << "send 200 direct";
     QTest::newRow("a half turn is still the short way") << "at:100" << 280.0 << "send 280 direct";
-    QTest::newRow("north from the going-to 359") << "at:300 going:359" << 0.0
-                                                 << "going 359 direct";
+    QTest::newRow("north from the going-to 359") << "at:300 going:359" << 0.0 << "going 359 direct";
 
     // Across the stop: the swing allowance.
     QTest::newRow("355 from the anticlockwise end stays at the stop")
         << "at:0" << 355.0 << "there 0 wait";
-    QTest::newRow("355 while going to the stop: nothing") << "at:8 going:0" << 355.0
-                                                          << "going 0 wait";
-    QTest::newRow("exactly the allowance past the stop stays")
-        << "at:0" << 350.0 << "there 0 wait";
+    QTest::newRow("355 while going to the stop: nothing")
+        << "at:8 going:0" << 355.0 << "going 0 wait";
+    QTest::newRow("exactly the allowance past the stop stays") << "at:0" << 350.0 << "there 0 wait";
     QTest::newRow("355 from 4 goes to the stop and waits") << "at:4" << 355.0 << "send 0 wait";
     QTest::newRow("further past the stop swings once") << "at:0" << 349.9 << "send 350 swing";
     QTest::newRow("3 from the clockwise end stays there") << "at:360" << 3.0 << "there 359 wait";
@@ -419,8 +435,7 @@ void TestAngle::goToDecision_data()
         << "at:0 allowance:0" << 359.4 << "there 359 swing";
     QTest::newRow("an exact go-to swings within the allowance")
         << "at:0 exact" << 355.0 << "send 355 swing";
-    QTest::newRow("an exact go-to to 5 from 360 swings") << "at:360 exact" << 5.0
-                                                         << "send 5 swing";
+    QTest::newRow("an exact go-to to 5 from 360 swings") << "at:360 exact" << 5.0 << "send 5 swing";
     QTest::newRow("far from the stop the allowance does not hold")
         << "at:100" << 355.0 << "send 355 swing";
     QTest::newRow("a wider allowance holds further out")
@@ -431,8 +446,7 @@ void TestAngle::goToDecision_data()
         << "at:100 going:352" << 355.0 << "send 355 direct";
 
     // Turning freely: the short way, through north.
-    QTest::newRow("free: 10 from 350 through north") << "free at:350" << 10.0
-                                                     << "send 10 direct";
+    QTest::newRow("free: 10 from 350 through north") << "free at:350" << 10.0 << "send 10 direct";
     QTest::newRow("free: 359.6 is 0") << "free at:300" << 359.6 << "send 0 direct";
     QTest::newRow("free: north from 360 is there") << "free at:360" << 0.0 << "there 0 direct";
     QTest::newRow("free: 359.6 from 359 is within the threshold")
@@ -451,10 +465,10 @@ void TestAngle::goToDecision_data()
         << "at:45 threshold:0" << 45.3 << "there 45 direct";
     QTest::newRow("no threshold: the next degree is sent")
         << "at:45 threshold:0" << 46.0 << "send 46 direct";
-    QTest::newRow("a wide threshold") << "at:10 going:100 threshold:5" << 104.9
-                                      << "going 105 direct";
-    QTest::newRow("beyond a wide threshold") << "at:10 going:100 threshold:5" << 105.2
-                                             << "send 105 direct";
+    QTest::newRow("a wide threshold")
+        << "at:10 going:100 threshold:5" << 104.9 << "going 105 direct";
+    QTest::newRow("beyond a wide threshold")
+        << "at:10 going:100 threshold:5" << 105.2 << "send 105 direct";
     QTest::newRow("the antenna does not count while a go-to is on its way")
         << "at:45 going:100" << 45.0 << "send 45 direct";
 
@@ -463,16 +477,15 @@ void TestAngle::goToDecision_data()
         << "at:100 both" << 250.0 << "send 70 direct back";
     QTest::newRow("bidirectional 250 from 200 turns the front")
         << "at:200 both" << 250.0 << "send 250 direct";
-    QTest::newRow("bidirectional tie turns the front") << "at:180 both" << 90.0
-                                                       << "send 90 direct";
+    QTest::newRow("bidirectional tie turns the front") << "at:180 both" << 90.0 << "send 90 direct";
     QTest::newRow("bidirectional: the back already points there")
         << "at:10 both" << 190.0 << "there 10 direct back";
     QTest::newRow("bidirectional: rather the back than a swing")
         << "at:5 both" << 300.0 << "send 120 direct back";
     QTest::newRow("bidirectional with the antenna unknown: the front")
         << "both" << 250.0 << "send 250 direct";
-    QTest::newRow("bidirectional turning freely") << "free at:350 both" << 200.0
-                                                  << "send 20 direct back";
+    QTest::newRow("bidirectional turning freely")
+        << "free at:350 both" << 200.0 << "send 20 direct back";
 }
 
 void TestAngle::goToDecision()
@@ -485,8 +498,8 @@ void TestAngle::goToDecision()
     const GoToDecision made = given.travel.decide(given.request);
     QCOMPARE(describe(made), decision);
     QCOMPARE(made.sends(), made.outcome == Outcome::Send);
-    QCOMPARE(made.aimedAt, made.end == End::Bearing ? given.request.target
-                                                    : given.request.target.reciprocal());
+    QCOMPARE(made.aimedAt,
+             made.end == End::Bearing ? given.request.target : given.request.target.reciprocal());
 }
 
 void TestAngle::swingSaysHowFar_data()

@@ -215,22 +215,28 @@ void TestAntennaDialog::badValuesAreRefused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("offset beyond 180")
-        << "OffsetEntry" << "200"
+        << "OffsetEntry"
+        << "200"
         << "The offset is a number of degrees from -180 to 180, with at most one decimal.";
     QTest::newRow("offset two decimals")
-        << "OffsetEntry" << "1.25"
+        << "OffsetEntry"
+        << "1.25"
         << "The offset is a number of degrees from -180 to 180, with at most one decimal.";
-    QTest::newRow("park at 360") << "ParkEntry" << "360"
+    QTest::newRow("park at 360") << "ParkEntry"
+                                 << "360"
                                  << "The park position is a bearing from 0 to 359.9 degrees, "
                                     "with at most one decimal, or none.";
     QTest::newRow("threshold that is no number")
-        << "ThresholdEntry" << "abc"
+        << "ThresholdEntry"
+        << "abc"
         << "The threshold is a number of degrees from 0 to 20, with at most one decimal.";
     QTest::newRow("allowance below 0")
-        << "AllowanceEntry" << "-1"
+        << "AllowanceEntry"
+        << "-1"
         << "The swing allowance is a number of degrees from 0 to 90, with at most one decimal.";
     QTest::newRow("beamwidth empty")
-        << "BeamwidthEntry" << ""
+        << "BeamwidthEntry"
+        << ""
         << "The beamwidth is a number of degrees from 1 to 180, with at most one decimal.";
 }
 

@@ -105,47 +105,109 @@ void TestAntennaFile::values_data()
     const QString unknown = QStringLiteral(
         "the key is not one of offset, park, threshold, allowance, stop and beamwidth");
 
-    QTest::newRow("offset") << "offset=10" << "offset=10" << "";
-    QTest::newRow("offset with a sign and a decimal") << "offset=+3.5" << "offset=3.5" << "";
-    QTest::newRow("offset negative, decimal comma") << "offset=-7,5" << "offset=-7.5" << "";
-    QTest::newRow("offset -180") << "offset=-180" << "offset=-180" << "";
-    QTest::newRow("offset 180") << "offset=180" << "offset=180" << "";
-    QTest::newRow("offset -0") << "offset=-0" << "offset=0" << "";
-    QTest::newRow("offset blanks around") << "  offset =  4 " << "offset=4" << "";
-    QTest::newRow("offset beyond 180") << "offset=180.1" << "" << offset;
-    QTest::newRow("offset two decimals") << "offset=1.25" << "" << offset;
-    QTest::newRow("offset empty") << "offset=" << "" << offset;
-    QTest::newRow("offset words") << "offset=ten" << "" << offset;
-    QTest::newRow("offset exponent") << "offset=1e1" << "" << offset;
-    QTest::newRow("offset NaN") << "offset=nan" << "" << offset;
-    QTest::newRow("park none") << "park=none" << "park=none" << "";
-    QTest::newRow("park None in capitals") << "park=NONE" << "park=none" << "";
-    QTest::newRow("park 0") << "park=0" << "park=0" << "";
-    QTest::newRow("park 359.9") << "park=359.9" << "park=359.9" << "";
-    QTest::newRow("park 180") << "park=180" << "park=180" << "";
-    QTest::newRow("park 360") << "park=360" << "" << park;
-    QTest::newRow("park negative") << "park=-10" << "" << park;
-    QTest::newRow("park nowhere") << "park=" << "" << park;
-    QTest::newRow("threshold 0") << "threshold=0" << "threshold=0" << "";
-    QTest::newRow("threshold 2.5") << "threshold=2.5" << "threshold=2.5" << "";
-    QTest::newRow("threshold 20") << "threshold=20" << "threshold=20" << "";
-    QTest::newRow("threshold beyond 20") << "threshold=20.1" << "" << threshold;
-    QTest::newRow("threshold negative") << "threshold=-1" << "" << threshold;
-    QTest::newRow("allowance 0") << "allowance=0" << "allowance=0" << "";
-    QTest::newRow("allowance 90") << "allowance=90" << "allowance=90" << "";
-    QTest::newRow("allowance beyond 90") << "allowance=91" << "" << allowance;
-    QTest::newRow("stop north") << "stop=north" << "stop=north" << "";
-    QTest::newRow("stop None") << "stop=None" << "stop=none" << "";
-    QTest::newRow("stop south") << "stop=south" << "" << stop;
-    QTest::newRow("stop as a number") << "stop=0" << "" << stop;
-    QTest::newRow("beamwidth 1") << "beamwidth=1" << "beamwidth=1" << "";
-    QTest::newRow("beamwidth 180") << "beamwidth=180" << "beamwidth=180" << "";
-    QTest::newRow("beamwidth 0") << "beamwidth=0" << "" << beamwidth;
-    QTest::newRow("beamwidth 360") << "beamwidth=360" << "" << beamwidth;
-    QTest::newRow("unknown key") << "ofset=10" << "" << unknown;
-    QTest::newRow("key in capitals") << "OFFSET=10" << "" << unknown;
-    QTest::newRow("no key") << "=10" << "" << unknown;
-    QTest::newRow("no equals sign") << "offset 10" << ""
+    QTest::newRow("offset") << "offset=10"
+                            << "offset=10"
+                            << "";
+    QTest::newRow("offset with a sign and a decimal") << "offset=+3.5"
+                                                      << "offset=3.5"
+                                                      << "";
+    QTest::newRow("offset negative, decimal comma") << "offset=-7,5"
+                                                    << "offset=-7.5"
+                                                    << "";
+    QTest::newRow("offset -180") << "offset=-180"
+                                 << "offset=-180"
+                                 << "";
+    QTest::newRow("offset 180") << "offset=180"
+                                << "offset=180"
+                                << "";
+    QTest::newRow("offset -0") << "offset=-0"
+                               << "offset=0"
+                               << "";
+    QTest::newRow("offset blanks around") << "  offset =  4 "
+                                          << "offset=4"
+                                          << "";
+    QTest::newRow("offset beyond 180") << "offset=180.1"
+                                       << "" << offset;
+    QTest::newRow("offset two decimals") << "offset=1.25"
+                                         << "" << offset;
+    QTest::newRow("offset empty") << "offset="
+                                  << "" << offset;
+    QTest::newRow("offset words") << "offset=ten"
+                                  << "" << offset;
+    QTest::newRow("offset exponent") << "offset=1e1"
+                                     << "" << offset;
+    QTest::newRow("offset NaN") << "offset=nan"
+                                << "" << offset;
+    QTest::newRow("park none") << "park=none"
+                               << "park=none"
+                               << "";
+    QTest::newRow("park None in capitals") << "park=NONE"
+                                           << "park=none"
+                                           << "";
+    QTest::newRow("park 0") << "park=0"
+                            << "park=0"
+                            << "";
+    QTest::newRow("park 359.9") << "park=359.9"
+                                << "park=359.9"
+                                << "";
+    QTest::newRow("park 180") << "park=180"
+                              << "park=180"
+                              << "";
+    QTest::newRow("park 360") << "park=360"
+                              << "" << park;
+    QTest::newRow("park negative") << "park=-10"
+                                   << "" << park;
+    QTest::newRow("park nowhere") << "park="
+                                  << "" << park;
+    QTest::newRow("threshold 0") << "threshold=0"
+                                 << "threshold=0"
+                                 << "";
+    QTest::newRow("threshold 2.5") << "threshold=2.5"
+                                   << "threshold=2.5"
+                                   << "";
+    QTest::newRow("threshold 20") << "threshold=20"
+                                  << "threshold=20"
+                                  << "";
+    QTest::newRow("threshold beyond 20") << "threshold=20.1"
+                                         << "" << threshold;
+    QTest::newRow("threshold negative") << "threshold=-1"
+                                        << "" << threshold;
+    QTest::newRow("allowance 0") << "allowance=0"
+                                 << "allowance=0"
+                                 << "";
+    QTest::newRow("allowance 90") << "allowance=90"
+                                  << "allowance=90"
+                                  << "";
+    QTest::newRow("allowance beyond 90") << "allowance=91"
+                                         << "" << allowance;
+    QTest::newRow("stop north") << "stop=north"
+                                << "stop=north"
+                                << "";
+    QTest::newRow("stop None") << "stop=None"
+                               << "stop=none"
+                               << "";
+    QTest::newRow("stop south") << "stop=south"
+                                << "" << stop;
+    QTest::newRow("stop as a number") << "stop=0"
+                                      << "" << stop;
+    QTest::newRow("beamwidth 1") << "beamwidth=1"
+                                 << "beamwidth=1"
+                                 << "";
+    QTest::newRow("beamwidth 180") << "beamwidth=180"
+                                   << "beamwidth=180"
+                                   << "";
+    QTest::newRow("beamwidth 0") << "beamwidth=0"
+                                 << "" << beamwidth;
+    QTest::newRow("beamwidth 360") << "beamwidth=360"
+                                   << "" << beamwidth;
+    QTest::newRow("unknown key") << "ofset=10"
+                                 << "" << unknown;
+    QTest::newRow("key in capitals") << "OFFSET=10"
+                                     << "" << unknown;
+    QTest::newRow("no key") << "=10"
+                            << "" << unknown;
+    QTest::newRow("no equals sign") << "offset 10"
+                                    << ""
                                     << "a line must be a key, \"=\" and a value, such as "
                                        "offset=10";
 }

@@ -58,8 +58,8 @@ void TestSetAntenna::init()
 Run TestSetAntenna::run(const QStringList &arguments, const QString &language)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE",
-                             "LC_ALL", "LC_MESSAGES"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LANG"), language);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->path());
