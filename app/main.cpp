@@ -1,3 +1,4 @@
+#include "app/AntennaCommand.h"
 #include "app/FirstPaintReport.h"
 #include "app/HeadlessPanel.h"
 #include "app/OpenAtStart.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-// --help, --version, --set-power-password, --set-station and --headless must work
-// without a display.
+// --help, --version, --set-power-password, --set-station, --set-antenna and
+// --headless must work without a display.
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -41,6 +42,9 @@ bool needsNoWindow(int argc, char *argv[])
         }
         if (std::strcmp(argv[i], "--set-station") == 0 ||
             std::strncmp(argv[i], "--set-station=", 14) == 0)
+            return true;
+        if (std::strcmp(argv[i], "--set-antenna") == 0 ||
+            std::strncmp(argv[i], "--set-antenna=", 14) == 0)
             return true;
     }
     return false;
@@ -205,6 +209,13 @@ int main(int argc, char *argv[])
                   "\"48.15N 11.58E\")."),
         Words::tr("place"));
     parser.addOption(setStationOption);
+    const QCommandLineOption setAntennaOption(
+        QStringLiteral("set-antenna"),
+        Words::tr("Set one of the antenna's settings, then exit; more pairs may follow: offset "
+                  "(-180..180 degrees), park (a bearing, or none), threshold (0..20 degrees), "
+                  "allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees)."),
+        Words::tr("key=value"));
+    parser.addOption(setAntennaOption);
     if (!startup::processCommandLine(
             parser, startup::withPeerOptionDefaults(QCoreApplication::arguments())))
         return 1;
@@ -213,6 +224,15 @@ int main(int argc, char *argv[])
     // The password command reports a refused folder itself.
     if (parser.isSet(setPasswordOption))
         return runSetPowerPassword(SettingsFolder::location());
+    // Pairs after the first need no option of their own.
+    if (parser.isSet(setAntennaOption) && !parser.isSet(setStationOption))
+        return runSetAntenna(SettingsFolder::location(),
+                             parser.values(setAntennaOption) + parser.positionalArguments());
+    if (parser.isSet(setAntennaOption)) {
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(Words::tr("--set-antenna and --set-station: one at a time")));
+        return kBadAntennaValue;
+    }
     // Unquoted coordinates arrive in two pieces: 48.15N 11.58E.
     if (parser.isSet(setStationOption))
         return runSetStation(

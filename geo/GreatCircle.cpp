@@ -1,5 +1,7 @@
 #include "geo/GreatCircle.h"
 
+#include "angle/Bearing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,13 +19,10 @@ constexpr double kSamePlaceDegrees = 1e-6;
 // place counts as the antipode itself, as Hamlib's qrb takes it.
 const double kNearAntipodeDegrees = std::sqrt(2e-6) / kRadiansPerDegree;
 
+// Great-circle bearings are the antenna's: true north, as it points.
 double normalizedBearing(double degrees)
 {
-    double bearing = std::fmod(degrees, 360.0);
-    if (bearing < 0)
-        bearing += 360.0;
-    // fmod of a tiny negative value plus 360 rounds to 360 itself.
-    return bearing >= 360.0 ? 0.0 : bearing;
+    return angle::wrappedDegrees(degrees).value_or(0.0);
 }
 
 } // namespace
@@ -64,14 +63,12 @@ GreatCircle greatCircle(GeoPoint from, GeoPoint to)
 
 int wholeDegrees(double bearing)
 {
-    if (!std::isfinite(bearing))
-        return 0;
-    return int(std::lround(normalizedBearing(bearing))) % 360;
+    return angle::wholeDegreesOf(bearing);
 }
 
 int longPathHeading(int shortPathHeading)
 {
-    return ((shortPathHeading % 360) + 360 + 180) % 360;
+    return angle::AntennaBearing::fromWholeDegrees(shortPathHeading).reciprocal().wholeDegrees();
 }
 
 } // namespace geo

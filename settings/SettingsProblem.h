@@ -50,6 +50,15 @@ struct SettingsProblem {
         NotAPortPath,     // Vora.port holding no path (empty, too long, more than one line)
         EmptyPassword,    // a new power password that is empty
         ControlCharacter, // a new power password with a control character in it
+        NotAKeyValue,     // an antenna settings line that is not key=value
+        UnknownKey,       // a key the antenna settings do not have
+        RepeatedKey,      // an antenna setting given twice
+        BadOffset,        // not a calibration offset (-180..180 degrees)
+        BadPark,          // not a park position (a bearing 0..<360, or none)
+        BadThreshold,     // not a movement threshold (0..20 degrees)
+        BadAllowance,     // not a swing allowance (0..90 degrees)
+        BadEndStop,       // not an end stop (north or none)
+        BadBeamwidth,     // not a beamwidth (1..180 degrees)
     };
 
     Kind kind = System;

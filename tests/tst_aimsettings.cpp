@@ -1,3 +1,4 @@
+#include "settings/AntennaFile.h"
 #include "settings/CountryFileChoice.h"
 #include "settings/PresetsFile.h"
 #include "settings/StationFile.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Which { Station, Presets, CountryFileChoice };
+enum class Which { Station, Presets, CountryFileChoice, Antenna };
 enum class Hostile { SymlinkOutside, DanglingSymlink, Fifo, Folder, SomeoneElses };
 
 QByteArray local(const QString &path)
@@ -45,6 +46,8 @@ QString fileNameOf(Which which)
         return StationFile::fileName();
     case Which::Presets:
         return PresetsFile::fileName();
+    case Which::Antenna:
+        return AntennaFile::fileName();
     case Which::CountryFileChoice:
         break;
     }
@@ -68,6 +71,13 @@ loadAndSave(Which which, const QString &folder)
         return {loaded ? std::nullopt : std::optional(loaded.error()),
                 file.save({Preset{QStringLiteral("VK"), QStringLiteral("VK"), true}})};
     }
+    case Which::Antenna: {
+        const AntennaFile file(folder);
+        const auto loaded = file.load();
+        angle::AntennaSettings settings;
+        settings.park = angle::AntennaBearing::fromWholeDegrees(180);
+        return {loaded ? std::nullopt : std::optional(loaded.error()), file.save(settings)};
+    }
     case Which::CountryFileChoice:
         break;
     }
@@ -89,7 +99,8 @@ Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(Preset)
 
 // The station, presets and country file choice files: what they keep, and
-// what they refuse to read or write.
+// what they refuse to read or write; the antenna settings file is refused
+// alike (its contents in tst_antennafile).
 class TestAimSettings : public QObject {
     Q_OBJECT
 
@@ -180,6 +191,8 @@ void TestAimSettings::nothingStoredCreatesNothing()
     QVERIFY(presets && presets->isEmpty());
     const auto choice = CountryFileChoice(dir.path()).load();
     QVERIFY(choice && choice->isEmpty());
+    const auto antenna = AntennaFile(dir.path()).load();
+    QVERIFY(antenna && *antenna == angle::AntennaSettings());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
 }
@@ -221,6 +234,10 @@ void TestAimSettings::malformedFiles_data()
     QTest::newRow("country file that is no path")
         << Which::CountryFileChoice << QByteArray("cty.dat\n")
         << "%1, line 1, cannot be read: it is not one absolute path.";
+    QTest::newRow("antenna settings with a value out of range")
+        << Which::Antenna << QByteArray("offset=10\nbeamwidth=0\n")
+        << "%1, line 2, cannot be read: the beamwidth is a number of degrees from 1 to 180, "
+           "with at most one decimal.";
     QTest::newRow("station file far too large")
         << Which::Station << QByteArray(5000, 'J')
         << "%1 is too large to be one of the panel's settings files; it is left alone.";
@@ -265,7 +282,8 @@ void TestAimSettings::hostileEntryIsLeftAlone_data()
                                  QStringLiteral("); it is left alone. Remove it and try again.");
     const QList<std::pair<Which, const char *>> files = {{Which::Station, "station"},
                                                          {Which::Presets, "presets"},
-                                                         {Which::CountryFileChoice, "choice"}};
+                                                         {Which::CountryFileChoice, "choice"},
+                                                         {Which::Antenna, "antenna"}};
     for (const auto &[which, name] : files) {
         QTest::addRow("%s: symbolic link to a file outside", name)
             << which << Hostile::SymlinkOutside << link;

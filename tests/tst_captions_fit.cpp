@@ -2,6 +2,7 @@
 #include "support/Waits.h"
 #include "ui/AboutDialog.h"
 #include "ui/AimDialog.h"
+#include "ui/AntennaDialog.h"
 #include "ui/CountryFileLoader.h"
 #include "ui/PresetsDialog.h"
 #include "ui/StationDialog.h"
@@ -237,7 +238,14 @@ void TestCaptionsFit::dialogs()
     const CountryFileLoader countries;
     PresetsDialog presets({}, QString(), &countries);
     AimDialog aim(&countries);
-    for (QDialog *dialog : std::initializer_list<QDialog *>{&about, &station, &presets, &aim}) {
+    // With a park position, and with the stored file's problem shown.
+    angle::AntennaSettings parked;
+    parked.park = angle::AntennaBearing::fromWholeDegrees(180);
+    AntennaDialog antenna(parked, QStringLiteral("/home/operator/.config/Tavrin/Vora.antenna, "
+                                                 "line 2, cannot be read: the key is given "
+                                                 "twice."));
+    for (QDialog *dialog :
+         std::initializer_list<QDialog *>{&about, &station, &presets, &aim, &antenna}) {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         const QStringList faults = clippedCaptions(dialog);

@@ -216,7 +216,14 @@ void TestMainWindowLayout::menuShortcuts()
     top = {top.at(0), top.at(3)};
     QCOMPARE(top.at(0)->text(), QStringLiteral("Menu"));
     QCOMPARE(top.at(1)->text(), QStringLiteral("Help"));
-    QCOMPARE(m_panel->mainMenu->actions(), QList<QAction *>{m_panel->exitAction});
+    // "Menu" holds the panel's own settings ("Antenna...") above "Exit".
+    const QList<QAction *> mainEntries = m_panel->mainMenu->actions();
+    QCOMPARE(mainEntries.size(), 3);
+    QCOMPARE(mainEntries.at(0)->objectName(), QStringLiteral("AntennaAction"));
+    QCOMPARE(mainEntries.at(0)->text(), QStringLiteral("Antenna..."));
+    QVERIFY(mainEntries.at(0)->shortcut().isEmpty());
+    QVERIFY(mainEntries.at(1)->isSeparator());
+    QCOMPARE(mainEntries.at(2), m_panel->exitAction);
     QCOMPARE(m_panel->helpMenu->actions(),
              (QList<QAction *>{m_panel->helpAction, m_panel->aboutAction}));
     QCOMPARE(m_panel->exitAction->text(), QStringLiteral("Exit"));

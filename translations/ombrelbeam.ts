@@ -333,6 +333,96 @@
     </message>
 </context>
 <context>
+    <name>AntennaCommand</name>
+    <message>
+        <source>--set-antenna %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was changed: correct the line or remove the file, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Antenna settings stored in %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AntennaDialog</name>
+    <message>
+        <source>Antenna</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How the antenna is mounted and how the rotator turns it. Angles are in degrees, clockwise from north.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The defaults are shown; OK replaces the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>degrees</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration &amp;offset:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How far clockwise of the controller&apos;s heading the antenna points (negative: anticlockwise), -180 to 180. The rose, the digits, aiming and other programs see and send the antenna&apos;s own bearing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Park position:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where &quot;Park&quot; turns the antenna, a bearing from 0 to 359.9. Not ticked: there is no park position.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Movement &amp;threshold:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new target no further than this from where the antenna is going, or stands, sends nothing: the motor does not start for it. 0 to 20; 1 is the controller&apos;s step.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;wing allowance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How far past the end stop a target may lie while the antenna waits at the stop; further past, it swings the long way round, once. 0 to 90.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At north</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None, turns freely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;End stop:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where the rotator&apos;s travel ends: at north, from where it turns clockwise round to north again, as most rotators do; or none, for one that turns freely.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Beamwidth:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The width of the main lobe between its half-power points, 1 to 180, as the map draws it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>cannot listen there: %1</source>
@@ -396,6 +486,18 @@
     </message>
     <message>
         <source>Also offer the serial device at &lt;path&gt; (a virtual port) while it exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set one of the antenna&apos;s settings, then exit; more pairs may follow: offset (-180..180 degrees), park (a bearing, or none), threshold (0..20 degrees), allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>key=value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--set-antenna and --set-station: one at a time</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -643,6 +745,14 @@
     </message>
     <message>
         <source> deg       </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Antenna...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Until it is corrected, or replaced through &quot;Menu&quot;, &quot;Antenna...&quot;, the panel uses the antenna&apos;s default settings.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1155,6 +1265,42 @@
         <source>The power password file %1 is damaged: %2. Set the password again with: %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a line must be a key, &quot;=&quot; and a value, such as offset=10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key is not one of offset, park, threshold, allowance, stop and beamwidth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key is given twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the offset is a number of degrees from -180 to 180, with at most one decimal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the park position is a bearing from 0 to 359.9 degrees, with at most one decimal, or none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the threshold is a number of degrees from 0 to %1, with at most one decimal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the swing allowance is a number of degrees from 0 to %1, with at most one decimal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the end stop is north or none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the beamwidth is a number of degrees from %1 to %2, with at most one decimal</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1187,6 +1333,21 @@
     </message>
     <message>
         <source>%1, locator %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Travel</name>
+    <message>
+        <source>Bidirectional: turning the back of the antenna to %1 (the front to %2), which needs less travel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swinging %1 degrees the long way round to %2: the end stop at %3 lies on the short way (%4 degrees), and %2 is %5 degrees past it, beyond the swing allowance of %6.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -334,6 +334,96 @@
     </message>
 </context>
 <context>
+    <name>AntennaCommand</name>
+    <message>
+        <source>--set-antenna %1: %2.</source>
+        <translation>--set-antenna %1: %2.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed: correct the line or remove the file, then try again.</source>
+        <translation>Nichts wurde geändert: Berichtigen Sie die Zeile oder entfernen Sie die Datei, dann versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>Antenna settings stored in %1:</source>
+        <translation>Antenneneinstellungen gespeichert in %1:</translation>
+    </message>
+</context>
+<context>
+    <name>AntennaDialog</name>
+    <message>
+        <source>Antenna</source>
+        <translation>Antenne</translation>
+    </message>
+    <message>
+        <source>How the antenna is mounted and how the rotator turns it. Angles are in degrees, clockwise from north.</source>
+        <translation>Wie die Antenne montiert ist und wie der Rotor sie dreht. Winkel in Grad, von Norden im Uhrzeigersinn.</translation>
+    </message>
+    <message>
+        <source>The defaults are shown; OK replaces the file.</source>
+        <translation>Angezeigt sind die Vorgaben; OK ersetzt die Datei.</translation>
+    </message>
+    <message>
+        <source>degrees</source>
+        <translation>Grad</translation>
+    </message>
+    <message>
+        <source>Calibration &amp;offset:</source>
+        <translation>Kalibrier&amp;versatz:</translation>
+    </message>
+    <message>
+        <source>How far clockwise of the controller&apos;s heading the antenna points (negative: anticlockwise), -180 to 180. The rose, the digits, aiming and other programs see and send the antenna&apos;s own bearing.</source>
+        <translation>Um wie viel die Antenne im Uhrzeigersinn von der Richtung des Steuergeräts abweicht (negativ: gegen den Uhrzeigersinn), -180 bis 180. Kompassrose, Ziffern, Zielen und andere Programme sehen und senden die Richtung der Antenne selbst.</translation>
+    </message>
+    <message>
+        <source>&amp;Park position:</source>
+        <translation>&amp;Parkposition:</translation>
+    </message>
+    <message>
+        <source>Where &quot;Park&quot; turns the antenna, a bearing from 0 to 359.9. Not ticked: there is no park position.</source>
+        <translation>Wohin „Parken“ die Antenne dreht, eine Richtung von 0 bis 359,9. Nicht angekreuzt: keine Parkposition.</translation>
+    </message>
+    <message>
+        <source>Movement &amp;threshold:</source>
+        <translation>Bewegungs&amp;schwelle:</translation>
+    </message>
+    <message>
+        <source>A new target no further than this from where the antenna is going, or stands, sends nothing: the motor does not start for it. 0 to 20; 1 is the controller&apos;s step.</source>
+        <translation>Ein neues Ziel, das nicht weiter als dies von dort entfernt ist, wohin die Antenne gerade fährt oder wo sie steht, sendet nichts: Der Motor läuft dafür nicht an. 0 bis 20; 1 ist der Schritt des Steuergeräts.</translation>
+    </message>
+    <message>
+        <source>S&amp;wing allowance:</source>
+        <translation>Spiel&amp;raum am Anschlag:</translation>
+    </message>
+    <message>
+        <source>How far past the end stop a target may lie while the antenna waits at the stop; further past, it swings the long way round, once. 0 to 90.</source>
+        <translation>Wie weit ein Ziel jenseits des Endanschlags liegen darf, während die Antenne am Anschlag wartet; liegt es weiter jenseits, schwenkt sie einmal den langen Weg herum. 0 bis 90.</translation>
+    </message>
+    <message>
+        <source>At north</source>
+        <translation>Im Norden</translation>
+    </message>
+    <message>
+        <source>None, turns freely</source>
+        <translation>Keiner, dreht frei</translation>
+    </message>
+    <message>
+        <source>&amp;End stop:</source>
+        <translation>&amp;Endanschlag:</translation>
+    </message>
+    <message>
+        <source>Where the rotator&apos;s travel ends: at north, from where it turns clockwise round to north again, as most rotators do; or none, for one that turns freely.</source>
+        <translation>Wo der Drehbereich des Rotors endet: im Norden, von wo er im Uhrzeigersinn herum bis wieder Norden dreht, wie die meisten Rotoren; oder keiner, für einen, der frei dreht.</translation>
+    </message>
+    <message>
+        <source>&amp;Beamwidth:</source>
+        <translation>&amp;Keulenbreite:</translation>
+    </message>
+    <message>
+        <source>The width of the main lobe between its half-power points, 1 to 180, as the map draws it.</source>
+        <translation>Die Breite der Hauptkeule zwischen ihren Halbwertspunkten, 1 bis 180, wie die Karte sie zeichnet.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>cannot listen there: %1</source>
@@ -398,6 +488,18 @@
     <message>
         <source>Also offer the serial device at &lt;path&gt; (a virtual port) while it exists.</source>
         <translation>Auch die serielle Schnittstelle unter &lt;Pfad&gt; anbieten (einen virtuellen Port), solange es sie gibt.</translation>
+    </message>
+    <message>
+        <source>Set one of the antenna&apos;s settings, then exit; more pairs may follow: offset (-180..180 degrees), park (a bearing, or none), threshold (0..20 degrees), allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees).</source>
+        <translation>Eine Einstellung der Antenne setzen, dann beenden; weitere Paare dürfen folgen: offset (-180..180 Grad), park (eine Richtung, oder none), threshold (0..20 Grad), allowance (0..90 Grad), stop (north oder none), beamwidth (1..180 Grad).</translation>
+    </message>
+    <message>
+        <source>key=value</source>
+        <translation>schlüssel=wert</translation>
+    </message>
+    <message>
+        <source>--set-antenna and --set-station: one at a time</source>
+        <translation>--set-antenna und --set-station: eines nach dem anderen</translation>
     </message>
 </context>
 <context>
@@ -645,6 +747,14 @@
     <message>
         <source> deg       </source>
         <translation> Grad      </translation>
+    </message>
+    <message>
+        <source>Antenna...</source>
+        <translation>Antenne...</translation>
+    </message>
+    <message>
+        <source>Until it is corrected, or replaced through &quot;Menu&quot;, &quot;Antenna...&quot;, the panel uses the antenna&apos;s default settings.</source>
+        <translation>Bis sie berichtigt oder über „Menü“, „Antenne...“ ersetzt ist, verwendet das Bedienfeld die Vorgaben für die Antenne.</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1266,42 @@
         <source>The power password file %1 is damaged: %2. Set the password again with: %3</source>
         <translation>Die Datei %1 mit dem Schaltpasswort ist beschädigt: %2. Setzen Sie das Passwort neu mit: %3</translation>
     </message>
+    <message>
+        <source>a line must be a key, &quot;=&quot; and a value, such as offset=10</source>
+        <translation>eine Zeile muss ein Schlüssel, „=“ und ein Wert sein, etwa offset=10</translation>
+    </message>
+    <message>
+        <source>the key is not one of offset, park, threshold, allowance, stop and beamwidth</source>
+        <translation>der Schlüssel ist keiner von offset, park, threshold, allowance, stop und beamwidth</translation>
+    </message>
+    <message>
+        <source>the key is given twice</source>
+        <translation>der Schlüssel steht zweimal da</translation>
+    </message>
+    <message>
+        <source>the offset is a number of degrees from -180 to 180, with at most one decimal</source>
+        <translation>der Versatz ist eine Zahl von Grad von -180 bis 180, mit höchstens einer Nachkommastelle</translation>
+    </message>
+    <message>
+        <source>the park position is a bearing from 0 to 359.9 degrees, with at most one decimal, or none</source>
+        <translation>die Parkposition ist eine Richtung von 0 bis 359,9 Grad, mit höchstens einer Nachkommastelle, oder none</translation>
+    </message>
+    <message>
+        <source>the threshold is a number of degrees from 0 to %1, with at most one decimal</source>
+        <translation>die Schwelle ist eine Zahl von Grad von 0 bis %1, mit höchstens einer Nachkommastelle</translation>
+    </message>
+    <message>
+        <source>the swing allowance is a number of degrees from 0 to %1, with at most one decimal</source>
+        <translation>der Spielraum am Anschlag ist eine Zahl von Grad von 0 bis %1, mit höchstens einer Nachkommastelle</translation>
+    </message>
+    <message>
+        <source>the end stop is north or none</source>
+        <translation>der Endanschlag ist north oder none</translation>
+    </message>
+    <message>
+        <source>the beamwidth is a number of degrees from %1 to %2, with at most one decimal</source>
+        <translation>die Keulenbreite ist eine Zahl von Grad von %1 bis %2, mit höchstens einer Nachkommastelle</translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1189,6 +1335,21 @@
     <message>
         <source>%1, locator %2</source>
         <translation>%1, Locator %2</translation>
+    </message>
+</context>
+<context>
+    <name>Travel</name>
+    <message>
+        <source>Bidirectional: turning the back of the antenna to %1 (the front to %2), which needs less travel.</source>
+        <translation>Zweiseitig: Die Rückseite der Antenne dreht nach %1 (die Vorderseite nach %2), das braucht weniger Weg.</translation>
+    </message>
+    <message>
+        <source>Swinging %1 degrees the long way round to %2: the end stop at %3 lies on the short way (%4 degrees), and %2 is %5 degrees past it, beyond the swing allowance of %6.</source>
+        <translation>Schwenke %1 Grad den langen Weg herum nach %2: Der Endanschlag bei %3 liegt auf dem kurzen Weg (%4 Grad), und %2 liegt %5 Grad jenseits davon, über den Spielraum am Anschlag von %6 hinaus.</translation>
+    </message>
+    <message>
+        <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
+        <translation>Warte am Endanschlag bei %1: Das Ziel %2 liegt %3 Grad jenseits davon, innerhalb des Spielraums am Anschlag von %4.</translation>
     </message>
 </context>
 <context>

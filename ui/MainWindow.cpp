@@ -7,6 +7,8 @@
 #include "settings/PowerPassword.h"
 #include "settings/SettingsFolder.h"
 #include "ui/Aiming.h"
+#include "ui/AntennaDialog.h"
+#include "ui/AntennaSetup.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
@@ -243,6 +245,10 @@ void MainWindow::createMenu()
 {
     QMenuBar *bar = named(menuBar(), "MainMenu1");
     m_mainMenu = named(bar->addMenu(tr("Menu")), "Settings1");
+    // The panel's own settings go in this menu; aiming has menus of its own.
+    m_antenna = new AntennaSetup(this);
+    m_antennaAction = named(m_mainMenu->addAction(tr("Antenna...")), "AntennaAction");
+    m_mainMenu->addSeparator();
     m_exitAction = named(m_mainMenu->addAction(tr("Exit")), "Exit3");
     m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_helpMenu = named(bar->addMenu(tr("Help")), "Help1");
@@ -274,6 +280,7 @@ void MainWindow::connectControls()
     connect(m_passwordOkButton, &QPushButton::clicked, this, &MainWindow::confirmPassword);
     connect(m_selectPortButton, &QPushButton::clicked, this, &MainWindow::selectPort);
     connect(m_closePortButton, &QPushButton::clicked, this, &MainWindow::closePort);
+    connect(m_antennaAction, &QAction::triggered, this, &MainWindow::openAntennaDialog);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -373,6 +380,7 @@ void MainWindow::activateOnce()
     resetModemIndicator();
     fillPortList();
     preselectRememberedPort();
+    showAntennaProblem();
 }
 
 void MainWindow::resetModemIndicator()
@@ -447,6 +455,23 @@ void MainWindow::showSettingsProblems(const QList<SettingsProblem> &problems)
     texts.removeDuplicates();
     for (const QString &text : std::as_const(texts))
         showErrorBox(this, text);
+}
+
+void MainWindow::showAntennaProblem()
+{
+    // A refused folder was named with the port's files.
+    if (m_antenna->problem().isEmpty() || m_antenna->folderRefused())
+        return;
+    showErrorBox(this, m_antenna->problem() + QLatin1Char(' ') +
+                           tr("Until it is corrected, or replaced through \"Menu\", "
+                              "\"Antenna...\", the panel uses the antenna's default settings."));
+}
+
+void MainWindow::openAntennaDialog()
+{
+    AntennaDialog dialog(m_antenna->settings(), m_antenna->problem(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_antenna->take(dialog.settings());
 }
 
 void MainWindow::selectPort()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Aiming;
+class AntennaSetup;
 class ColorButton;
 class CompassRose;
 class LabeledEdit;
@@ -47,6 +48,9 @@ public:
     // The one-time start-up work (port list, preselection) has run.
     bool hasActivated() const { return m_activated; }
 
+    // The antenna's settings, read at start and changed by "Antenna...".
+    AntennaSetup *antennaSetup() const { return m_antenna; }
+
     // What the connection label says in each state of the link, and the modem
     // label with the modem on or off.
     static QString linkStateText(RotatorSession::LinkState state);
@@ -70,6 +74,8 @@ private:
     void fillPortList();
     void preselectRememberedPort();
     void showSettingsProblems(const QList<SettingsProblem> &problems);
+    void showAntennaProblem();
+    void openAntennaDialog();
 
     void selectPort();
     void closePort();
@@ -139,6 +145,7 @@ private:
     QLabel *m_connectionLabel = nullptr;
 
     QMenu *m_mainMenu = nullptr;
+    QAction *m_antennaAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;
@@ -146,4 +153,5 @@ private:
     QShortcut *m_escapeShortcut = nullptr;
     // Station, "Aim at...", presets and the country file, with their menus.
     Aiming *m_aiming = nullptr;
+    AntennaSetup *m_antenna = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "wording/SettingsWording.h"
 
+#include "angle/AntennaSettings.h"
 #include "settings/UserAccount.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ QString quotedForShell(const QString &path)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+} // namespace
+
 QString reasonText(SettingsProblem::Reason reason)
 {
     switch (reason) {
@@ -73,9 +76,39 @@ QString reasonText(SettingsProblem::Reason reason)
         return Words::tr(
             "the power password must not contain control characters (such as NUL, tab, "
             "escape or DEL), which cannot be typed into the panel");
+    case SettingsProblem::NotAKeyValue:
+        return Words::tr("a line must be a key, \"=\" and a value, such as offset=10");
+    case SettingsProblem::UnknownKey:
+        return Words::tr("the key is not one of offset, park, threshold, allowance, stop and "
+                         "beamwidth");
+    case SettingsProblem::RepeatedKey:
+        return Words::tr("the key is given twice");
+    case SettingsProblem::BadOffset:
+        return Words::tr("the offset is a number of degrees from -180 to 180, with at most one "
+                         "decimal");
+    case SettingsProblem::BadPark:
+        return Words::tr("the park position is a bearing from 0 to 359.9 degrees, with at most "
+                         "one decimal, or none");
+    case SettingsProblem::BadThreshold:
+        return Words::tr("the threshold is a number of degrees from 0 to %1, with at most one "
+                         "decimal")
+            .arg(angle::Travel::kMaxThreshold);
+    case SettingsProblem::BadAllowance:
+        return Words::tr("the swing allowance is a number of degrees from 0 to %1, with at most "
+                         "one decimal")
+            .arg(angle::Travel::kMaxSwingAllowance);
+    case SettingsProblem::BadEndStop:
+        return Words::tr("the end stop is north or none");
+    case SettingsProblem::BadBeamwidth:
+        return Words::tr("the beamwidth is a number of degrees from %1 to %2, with at most one "
+                         "decimal")
+            .arg(angle::AntennaSettings::kMinBeamwidth)
+            .arg(angle::AntennaSettings::kMaxBeamwidth);
     }
     return Words::tr("it cannot be read");
 }
+
+namespace {
 
 // Why the password file itself is not trusted, and what to do first.
 QString untrustedFileText(const SettingsProblem &problem, QString *advice)

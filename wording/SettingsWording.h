@@ -16,6 +16,10 @@ QString describe(const SettingsProblem &problem);
 // says what is wrong and how to set the password again.
 QString describe(const PasswordVerdict &verdict);
 
+// Why a line of a settings file, or a value given for one, cannot be taken:
+// "the key is given twice".
+QString reasonText(SettingsProblem::Reason reason);
+
 // "File access denied" for EACCES, EPERM and EROFS; otherwise "I/O error %d: "
 // and the system's text for the number, as in "I/O error 28: No space left on
 // device".
