@@ -1,3 +1,4 @@
+#include "support/CountryFiles.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/Waits.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -93,6 +95,8 @@ private Q_SLOTS:
     void badEntriesNeverAim_data();
     void badEntriesNeverAim();
     void countryFileIsReadInTheBackground();
+    void fileChosenWhileAnotherIsReadWins_data();
+    void fileChosenWhileAnotherIsReadWins();
     void missingCountryFileIsReportedOnceAndTheRestWorks();
     void unreadableCountryFileChoiceIsNamed();
     void presetsEditedAimedAtAndKept();
@@ -347,6 +351,55 @@ void TestAimDialogs::countryFileIsReadInTheBackground()
     QFile choice(settingsPath(QStringLiteral("Vora.countryfile")));
     QVERIFY(choice.open(QIODevice::ReadOnly));
     QCOMPARE(choice.readAll(), QFile::encodeName(bigFile) + '\n');
+}
+
+void TestAimDialogs::fileChosenWhileAnotherIsReadWins_data()
+{
+    QTest::addColumn<bool>("largeFirst");
+    QTest::newRow("a large file, then a small one") << true;
+    QTest::newRow("a small file, then a large one") << false;
+}
+
+void TestAimDialogs::fileChosenWhileAnotherIsReadWins()
+{
+    QFETCH(bool, largeFirst);
+    int countries = 0;
+    const QString large = m_dir.filePath(QStringLiteral("large.dat"));
+    QVERIFY(writeFile(large, commaLessCountryFile(4 * 1024 * 1024, &countries)));
+    const QString japan = m_dir.filePath(QStringLiteral("japan.dat"));
+    QVERIFY(writeFile(japan, "Japan: 25: 45: AS: 36.40: -138.38: -9.0: JA:\n    JA,JE;\n"
+                             "Ogasawara: 27: 45: AS: 27.05: -142.20: -9.0: JD/o:\n    JD1;\n"));
+    const QString first = largeFirst ? large : japan;
+    const QString second = largeFirst ? japan : large;
+
+    const CountryFileLoader *loader = m_aiming->countries();
+    // The file the table comes from each time the loader says something.
+    QStringList told;
+    connect(loader, &CountryFileLoader::loaded, this,
+            [&] { told.append(loader->table()->path()); });
+    connect(loader, &CountryFileLoader::failed, this,
+            [&](const geo::CountryFileProblem &problem) { told.append(problem.path); });
+    m_aiming->useCountryFile(first);
+    QVERIFY(loader->isLoading());
+    m_aiming->useCountryFile(second);
+    WAIT_VERIFY_WITH_TIMEOUT(!loader->isLoading(), 60000);
+    // Both reads have ended, and what either sent has been delivered.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(told, QStringList{second});
+    QCOMPARE(loader->table()->path(), second);
+    QCOMPARE(loader->table()->entities().size(), largeFirst ? 2 : countries);
+    QCOMPARE(loader->table()->lookup(u"JA1ABC").has_value(), largeFirst);
+    QCOMPARE(loader->table()->lookup(u"Q1").has_value(), !largeFirst);
+
+    QPointer<AimDialog> dialog = openAimDialog();
+    QVERIFY(dialog);
+    QCOMPARE(child<QLabel>(dialog, "AimCountryFile")->text(),
+             QStringLiteral("Country file %1 (%2 countries).")
+                 .arg(second)
+                 .arg(largeFirst ? 2 : countries));
+    dialog->reject();
 }
 
 void TestAimDialogs::missingCountryFileIsReportedOnceAndTheRestWorks()

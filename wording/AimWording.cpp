@@ -118,6 +118,8 @@ QString describe(const CountryFileProblem &problem)
     case Problem::Empty:
         return Words::tr("%1 holds no country: it is not a country file in the CTY format.")
             .arg(problem.path);
+    case Problem::Cancelled:
+        return Words::tr("Reading the country file %1 was stopped.").arg(problem.path);
     case Problem::Malformed:
         break;
     }
