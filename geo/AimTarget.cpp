@@ -67,18 +67,19 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
         return target;
     }
 
-    std::optional<LocatorProblem> locatorProblem;
     if (hasLocatorShape(text)) {
         const Result<GeoPoint, LocatorProblem> centre = locatorCentre(text);
-        if (centre) {
-            AimTarget target;
-            target.kind = AimTarget::Locator;
-            target.point = *centre;
-            target.text = canonicalLocator(text);
-            return target;
+        if (!centre) {
+            problem.kind = AimProblem::Locator;
+            problem.locator = centre.error();
+            problem.locatorFault = locatorFaultAt(text);
+            return problem;
         }
-        // "SV12" is no locator (fields end at R) but may be a prefix.
-        locatorProblem = centre.error();
+        AimTarget target;
+        target.kind = AimTarget::Locator;
+        target.point = *centre;
+        target.text = canonicalLocator(text);
+        return target;
     }
 
     if (hasCallsignShape(text)) {
@@ -92,14 +93,6 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
                 target.text = problem.text;
                 return target;
             }
-        }
-        if (locatorProblem) {
-            problem.kind = AimProblem::Locator;
-            problem.locator = *locatorProblem;
-            // Past a good field it was meant as a locator; before, perhaps not.
-            problem.unknownCallsignToo =
-                countries != nullptr && *locatorProblem == LocatorProblem::FieldLetters;
-            return problem;
         }
         problem.kind = countries ? AimProblem::UnknownCallsign : AimProblem::NoCountryFile;
         return problem;

@@ -16,6 +16,8 @@
 // Maidenhead locator (4 to 10 characters), coordinates, or a callsign or
 // prefix looked up in the country file. The same text is what a preset
 // keeps and, for a locator or coordinates, what the station file keeps.
+// A text shaped like a locator is a locator or a mistyped one, never a
+// callsign: "FN31pz" is refused for its z, not aimed at a country.
 namespace geo {
 
 struct AimTarget {
@@ -41,9 +43,9 @@ struct AimProblem {
     };
     Kind kind = Empty;
     LocatorProblem locator = LocatorProblem::Length;
+    qsizetype locatorFault = -1; // Locator: where (from 0) the character out of range is
     CoordinateProblem coordinates;
-    QString text;                    // the text as read (upper case for a callsign)
-    bool unknownCallsignToo = false; // Locator: no field, nor in the country file
+    QString text; // the text as read (upper case for a callsign)
 };
 
 // Reads text; countries may be null (no country file at hand).

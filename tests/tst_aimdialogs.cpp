@@ -34,6 +34,12 @@ Australia:                30:  59:  OC:  -23.70:  -132.33:   -10.0:  VK:
     AX,VI,VJ,VK,VL;
 Rotuma Island:            32:  56:  OC:  -12.48:  -177.08:   -12.0:  3D2/r:
     =3D2R;
+France:                   14:  27:  EU:   46.00:    -2.00:    -1.0:  F:
+    F,HW,HX,HY,TH,TM,TO,TP,TQ,TV,TW,TX;
+Italy:                    15:  28:  EU:   42.82:   -12.58:    -1.0:  I:
+    I,IK,IO,IZ;
+Japan:                    25:  45:  AS:   36.40:  -138.38:    -9.0:  JA:
+    JA,JE,JF,JG,JH,JI,JJ,JK,JL,JM,JN,JO,JP,JQ,JR,JS;
 )";
 
 bool writeFile(const QString &path, const QByteArray &contents)
@@ -297,8 +303,21 @@ void TestAimDialogs::badEntriesNeverAim_data()
                                         << "Latitude 91 is beyond 90.";
     QTest::newRow("not a locator, not a known prefix")
         << "ZZ12"
-        << "Not a locator: its first two letters run from A to R. Nor is it a known "
-           "callsign or prefix.";
+        << "Not a locator: its character 1 (Z) is out of range; the first two letters run from "
+           "A to R.";
+    // Mistyped locators, never aimed at the countries their first letters are.
+    QTest::newRow("FN31pz, not France")
+        << "FN31pz"
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("IO91wz, not Italy")
+        << "IO91wz"
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("JN58ZZ, not Japan")
+        << "JN58ZZ"
+        << "Not a locator: its character 5 (Z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
     QTest::newRow("unknown prefix") << "QQ1ABC"
                                     << "QQ1ABC is not a known callsign or prefix.";
     QTest::newRow("heading beyond 359") << "400"

@@ -12,6 +12,12 @@ const QByteArray kCountries =
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR;
 Greece:                   20:  28:  EU:   39.78:   -21.78:    -2.0:  SV:
     J4,SV,SW,SX,SY,SZ;
+France:                   14:  27:  EU:   46.00:    -2.00:    -1.0:  F:
+    F,HW,HX,HY,TH,TM,TO,TP,TQ,TV,TW,TX;
+Italy:                    15:  28:  EU:   42.82:   -12.58:    -1.0:  I:
+    I,IA,IB,IC,ID,IE,IF,II,IJ,IK,IL,IM,IN,IO,IQ,IR,IU,IV,IW,IY,IZ;
+Japan:                    25:  45:  AS:   36.40:  -138.38:    -9.0:  JA:
+    7J,7K,7L,7M,7N,8J,8K,8L,8M,8N,JA,JE,JF,JG,JH,JI,JJ,JK,JL,JM,JN,JO,JP,JQ,JR,JS;
 )";
 
 } // namespace
@@ -74,8 +80,8 @@ void TestAimTarget::accepted_data()
     QTest::newRow("the poles are places") << "90, 180" << coordinates << "90, 180" << 90.0 << 180.0;
     QTest::newRow("German callsign") << "dl1abc" << country << "DL1ABC" << 51.0 << 10.0;
     QTest::newRow("prefix") << "SV" << country << "SV" << 39.78 << 21.78;
-    QTest::newRow("no locator (fields end at R), but a prefix")
-        << "SV12" << country << "SV12" << 39.78 << 21.78;
+    QTest::newRow("a locator is never looked up as a callsign")
+        << "JN58" << locator << "JN58" << 48.5 << 11.0;
     QTest::newRow("a heading") << "270" << heading << "270" << 0.0 << 0.0;
     QTest::newRow("a heading with a degree sign, rounded")
         << "44.5°" << heading << "45" << 0.0 << 0.0;
@@ -121,18 +127,38 @@ void TestAimTarget::refused_data()
     QTest::newRow("decimal commas") << "48,15 11,58" << true
                                     << "\"48,15 11,58\" is not a locator, coordinates, a heading "
                                        "or a callsign.";
-    QTest::newRow("not a locator, not a known prefix")
-        << "ZZ12" << true
-        << "Not a locator: its first two letters run from A to R. Nor is it a known callsign or "
-           "prefix.";
-    QTest::newRow("not a locator, no country file to look in")
-        << "ZZ12" << false << "Not a locator: its first two letters run from A to R.";
+    // Shaped like a locator (two letters, two digits, then pairs): a
+    // mistyped locator, even where the country file knows the prefix.
+    QTest::newRow("field beyond R, though SV is Greece")
+        << "SV12" << true
+        << "Not a locator: its character 1 (S) is out of range; the first two letters run from "
+           "A to R.";
+    QTest::newRow("second field letter beyond R, no country file to look in")
+        << "RZ12" << false
+        << "Not a locator: its character 2 (Z) is out of range; the first two letters run from "
+           "A to R.";
     QTest::newRow("subsquare beyond X") << "JN58tz" << true
-                                        << "Not a locator: its fifth and sixth letters run from "
-                                           "A to X.";
-    QTest::newRow("extended subsquare beyond X") << "JN58td25yy" << true
-                                                 << "Not a locator: its ninth and tenth letters "
-                                                    "run from A to X.";
+                                        << "Not a locator: its character 6 (z) is out of range; "
+                                           "the fifth and sixth letters run from A to X.";
+    QTest::newRow("subsquare beyond X, though F is France")
+        << "FN31pz" << true
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("subsquare beyond X, though I is Italy")
+        << "IO91wz" << true
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("subsquare beyond X in capitals, though JN is Japan")
+        << "JN58ZZ" << true
+        << "Not a locator: its character 5 (Z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("extended subsquare beyond X")
+        << "JN58td25yy" << true
+        << "Not a locator: its character 9 (y) is out of range; the ninth and tenth letters run "
+           "from A to X.";
+    QTest::newRow("odd length is no locator shape: a callsign")
+        << "JN58t" << false
+        << "JN58T looks like a callsign, but no country file is loaded to look it up in.";
     QTest::newRow("unknown prefix") << "QQ1ABC" << true
                                     << "QQ1ABC is not a known callsign or "
                                        "prefix.";

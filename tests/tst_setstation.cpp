@@ -111,10 +111,11 @@ void TestSetStation::refused_data()
     QTest::newRow("longitude beyond 180") << "48, -180.5"
                                           << "Longitude -180.5 is beyond 180.";
     QTest::newRow("field beyond R") << "JS58"
-                                    << "Not a locator: its first two letters run from A to R.";
+                                    << "Not a locator: its character 2 (S) is out of range; the "
+                                       "first two letters run from A to R.";
     QTest::newRow("subsquare beyond X") << "JN58zz"
-                                        << "Not a locator: its fifth and sixth letters run from A "
-                                           "to X.";
+                                        << "Not a locator: its character 5 (z) is out of range; "
+                                           "the fifth and sixth letters run from A to X.";
     QTest::newRow("odd length") << "JN58t" << notAPlace.arg("JN58T");
     QTest::newRow("twelve characters") << "JN58td25xx00" << notAPlace.arg("JN58TD25XX00");
     QTest::newRow("a callsign") << "DL1ABC" << notAPlace.arg("DL1ABC");

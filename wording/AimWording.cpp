@@ -39,6 +39,34 @@ QString locatorText(LocatorProblem problem)
     return QString();
 }
 
+// Which character of a locator is out of range, and what its pair takes.
+QString locatorFaultText(const AimProblem &problem)
+{
+    if (problem.locatorFault < 0 || problem.locatorFault >= problem.text.size())
+        return locatorText(problem.locator);
+    const qsizetype place = problem.locatorFault + 1;
+    const QChar character = problem.text.at(problem.locatorFault);
+    switch (problem.locator) {
+    case LocatorProblem::FieldLetters:
+        return Words::tr("Not a locator: its character %1 (%2) is out of range; the first two "
+                         "letters run from A to R.")
+            .arg(place)
+            .arg(character);
+    case LocatorProblem::SubsquareLetters:
+        return Words::tr("Not a locator: its character %1 (%2) is out of range; the fifth and "
+                         "sixth letters run from A to X.")
+            .arg(place)
+            .arg(character);
+    case LocatorProblem::ExtendedLetters:
+        return Words::tr("Not a locator: its character %1 (%2) is out of range; the ninth and "
+                         "tenth letters run from A to X.")
+            .arg(place)
+            .arg(character);
+    default:
+        return locatorText(problem.locator);
+    }
+}
+
 QString coordinatesText(const CoordinateProblem &problem)
 {
     switch (problem.kind) {
@@ -67,10 +95,7 @@ QString describe(const AimProblem &problem)
         return Words::tr("\"%1\" is not a locator, coordinates, a heading or a callsign.")
             .arg(problem.text);
     case AimProblem::Locator:
-        if (problem.unknownCallsignToo)
-            return locatorText(problem.locator) + QLatin1Char(' ') +
-                   Words::tr("Nor is it a known callsign or prefix.");
-        return locatorText(problem.locator);
+        return locatorFaultText(problem);
     case AimProblem::Coordinates:
         return coordinatesText(problem.coordinates);
     case AimProblem::HeadingRange:
