@@ -10,7 +10,9 @@
 
 int runSetStation(const QString &folder, const QString &value)
 {
-    const auto station = geo::resolveStation(value);
+    // Coordinates as the operator's language writes them too; the file keeps
+    // the English form, which any language reads back.
+    const auto station = geo::resolveStation(value, wording::localNotation());
     if (!station) {
         std::fprintf(stderr, "ombrelbeam: %s\n",
                      qPrintable(QCoreApplication::translate("StationCommand", "--set-station: %1")

@@ -31,7 +31,8 @@ bool hasCallsignShape(QStringView text)
 
 } // namespace
 
-Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *countries)
+Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *countries,
+                                         const CoordinateNotation &local)
 {
     const QStringView text = input.trimmed();
     AimProblem problem;
@@ -53,8 +54,8 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
         return target;
     }
 
-    if (hasCoordinateShape(text)) {
-        const Result<GeoPoint, CoordinateProblem> point = parseCoordinates(text);
+    if (hasCoordinateShape(text, local)) {
+        const Result<GeoPoint, CoordinateProblem> point = parseCoordinates(text, local);
         if (!point) {
             problem.kind = AimProblem::Coordinates;
             problem.coordinates = point.error();
@@ -101,10 +102,10 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
     return problem;
 }
 
-Result<AimTarget, StationProblem> resolveStation(QStringView text)
+Result<AimTarget, StationProblem> resolveStation(QStringView text, const CoordinateNotation &local)
 {
     StationProblem problem;
-    const Result<AimTarget, AimProblem> target = resolveAim(text, nullptr);
+    const Result<AimTarget, AimProblem> target = resolveAim(text, nullptr, local);
     if (target) {
         if (target->kind == AimTarget::Locator || target->kind == AimTarget::Coordinates)
             return *target;

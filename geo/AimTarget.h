@@ -48,8 +48,11 @@ struct AimProblem {
     QString text; // the text as read (upper case for a callsign)
 };
 
-// Reads text; countries may be null (no country file at hand).
-Result<AimTarget, AimProblem> resolveAim(QStringView text, const CountryTable *countries);
+// Reads text; countries may be null (no country file at hand). Coordinates
+// may be written in the local notation as well as in English; what is kept
+// (text) is English, readable whatever the language.
+Result<AimTarget, AimProblem> resolveAim(QStringView text, const CountryTable *countries,
+                                         const CoordinateNotation &local = {});
 
 // A station's location: a locator or coordinates only.
 struct StationProblem {
@@ -61,7 +64,8 @@ struct StationProblem {
     Kind kind = Empty;
     AimProblem aim;
 };
-Result<AimTarget, StationProblem> resolveStation(QStringView text);
+Result<AimTarget, StationProblem> resolveStation(QStringView text,
+                                                 const CoordinateNotation &local = {});
 
 // Where to turn: both paths, and how far along each when aiming at a place.
 struct Bearings {

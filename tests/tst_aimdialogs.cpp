@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -107,8 +108,15 @@ private Q_SLOTS:
     void unreadableCountryFileChoiceIsNamed();
     void presetsEditedAimedAtAndKept();
     void presetNeedingAStationAsksForIt();
+    void germanAimEntryTakesWhatItShows_data();
+    void germanAimEntryTakesWhatItShows();
+    void germanStationAndPresetAreKeptInEnglish();
 
 private:
+    // The German translation and number formats, until cleanup().
+    void speakGerman();
+    // A new window whose station is JN58td, in German when german.
+    void restartWithStation(bool german);
     // The dialog deletes itself when closed: hence the guarded pointer.
     QPointer<AimDialog> openAimDialog();
     QString settingsPath(const QString &name) const
@@ -120,6 +128,7 @@ private:
     QString m_countryFile;
     std::unique_ptr<PanelUnderTest> m_panel;
     Aiming *m_aiming = nullptr;
+    std::unique_ptr<QTranslator> m_german;
 };
 
 void TestAimDialogs::initTestCase()
@@ -148,6 +157,10 @@ void TestAimDialogs::init()
 void TestAimDialogs::cleanup()
 {
     m_panel.reset();
+    if (m_german)
+        QCoreApplication::removeTranslator(m_german.get());
+    m_german.reset();
+    QLocale::setDefault(QLocale::c());
     for (const char *name : {"Vora.qth", "Vora.presets", "Vora.countryfile"})
         QFile::remove(settingsPath(QString::fromLatin1(name)));
 }
@@ -561,6 +574,108 @@ void TestAimDialogs::presetNeedingAStationAsksForIt()
                                                 "station's location is not set."));
     QCOMPARE(m_panel->headingEntry->value(), 0);
     QCOMPARE(m_panel->compass->preview(), std::nullopt);
+}
+
+void TestAimDialogs::speakGerman()
+{
+    m_german = std::make_unique<QTranslator>();
+    const QString file = QStringLiteral(OMBREL_TRANSLATIONS_BUILD_DIR "/ombrelbeam_de.qm");
+    QVERIFY2(m_german->load(file), qPrintable(file));
+    QVERIFY(QCoreApplication::installTranslator(m_german.get()));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestAimDialogs::restartWithStation(bool german)
+{
+    cleanup();
+    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.qth")), "JN58td\n"));
+    if (german)
+        speakGerman();
+    init();
+}
+
+void TestAimDialogs::germanAimEntryTakesWhatItShows_data()
+{
+    QTest::addColumn<QString>("typed");
+    // New York from Munich, in every form: 297° (Hamlib's qrb).
+    QTest::newRow("as the dialog shows it") << "40,7292° N, 74,0417° W";
+    QTest::newRow("without the degree signs") << "40,7292 N, 74,0417 W";
+    QTest::newRow("as the placeholder writes it") << "40,73N 74,04W";
+    QTest::newRow("signed, a comma and a blank between") << "40,7292, -74,0417";
+    QTest::newRow("signed, a blank between") << "40,7292 -74,0417";
+    QTest::newRow("in English") << "40.7292N 74.0417W";
+}
+
+void TestAimDialogs::germanAimEntryTakesWhatItShows()
+{
+    QFETCH(QString, typed);
+    restartWithStation(true);
+    QPointer<AimDialog> dialog = openAimDialog();
+    QVERIFY(dialog);
+    auto *entry = child<QLineEdit>(dialog, "AimEntry");
+    QCOMPARE(entry->placeholderText(), QStringLiteral("JN58td; 48,15N 11,58O; DL1ABC; VK; 270"));
+    QCOMPARE(child<QLabel>(dialog, "AimStation")->text(),
+             QStringLiteral("Standort JN58td (48,1458° N, 11,6250° O)."));
+
+    QTest::keyClicks(entry, typed);
+    QCOMPARE(child<QLabel>(dialog, "AimProblem")->text(), QString());
+    QVERIFY2(
+        child<QLabel>(dialog, "AimResolved")->text().endsWith(QStringLiteral(", Locator FN20xr")),
+        qPrintable(child<QLabel>(dialog, "AimResolved")->text()));
+    QCOMPARE(child<QLabel>(dialog, "AimShortPath")->text(), QStringLiteral("297°"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
+    QCOMPARE(m_panel->headingEntry->value(), 297);
+}
+
+void TestAimDialogs::germanStationAndPresetAreKeptInEnglish()
+{
+    restartWithStation(true);
+    // The station in German, as the dialogs show places.
+    WhenModal station("StationDialog", [](QWidget *box) {
+        auto *stationEntry = child<QLineEdit>(box, "StationEntry");
+        stationEntry->clear();
+        QTest::keyClicks(stationEntry, QStringLiteral("48,1458 N, 11,6250 O"));
+        if (child<QLabel>(box, "StationProblem")->text().isEmpty())
+            QTest::keyClick(stationEntry, Qt::Key_Return);
+    });
+    m_panel->window.findChild<QAction *>(QStringLiteral("StationAction"))->trigger();
+    QVERIFY(station.done());
+    QFile storedStation(settingsPath(QStringLiteral("Vora.qth")));
+    QVERIFY(storedStation.open(QIODevice::ReadOnly));
+    const QByteArray stationText = storedStation.readAll();
+    QCOMPARE(stationText, QByteArray("48.1458, 11.625\n"));
+
+    // A preset in German; a mistyped locator is named in German, never a country.
+    QString mistyped;
+    WhenModal editor("PresetsDialog", [&mistyped](QWidget *box) {
+        auto *target = child<QLineEdit>(box, "PresetTarget");
+        child<QPushButton>(box, "AddPreset")->click();
+        target->selectAll();
+        QTest::keyClicks(target, QStringLiteral("FN31pz"));
+        mistyped = child<QLabel>(box, "PresetProblem")->text();
+        target->selectAll();
+        QTest::keyClicks(target, QStringLiteral("40,7292 N, 74,0417 W"));
+        box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_panel->window.findChild<QAction *>(QStringLiteral("EditPresetsAction"))->trigger();
+    QVERIFY(editor.done());
+    QCOMPARE(mistyped, QStringLiteral("Kein Locator: Sein Zeichen 6 (z) liegt außerhalb; der "
+                                      "fünfte und sechste Buchstabe reichen von A bis X."));
+    QFile storedPresets(settingsPath(QStringLiteral("Vora.presets")));
+    QVERIFY(storedPresets.open(QIODevice::ReadOnly));
+    const QByteArray presetsText = storedPresets.readAll();
+    QCOMPARE(presetsText, QByteArray("Speicher 1\t40.7292, -74.0417\n"));
+
+    // A new window in English reads both back: Ctrl+1 turns to New York.
+    cleanup();
+    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.qth")), stationText));
+    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.presets")), presetsText));
+    init();
+    QVERIFY(m_aiming->station());
+    QCOMPARE(m_aiming->station()->text, QStringLiteral("48.1458, 11.625"));
+    m_panel->window.findChild<QAction *>(QStringLiteral("Preset1"))->trigger();
+    QCOMPARE(m_panel->headingEntry->value(), 297);
 }
 
 QTEST_MAIN(TestAimDialogs)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+Q_DECLARE_METATYPE(geo::CoordinateNotation)
+
 namespace {
 
 const QByteArray kCountries =
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void accepted();
     void refused_data();
     void refused();
+    void localForms_data();
+    void localForms();
     void stations_data();
     void stations();
     void bearingsNeedAStationForPlacesOnly();
@@ -182,6 +186,106 @@ void TestAimTarget::refused()
     const auto target = geo::resolveAim(text, withCountryFile ? &*m_countries : nullptr);
     QVERIFY(!target);
     QCOMPARE(wording::describe(target.error()), message);
+}
+
+namespace {
+
+// As German writes coordinates: a decimal comma, O for east.
+geo::CoordinateNotation german()
+{
+    geo::CoordinateNotation notation;
+    notation.decimalPoint = u',';
+    notation.east = QStringLiteral("O");
+    return notation;
+}
+
+// A language whose letter E is another side: P, E (south), I, L.
+geo::CoordinateNotation finnish()
+{
+    geo::CoordinateNotation notation;
+    notation.decimalPoint = u',';
+    notation.north = QStringLiteral("P");
+    notation.south = QStringLiteral("E");
+    notation.east = QStringLiteral("I");
+    notation.west = QStringLiteral("L");
+    return notation;
+}
+
+} // namespace
+
+// Coordinates as the operator's language writes them, beside the English
+// forms: what they resolve to, what is kept (English, whatever the language)
+// or why they are refused.
+void TestAimTarget::localForms_data()
+{
+    QTest::addColumn<geo::CoordinateNotation>("notation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result"); // what it reads back as, or the message
+    const geo::CoordinateNotation english;
+    QTest::newRow("German: as the dialog shows a place") << german() << "48,1458° N, 11,6250° O"
+                                                         << "48.1458, 11.625";
+    QTest::newRow("German: without the degree signs") << german() << "48,1458 N, 11,6250 O"
+                                                      << "48.1458, 11.625";
+    QTest::newRow("German: letters after the numbers, as the placeholder")
+        << german() << "48,15N 11,58O"
+        << "48.15, 11.58";
+    QTest::newRow("German: south and east, lower case") << german() << "33,9s 18,4o"
+                                                        << "-33.9, 18.4";
+    QTest::newRow("German: letters first, longitude first") << german() << "O11,58 N48,15"
+                                                            << "48.15, 11.58";
+    QTest::newRow("German: signed, a comma and a blank between") << german() << "48,15, 11,58"
+                                                                 << "48.15, 11.58";
+    QTest::newRow("German: signed, a blank between") << german() << "-33,9 18,4"
+                                                     << "-33.9, 18.4";
+    QTest::newRow("German: signed, a semicolon between") << german() << "48,15;11,58"
+                                                         << "48.15, 11.58";
+    QTest::newRow("German: a decimal point in one number") << german() << "48,15, 11.58"
+                                                           << "48.15, 11.58";
+    QTest::newRow("German: English forms still read") << german() << "48.15N 11.58E"
+                                                      << "48.15, 11.58";
+    QTest::newRow("German: English, no blank after the comma") << german() << "48.15,11.58"
+                                                               << "48.15, 11.58";
+    QTest::newRow("German: two whole numbers and a comma read as in English") << german() << "48,15"
+                                                                              << "48, 15";
+    QTest::newRow("German: where the comma parts them cannot be told")
+        << german() << "48,1,11,5"
+        << "\"48,1,11,5\" is not a locator, coordinates, a heading or a callsign.";
+    QTest::newRow("German: latitude beyond 90") << german() << "95,5 N, 11 O"
+                                                << "Latitude 95.5 is beyond 90.";
+    QTest::newRow("German: two longitudes") << german() << "48,15 O 11,58 W"
+                                            << "One number is a latitude (N or S), the other a "
+                                               "longitude (E or W).";
+    QTest::newRow("English: a decimal comma is refused")
+        << english << "48,15 11,58"
+        << "\"48,15 11,58\" is not a locator, coordinates, a heading or a callsign.";
+    QTest::newRow("English: no German east") << english << "48.15N 11.58O"
+                                             << "\"48.15N 11.58O\" is not a locator, "
+                                                "coordinates, a heading or a callsign.";
+    QTest::newRow("Finnish: its own letters") << finnish() << "60,17P 24,94I"
+                                              << "60.17, 24.94";
+    QTest::newRow("Finnish: its E is south") << finnish() << "33,9E 18,4I"
+                                             << "-33.9, 18.4";
+    QTest::newRow("Finnish: English forms read in English") << finnish() << "33.9S 18.4E"
+                                                            << "-33.9, 18.4";
+}
+
+void TestAimTarget::localForms()
+{
+    QFETCH(geo::CoordinateNotation, notation);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    const auto target = geo::resolveAim(text, &*m_countries, notation);
+    QCOMPARE(target ? target->text : wording::describe(target.error()), result);
+    if (!target)
+        return;
+    QCOMPARE(int(target->kind), int(geo::AimTarget::Coordinates));
+    // The station as stored: read back in English, the same place.
+    const auto station = geo::resolveStation(text, notation);
+    QVERIFY(station);
+    QCOMPARE(station->text, result);
+    const auto again = geo::resolveStation(station->text);
+    QVERIFY(again);
+    QCOMPARE(again->point, target->point);
 }
 
 void TestAimTarget::stations_data()

@@ -71,7 +71,8 @@ QString coordinatesText(const CoordinateProblem &problem)
 {
     switch (problem.kind) {
     case CoordinateProblem::NotCoordinates:
-        return Words::tr("Not coordinates: write them as 48.15, 11.58 or as 48.15N 11.58E.");
+        return Words::tr("Not coordinates: write them as %1 or as %2.")
+            .arg(signedCoordinatesExample(), lettersCoordinatesExample());
     case CoordinateProblem::LatitudeRange:
         return Words::tr("Latitude %1 is beyond 90.").arg(number(problem.value));
     case CoordinateProblem::LongitudeRange:
@@ -117,8 +118,8 @@ QString describe(const StationProblem &problem)
         return Words::tr("Give the station's locator or its coordinates.");
     case StationProblem::NotAPlace:
         return Words::tr("\"%1\" is not a place: give the station's locator (such as JN58td) or "
-                         "its coordinates (such as 48.15, 11.58).")
-            .arg(problem.aim.text);
+                         "its coordinates (such as %2).")
+            .arg(problem.aim.text, signedCoordinatesExample());
     case StationProblem::Unreadable:
         return describe(problem.aim);
     }
@@ -189,11 +190,41 @@ QString kilometres(double km)
 
 QString placeText(GeoPoint point)
 {
+    const CoordinateNotation local = localNotation();
     const QString latitude = QLocale().toString(std::abs(point.latitude), 'f', 4);
     const QString longitude = QLocale().toString(std::abs(point.longitude), 'f', 4);
     return Words::tr("%1° %2, %3° %4")
-        .arg(latitude, point.latitude < 0 ? Words::tr("S") : Words::tr("N"), longitude,
-             point.longitude < 0 ? Words::tr("W") : Words::tr("E"));
+        .arg(latitude, point.latitude < 0 ? local.south : local.north, longitude,
+             point.longitude < 0 ? local.west : local.east);
+}
+
+CoordinateNotation localNotation()
+{
+    CoordinateNotation local;
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1)
+        local.decimalPoint = point.at(0);
+    local.north = Words::tr("N");
+    local.south = Words::tr("S");
+    local.east = Words::tr("E");
+    local.west = Words::tr("W");
+    return local;
+}
+
+QString signedCoordinatesExample()
+{
+    const QString latitude = QLocale().toString(48.15, 'f', 2);
+    const QString longitude = QLocale().toString(11.58, 'f', 2);
+    // A comma between them would read as part of a number there.
+    const bool decimalComma = localNotation().decimalPoint == u',';
+    return latitude + (decimalComma ? QStringLiteral(" ") : QStringLiteral(", ")) + longitude;
+}
+
+QString lettersCoordinatesExample()
+{
+    const CoordinateNotation local = localNotation();
+    return QLocale().toString(48.15, 'f', 2) + local.north + QLatin1Char(' ') +
+           QLocale().toString(11.58, 'f', 2) + local.east;
 }
 
 } // namespace wording
