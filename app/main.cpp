@@ -205,9 +205,13 @@ int main(int argc, char *argv[])
                   "\"48.15N 11.58E\")."),
         Words::tr("place"));
     parser.addOption(setStationOption);
-    if (!startup::processCommandLine(
-            parser, startup::withPeerOptionDefaults(QCoreApplication::arguments())))
+    const QStringList arguments =
+        startup::withPeerOptionDefaults(withStationWordsJoined(QCoreApplication::arguments()));
+    if (!startup::processCommandLine(parser, arguments)) {
+        if (placeNeedsQuotes(arguments, parser.unknownOptionNames()))
+            std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(quoteStationAdvice()));
         return 1;
+    }
 
     const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();
     // The password command reports a refused folder itself.

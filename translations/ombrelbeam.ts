@@ -1178,6 +1178,10 @@
         <source>Station location %1 (%2) stored in %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>--set-station: if that was part of the place, put the place in quotes, as in --set-station &quot;40.7, -74.0&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StationDialog</name>

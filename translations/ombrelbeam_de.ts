@@ -1179,6 +1179,10 @@
         <source>Station location %1 (%2) stored in %3</source>
         <translation>Standort der Station %1 (%2) gespeichert in %3</translation>
     </message>
+    <message>
+        <source>--set-station: if that was part of the place, put the place in quotes, as in --set-station &quot;40.7, -74.0&quot;.</source>
+        <translation>--set-station: Gehörte das zum Ort, setzen Sie den Ort in Anführungszeichen, etwa --set-station &quot;40.7, -74.0&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>StationDialog</name>
