@@ -185,12 +185,22 @@ CountryTable::parse(QByteArrayView bytes, const QString &path, std::stop_token s
         problem.path = path;
         return problem;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t')
-            return malformed(i, Problem::NotText);
-        if (i % kStopCheckInterval == 0 && stop.stop_requested())
+    auto isControl = [](char16_t c) {
+        return c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t';
+    };
+    for (qsizetype from = 0; from < text.size(); from += kStopCheckInterval) {
+        if (stop.stop_requested())
             return cancelled();
+        // Whether the stretch holds one at all, in a loop without an early
+        // end that the compiler makes wide; where, only when it does.
+        const char16_t *begin = QStringView(text).utf16() + from;
+        const char16_t *end = begin + std::min(kStopCheckInterval, text.size() - from);
+        bool control = false;
+        for (const char16_t *c = begin; c < end; ++c)
+            control |= isControl(*c);
+        if (control)
+            return malformed(std::find_if(begin, end, isControl) - QStringView(text).utf16(),
+                             Problem::NotText);
     }
 
     CountryTable table;

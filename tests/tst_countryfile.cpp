@@ -235,6 +235,10 @@ void TestCountryFile::malformedFiles_data()
                                                10)
                                  << "%1 is not a country file in the CTY format: line 1: it "
                                     "holds control characters.";
+    QTest::newRow("a control character far into the file")
+        << good.repeated(2000) + "Rotuma: 32: 56: OC: -12.48: -177.08: -12.0: 3D2/r:\x01\n"
+        << "%1 is not a country file in the CTY format: line 4001: it holds control "
+           "characters.";
     QTest::newRow("the CSV file instead")
         << QByteArray("3D2,Fiji,176,OC,56,32,-17.78,-177.92,-12.0,3D2 =3D5X;\n")
         << "%1 is not a country file in the CTY format: line 1: a country's first line needs "
