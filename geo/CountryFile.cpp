@@ -271,6 +271,9 @@ CountryTable::parse(QByteArrayView bytes, const QString &path, std::stop_token s
         if (end < 0)
             return malformed(headerStart, Problem::Unterminated);
         while (pos < end) {
+            // One country may hold most of the file's prefixes.
+            if (stop.stop_requested())
+                return cancelled();
             qsizetype comma = QStringView(text).mid(pos, end - pos).indexOf(u',');
             comma = comma < 0 ? end : pos + comma;
             const QStringView piece = QStringView(text).mid(pos, comma - pos).trimmed();
