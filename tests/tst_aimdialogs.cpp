@@ -407,9 +407,10 @@ void TestAimDialogs::fileChosenWhileAnotherIsReadWins()
     const CountryFileLoader *loader = m_aiming->countries();
     // The file the table comes from each time the loader says something.
     QStringList told;
-    connect(loader, &CountryFileLoader::loaded, this,
+    QObject listening;
+    connect(loader, &CountryFileLoader::loaded, &listening,
             [&] { told.append(loader->table()->path()); });
-    connect(loader, &CountryFileLoader::failed, this,
+    connect(loader, &CountryFileLoader::failed, &listening,
             [&](const geo::CountryFileProblem &problem) { told.append(problem.path); });
     m_aiming->useCountryFile(first);
     QVERIFY(loader->isLoading());
