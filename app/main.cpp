@@ -216,9 +216,13 @@ int main(int argc, char *argv[])
                   "allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees)."),
         Words::tr("key=value"));
     parser.addOption(setAntennaOption);
-    if (!startup::processCommandLine(
-            parser, startup::withPeerOptionDefaults(QCoreApplication::arguments())))
+    const QStringList arguments =
+        startup::withPeerOptionDefaults(withStationWordsJoined(QCoreApplication::arguments()));
+    if (!startup::processCommandLine(parser, arguments)) {
+        if (placeNeedsQuotes(arguments, parser.unknownOptionNames()))
+            std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(quoteStationAdvice()));
         return 1;
+    }
 
     const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();
     // The password command reports a refused folder itself.

@@ -31,7 +31,8 @@ bool hasCallsignShape(QStringView text)
 
 } // namespace
 
-Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *countries)
+Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *countries,
+                                         const CoordinateNotation &local)
 {
     const QStringView text = input.trimmed();
     AimProblem problem;
@@ -53,8 +54,8 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
         return target;
     }
 
-    if (hasCoordinateShape(text)) {
-        const Result<GeoPoint, CoordinateProblem> point = parseCoordinates(text);
+    if (hasCoordinateShape(text, local)) {
+        const Result<GeoPoint, CoordinateProblem> point = parseCoordinates(text, local);
         if (!point) {
             problem.kind = AimProblem::Coordinates;
             problem.coordinates = point.error();
@@ -67,18 +68,19 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
         return target;
     }
 
-    std::optional<LocatorProblem> locatorProblem;
     if (hasLocatorShape(text)) {
         const Result<GeoPoint, LocatorProblem> centre = locatorCentre(text);
-        if (centre) {
-            AimTarget target;
-            target.kind = AimTarget::Locator;
-            target.point = *centre;
-            target.text = canonicalLocator(text);
-            return target;
+        if (!centre) {
+            problem.kind = AimProblem::Locator;
+            problem.locator = centre.error();
+            problem.locatorFault = locatorFaultAt(text);
+            return problem;
         }
-        // "SV12" is no locator (fields end at R) but may be a prefix.
-        locatorProblem = centre.error();
+        AimTarget target;
+        target.kind = AimTarget::Locator;
+        target.point = *centre;
+        target.text = canonicalLocator(text);
+        return target;
     }
 
     if (hasCallsignShape(text)) {
@@ -93,14 +95,6 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
                 return target;
             }
         }
-        if (locatorProblem) {
-            problem.kind = AimProblem::Locator;
-            problem.locator = *locatorProblem;
-            // Past a good field it was meant as a locator; before, perhaps not.
-            problem.unknownCallsignToo =
-                countries != nullptr && *locatorProblem == LocatorProblem::FieldLetters;
-            return problem;
-        }
         problem.kind = countries ? AimProblem::UnknownCallsign : AimProblem::NoCountryFile;
         return problem;
     }
@@ -108,10 +102,10 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
     return problem;
 }
 
-Result<AimTarget, StationProblem> resolveStation(QStringView text)
+Result<AimTarget, StationProblem> resolveStation(QStringView text, const CoordinateNotation &local)
 {
     StationProblem problem;
-    const Result<AimTarget, AimProblem> target = resolveAim(text, nullptr);
+    const Result<AimTarget, AimProblem> target = resolveAim(text, nullptr, local);
     if (target) {
         if (target->kind == AimTarget::Locator || target->kind == AimTarget::Coordinates)
             return *target;

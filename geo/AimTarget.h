@@ -16,6 +16,8 @@
 // Maidenhead locator (4 to 10 characters), coordinates, or a callsign or
 // prefix looked up in the country file. The same text is what a preset
 // keeps and, for a locator or coordinates, what the station file keeps.
+// A text shaped like a locator is a locator or a mistyped one, never a
+// callsign: "FN31pz" is refused for its z, not aimed at a country.
 namespace geo {
 
 struct AimTarget {
@@ -41,13 +43,16 @@ struct AimProblem {
     };
     Kind kind = Empty;
     LocatorProblem locator = LocatorProblem::Length;
+    qsizetype locatorFault = -1; // Locator: where (from 0) the character out of range is
     CoordinateProblem coordinates;
-    QString text;                    // the text as read (upper case for a callsign)
-    bool unknownCallsignToo = false; // Locator: no field, nor in the country file
+    QString text; // the text as read (upper case for a callsign)
 };
 
-// Reads text; countries may be null (no country file at hand).
-Result<AimTarget, AimProblem> resolveAim(QStringView text, const CountryTable *countries);
+// Reads text; countries may be null (no country file at hand). Coordinates
+// may be written in the local notation as well as in English; what is kept
+// (text) is English, readable whatever the language.
+Result<AimTarget, AimProblem> resolveAim(QStringView text, const CountryTable *countries,
+                                         const CoordinateNotation &local = {});
 
 // A station's location: a locator or coordinates only.
 struct StationProblem {
@@ -59,7 +64,8 @@ struct StationProblem {
     Kind kind = Empty;
     AimProblem aim;
 };
-Result<AimTarget, StationProblem> resolveStation(QStringView text);
+Result<AimTarget, StationProblem> resolveStation(QStringView text,
+                                                 const CoordinateNotation &local = {});
 
 // Where to turn: both paths, and how far along each when aiming at a place.
 struct Bearings {

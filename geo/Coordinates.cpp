@@ -1,48 +1,126 @@
 #include "geo/Coordinates.h"
 
+#include <QList>
 #include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace geo {
 
 namespace {
 
-// One number with an optional sign, degree sign and hemisphere letter
-// before or after it; two of them with a comma or blanks between.
-const QRegularExpression &pairPattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*([NSEW])?\s*([+-])?(\d+(?:\.\d*)?|\.\d+)\s*°?\s*([NSEW])?)"
-                       R"(\s*(?:,|\s)\s*)"
-                       R"(([NSEW])?\s*([+-])?(\d+(?:\.\d*)?|\.\d+)\s*°?\s*([NSEW])?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-struct Axis {
-    double value = 0;
-    QChar hemisphere; // N, S, E or W; null without a letter
-    bool signed_ = false;
+// The letters that name a side, each standing for N, S, E or W.
+struct Side {
+    QString letters;
+    QChar side;
 };
 
-std::optional<Axis> axisFrom(const QRegularExpressionMatch &match, int first)
+// The English letters, then the language's own; where a language uses one
+// of them for another side, its own meaning holds.
+QList<Side> sidesOf(const CoordinateNotation &local)
 {
-    const QString before = match.captured(first).toUpper();
+    QList<Side> sides;
+    const CoordinateNotation english;
+    for (const CoordinateNotation *notation : {&english, &local}) {
+        const std::pair<const QString *, QChar> named[] = {
+            {&notation->north, u'N'},
+            {&notation->south, u'S'},
+            {&notation->east, u'E'},
+            {&notation->west, u'W'},
+        };
+        for (const auto &[letters, side] : named) {
+            const QString upper = letters->trimmed().toUpper();
+            if (upper.isEmpty())
+                continue;
+            sides.removeIf([&upper](const Side &known) { return known.letters == upper; });
+            sides.append(Side{upper, side});
+        }
+    }
+    // The longest first, so that a word is not taken for its first letter.
+    std::stable_sort(sides.begin(), sides.end(), [](const Side &a, const Side &b) {
+        return a.letters.size() > b.letters.size();
+    });
+    return sides;
+}
+
+// A reading of two numbers: with the English forms, or with a language's.
+class PairReading {
+public:
+    explicit PairReading(const CoordinateNotation &notation)
+        : m_sides(sidesOf(notation))
+        , m_decimalPoint(notation.decimalPoint)
+    {
+        QStringList alternatives;
+        for (const Side &side : std::as_const(m_sides))
+            alternatives.append(QRegularExpression::escape(side.letters));
+        const QString letter = QStringLiteral("(%1)?").arg(alternatives.join(u'|'));
+        const QString point = QRegularExpression::escape(QString(m_decimalPoint));
+        const bool decimalComma = m_decimalPoint == u',';
+        // One number with an optional sign, degree sign and hemisphere
+        // letter before or after it.
+        const QString number = m_decimalPoint == u'.'
+                                   ? QStringLiteral(R"((\d+(?:\.\d*)?|\.\d+))")
+                                   : QStringLiteral(R"((\d+(?:\.\d*|%1\d+)?|[.%1]\d+))").arg(point);
+        const QString axis = QStringLiteral(R"(%1\s*([+-])?%2\s*°?\s*%1)").arg(letter, number);
+        // With a decimal comma, a comma between two digits is one, never the
+        // separator; a semicolon may part the numbers instead.
+        const QString separator = decimalComma
+                                      ? QStringLiteral(R"(\s*(?:;|,(?!\d)|(?<!\d),)\s*|\s+)")
+                                      : QStringLiteral(R"(\s*(?:,|\s)\s*)");
+        m_pattern.setPattern(QStringLiteral(R"(^\s*%1(?:%2)%1\s*$)").arg(axis, separator));
+        m_pattern.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    }
+
+    QRegularExpressionMatch match(QStringView text) const { return m_pattern.match(text); }
+    Result<GeoPoint, CoordinateProblem> read(const QRegularExpressionMatch &match) const;
+
+private:
+    struct Axis {
+        double value = 0;
+        QChar hemisphere; // N, S, E or W; null without a letter
+        bool signed_ = false;
+    };
+
+    std::optional<Axis> axisFrom(const QRegularExpressionMatch &match, int first) const;
+    QChar sideOf(const QString &letters) const;
+
+    QList<Side> m_sides;
+    QChar m_decimalPoint;
+    QRegularExpression m_pattern;
+};
+
+QChar PairReading::sideOf(const QString &letters) const
+{
+    const QString upper = letters.toUpper();
+    for (const Side &side : m_sides) {
+        if (side.letters == upper)
+            return side.side;
+    }
+    return QChar();
+}
+
+std::optional<PairReading::Axis> PairReading::axisFrom(const QRegularExpressionMatch &match,
+                                                       int first) const
+{
+    const QString before = match.captured(first);
     const QString sign = match.captured(first + 1);
-    const QString number = match.captured(first + 2);
-    const QString after = match.captured(first + 3).toUpper();
+    QString number = match.captured(first + 2);
+    const QString after = match.captured(first + 3);
     if (!before.isEmpty() && !after.isEmpty())
         return std::nullopt; // "N48N"
     Axis axis;
+    number.replace(m_decimalPoint, u'.');
     axis.value = number.toDouble();
     if (sign == u"-")
         axis.value = -axis.value;
     axis.signed_ = !sign.isEmpty();
-    const QString letter = before.isEmpty() ? after : before;
-    if (!letter.isEmpty())
-        axis.hemisphere = letter.at(0);
+    const QString letters = before.isEmpty() ? after : before;
+    if (!letters.isEmpty())
+        axis.hemisphere = sideOf(letters);
     return axis;
 }
 
@@ -51,26 +129,8 @@ bool isLatitudeLetter(QChar c)
     return c == u'N' || c == u'S';
 }
 
-QString trimmedNumber(double value)
+Result<GeoPoint, CoordinateProblem> PairReading::read(const QRegularExpressionMatch &match) const
 {
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text == u"-0" ? QStringLiteral("0") : text;
-}
-
-} // namespace
-
-bool hasCoordinateShape(QStringView text)
-{
-    return pairPattern().match(text.toString()).hasMatch();
-}
-
-Result<GeoPoint, CoordinateProblem> parseCoordinates(QStringView text)
-{
-    const QRegularExpressionMatch match = pairPattern().match(text.toString());
     if (!match.hasMatch())
         return CoordinateProblem{};
     std::optional<Axis> first = axisFrom(match, 1);
@@ -104,6 +164,46 @@ Result<GeoPoint, CoordinateProblem> parseCoordinates(QStringView text)
     if (!std::isfinite(longitude.value) || std::abs(longitude.value) > 180)
         return CoordinateProblem{CoordinateProblem::LongitudeRange, longitude.value};
     return GeoPoint{latitude.value, longitude.value};
+}
+
+const PairReading &englishReading()
+{
+    static const PairReading reading{CoordinateNotation()};
+    return reading;
+}
+
+QString trimmedNumber(double value)
+{
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+bool hasCoordinateShape(QStringView text, const CoordinateNotation &local)
+{
+    if (englishReading().match(text).hasMatch())
+        return true;
+    return !(local == CoordinateNotation()) && PairReading(local).match(text).hasMatch();
+}
+
+Result<GeoPoint, CoordinateProblem> parseCoordinates(QStringView text,
+                                                     const CoordinateNotation &local)
+{
+    const QRegularExpressionMatch english = englishReading().match(text);
+    const Result<GeoPoint, CoordinateProblem> inEnglish = englishReading().read(english);
+    if (inEnglish || local == CoordinateNotation())
+        return inEnglish;
+    // Not English coordinates: the language's way, if it reads so.
+    const PairReading reading(local);
+    const QRegularExpressionMatch own = reading.match(text);
+    if (own.hasMatch() || !english.hasMatch())
+        return reading.read(own);
+    return inEnglish;
 }
 
 QString coordinatesText(GeoPoint point)

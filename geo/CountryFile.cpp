@@ -3,10 +3,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace geo {
@@ -18,6 +21,9 @@ using Problem = CountryFileProblem;
 constexpr int kHeaderFields = 8;
 constexpr int kMaxCqZone = 40;
 constexpr int kMaxItuZone = 90;
+// How many characters the check for control characters reads between two
+// looks at whether the read is still wanted.
+constexpr qsizetype kStopCheckInterval = 65536;
 
 // Operating suffixes that say how, not where: dropped before the look-up.
 bool isOperatingSuffix(QStringView part)
@@ -36,40 +42,54 @@ bool isMobileAtSeaOrInTheAir(QStringView part)
     return part == u"MM" || part == u"AM";
 }
 
-class Lines {
-public:
-    explicit Lines(const QString &text)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\n')
-                m_breaks.append(i);
-        }
-    }
-    int at(qsizetype position) const
-    {
-        return int(std::lower_bound(m_breaks.begin(), m_breaks.end(), position) -
-                   m_breaks.begin()) +
-               1;
-    }
+// The line a position is on, counted only for the one problem reported.
+int lineAt(QStringView text, qsizetype position)
+{
+    return int(text.left(position).count(u'\n')) + 1;
+}
 
-private:
-    QList<qsizetype> m_breaks;
-};
+// A number as QString::toInt() or toDouble() reads it ("-10.00", "+5",
+// " 28"), read without their locale machinery, which was most of the time a
+// large file took. Longer texts than any number in a country file go the
+// slow way.
+template <typename Number> std::optional<Number> plainNumber(QStringView text)
+{
+    text = text.trimmed();
+    std::array<char, 32> buffer;
+    if (text.size() > qsizetype(buffer.size())) {
+        bool ok = false;
+        const Number value =
+            std::is_integral_v<Number> ? Number(text.toInt(&ok)) : Number(text.toDouble(&ok));
+        return ok ? std::optional<Number>(value) : std::nullopt;
+    }
+    // from_chars takes no plus sign.
+    if (text.startsWith(u'+') && !text.mid(1).startsWith(u'-'))
+        text = text.mid(1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7f)
+            return std::nullopt;
+        buffer[size_t(i)] = char(text[i].unicode());
+    }
+    const char *end = buffer.data() + text.size();
+    Number value{};
+    const auto [stop, error] = std::from_chars(buffer.data(), end, value);
+    if (text.isEmpty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
 
 std::optional<int> zoneFrom(QStringView text, int maximum)
 {
-    bool ok = false;
-    const int zone = text.trimmed().toInt(&ok);
-    if (!ok || zone < 1 || zone > maximum)
+    const std::optional<int> zone = plainNumber<int>(text);
+    if (!zone || *zone < 1 || *zone > maximum)
         return std::nullopt;
     return zone;
 }
 
 std::optional<double> numberFrom(QStringView text, double limit)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > limit)
+    const std::optional<double> value = plainNumber<double>(text);
+    if (!value || !std::isfinite(*value) || std::abs(*value) > limit)
         return std::nullopt;
     return value;
 }
@@ -93,8 +113,10 @@ std::optional<AliasText> parseAlias(QStringView text, Problem::Reason *reason)
         ++i;
     }
     const qsizetype nameStart = i;
-    static const QString openers = QStringLiteral("([<{~");
-    while (i < text.size() && !openers.contains(text[i]) && !text[i].isSpace())
+    auto opensOverride = [](QChar c) {
+        return c == u'(' || c == u'[' || c == u'<' || c == u'{' || c == u'~';
+    };
+    while (i < text.size() && !opensOverride(text[i]) && !text[i].isSpace())
         ++i;
     alias.name = text.mid(nameStart, i - nameStart).toString().toUpper();
     if (alias.name.isEmpty()) {
@@ -145,27 +167,45 @@ std::optional<AliasText> parseAlias(QStringView text, Problem::Reason *reason)
 
 } // namespace
 
-Result<CountryTable, CountryFileProblem> CountryTable::parse(QByteArrayView bytes,
-                                                             const QString &path)
+Result<CountryTable, CountryFileProblem>
+CountryTable::parse(QByteArrayView bytes, const QString &path, std::stop_token stop)
 {
     const QString text = QString::fromLatin1(bytes);
-    const Lines lines(text);
-    auto malformed = [&path, &lines](qsizetype position, Problem::Reason reason) {
+    auto malformed = [&path, &text](qsizetype position, Problem::Reason reason) {
         Problem problem;
         problem.kind = Problem::Malformed;
         problem.path = path;
-        problem.line = lines.at(position);
+        problem.line = lineAt(text, position);
         problem.reason = reason;
         return problem;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t')
-            return malformed(i, Problem::NotText);
+    auto cancelled = [&path] {
+        Problem problem;
+        problem.kind = Problem::Cancelled;
+        problem.path = path;
+        return problem;
+    };
+    auto isControl = [](char16_t c) {
+        return c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t';
+    };
+    for (qsizetype from = 0; from < text.size(); from += kStopCheckInterval) {
+        if (stop.stop_requested())
+            return cancelled();
+        // Whether the stretch holds one at all, in a loop without an early
+        // end that the compiler makes wide; where, only when it does.
+        const char16_t *begin = QStringView(text).utf16() + from;
+        const char16_t *end = begin + std::min(kStopCheckInterval, text.size() - from);
+        bool control = false;
+        for (const char16_t *c = begin; c < end; ++c)
+            control |= isControl(*c);
+        if (control)
+            return malformed(std::find_if(begin, end, isControl) - QStringView(text).utf16(),
+                             Problem::NotText);
     }
 
     CountryTable table;
     table.m_path = path;
+    QString continent;
     qsizetype pos = 0;
     for (;;) {
         while (pos < text.size() && text[pos].isSpace())
@@ -173,18 +213,21 @@ Result<CountryTable, CountryFileProblem> CountryTable::parse(QByteArrayView byte
         if (pos >= text.size())
             break;
 
-        // The header: eight fields, each ended by a colon, on one line.
+        if (stop.stop_requested())
+            return cancelled();
+
+        // The header: eight fields, each ended by a colon, on one line. Every
+        // search here and below stops where its part ends, not at the end of
+        // the file: the whole read stays linear in the file's size.
         const qsizetype headerStart = pos;
-        qsizetype lineEnd = text.indexOf(u'\n', pos);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        QList<QStringView> fields;
-        while (fields.size() < kHeaderFields) {
-            const qsizetype colon = text.indexOf(u':', pos);
-            if (colon < 0 || colon > lineEnd)
+        std::array<QStringView, kHeaderFields> fields;
+        for (qsizetype i = pos, found = 0; found < kHeaderFields; ++i) {
+            if (i >= text.size() || text[i] == u'\n')
                 return malformed(headerStart, Problem::HeaderFields);
-            fields.append(QStringView(text).mid(pos, colon - pos));
-            pos = colon + 1;
+            if (text[i] == u':') {
+                fields[size_t(found++)] = QStringView(text).mid(pos, i - pos);
+                pos = i + 1;
+            }
         }
         CountryEntity entity;
         entity.name = fields[0].trimmed().toString();
@@ -203,7 +246,10 @@ Result<CountryTable, CountryFileProblem> CountryTable::parse(QByteArrayView byte
             return malformed(headerStart, Problem::OffsetNumber);
         entity.cqZone = *cq;
         entity.ituZone = *itu;
-        entity.continent = fields[3].trimmed().toString().toUpper();
+        // A handful of continents for all countries: one string each, shared.
+        if (fields[3].trimmed().compare(continent, Qt::CaseInsensitive) != 0)
+            continent = fields[3].trimmed().toString().toUpper();
+        entity.continent = continent;
         entity.position = GeoPoint{*lat, -*westLon};
         entity.utcOffset = *offset;
         QStringView prefix = fields[7].trimmed();
@@ -215,17 +261,21 @@ Result<CountryTable, CountryFileProblem> CountryTable::parse(QByteArrayView byte
             return malformed(headerStart, Problem::EmptyPrefix);
         entity.primaryPrefix = prefix.toString();
         const int index = int(table.m_entities.size());
-        table.m_entities.append(entity);
         table.m_primary.insert(entity.primaryPrefix.toUpper(), index);
+        table.m_entities.append(std::move(entity));
+        // Until the next country is added.
+        const CountryEntity &country = table.m_entities.last();
 
         // The aliases, up to the semicolon.
         const qsizetype end = text.indexOf(u';', pos);
         if (end < 0)
             return malformed(headerStart, Problem::Unterminated);
         while (pos < end) {
-            qsizetype comma = text.indexOf(u',', pos);
-            if (comma < 0 || comma > end)
-                comma = end;
+            // One country may hold most of the file's prefixes.
+            if (stop.stop_requested())
+                return cancelled();
+            qsizetype comma = QStringView(text).mid(pos, end - pos).indexOf(u',');
+            comma = comma < 0 ? end : pos + comma;
             const QStringView piece = QStringView(text).mid(pos, comma - pos).trimmed();
             Problem::Reason reason = Problem::NoReason;
             const std::optional<AliasText> alias = parseAlias(piece, &reason);
@@ -233,10 +283,10 @@ Result<CountryTable, CountryFileProblem> CountryTable::parse(QByteArrayView byte
                 return malformed(piece.isEmpty() ? pos : piece.data() - text.data(), reason);
             Alias entry;
             entry.entity = index;
-            entry.cqZone = alias->cqZone.value_or(entity.cqZone);
-            entry.ituZone = alias->ituZone.value_or(entity.ituZone);
-            entry.continent = alias->continent.value_or(entity.continent);
-            entry.position = alias->position.value_or(entity.position);
+            entry.cqZone = alias->cqZone.value_or(country.cqZone);
+            entry.ituZone = alias->ituZone.value_or(country.ituZone);
+            entry.continent = alias->continent.value_or(country.continent);
+            entry.position = alias->position.value_or(country.position);
             // The first entry for a text holds, as a file read top-down would.
             QHash<QString, Alias> &into = alias->exact ? table.m_exact : table.m_prefixes;
             if (!into.contains(alias->name))
@@ -256,7 +306,8 @@ Result<CountryTable, CountryFileProblem> CountryTable::parse(QByteArrayView byte
     return table;
 }
 
-Result<CountryTable, CountryFileProblem> CountryTable::read(const QString &path)
+Result<CountryTable, CountryFileProblem> CountryTable::read(const QString &path,
+                                                            std::stop_token stop)
 {
     auto failed = [&path](Problem::Kind kind, int errorCode = 0) {
         Problem problem;
@@ -284,8 +335,13 @@ Result<CountryTable, CountryFileProblem> CountryTable::read(const QString &path)
         return failed(Problem::TooLarge, EFBIG);
     }
     QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size));
     char buffer[65536];
     for (;;) {
+        if (stop.stop_requested()) {
+            ::close(fd);
+            return failed(Problem::Cancelled);
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -304,7 +360,7 @@ Result<CountryTable, CountryFileProblem> CountryTable::read(const QString &path)
         }
     }
     ::close(fd);
-    return parse(bytes, path);
+    return parse(bytes, path, stop);
 }
 
 CountryMatch CountryTable::matchFor(const Alias &alias, CountryMatch::How how,

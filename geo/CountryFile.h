@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <stop_token>
 
 // The country file contest loggers use (CTY format, such as the cty.dat of
 // Debian's hamradio-files): for each country ("entity") a header line
@@ -33,6 +34,13 @@ struct CountryEntity {
     GeoPoint position; // east positive, as everywhere else here
     double utcOffset = 0;
 };
+
+} // namespace geo
+
+// Moved in memory as a whole when the list of countries grows.
+Q_DECLARE_TYPEINFO(geo::CountryEntity, Q_RELOCATABLE_TYPE);
+
+namespace geo {
 
 // What a callsign or prefix resolved to, overrides applied.
 struct CountryMatch {
@@ -58,6 +66,7 @@ struct CountryFileProblem {
         TooLarge,        // beyond kMaxCountryFileBytes
         Malformed,       // line and reason say where and what
         Empty,           // no country in it
+        Cancelled,       // the read was given up on: stop was asked for
     };
     enum Reason {
         NoReason,
@@ -81,13 +90,16 @@ inline constexpr qsizetype kMaxCountryFileBytes = 16 * 1024 * 1024;
 
 class CountryTable {
 public:
-    // Reads CTY text; path only names the file in a problem.
-    static Result<CountryTable, CountryFileProblem> parse(QByteArrayView text,
-                                                          const QString &path = QString());
+    // Reads CTY text, in time linear in its size; path only names the file
+    // in a problem. Once stop is asked for, it gives up soon with Cancelled.
+    static Result<CountryTable, CountryFileProblem>
+    parse(QByteArrayView text, const QString &path = QString(), std::stop_token stop = {});
 
     // Reads the file at path (a regular file, at most kMaxCountryFileBytes;
-    // a pipe is never waited on). Blocks on the disk: keep it off the GUI thread.
-    static Result<CountryTable, CountryFileProblem> read(const QString &path);
+    // a pipe is never waited on). Blocks on the disk: keep it off the GUI
+    // thread, and ask stop when the table is no longer wanted.
+    static Result<CountryTable, CountryFileProblem> read(const QString &path,
+                                                         std::stop_token stop = {});
 
     // Finds the country of a callsign or prefix, in any letter case: an exact
     // "=" entry, else a country's own prefix, else the longest alias prefix.

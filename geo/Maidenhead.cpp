@@ -67,10 +67,25 @@ bool hasLocatorShape(QStringView text)
     return true;
 }
 
+qsizetype locatorFaultAt(QStringView text)
+{
+    if (!validLength(text.size()))
+        return -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const PairKind &kind = kPairs[size_t(i / 2)];
+        const bool rightKind = kind.first == 'A' ? isLatinLetter(text[i]) : isDigit(text[i]);
+        if (!rightKind || stepOf(text[i], kind) < 0)
+            return i;
+    }
+    return -1;
+}
+
 Result<GeoPoint, LocatorProblem> locatorCentre(QStringView text)
 {
     if (!validLength(text.size()))
         return LocatorProblem::Length;
+    if (const qsizetype fault = locatorFaultAt(text); fault >= 0)
+        return kProblems[size_t(fault / 2)];
     double longitude = -180;
     double latitude = -90;
     double lonStep = 0;
@@ -78,12 +93,6 @@ Result<GeoPoint, LocatorProblem> locatorCentre(QStringView text)
         const PairKind &kind = kPairs[size_t(pair)];
         const int lonIndex = stepOf(text[pair * 2], kind);
         const int latIndex = stepOf(text[pair * 2 + 1], kind);
-        const bool letters = kind.first == 'A';
-        const bool rightKind =
-            letters ? isLatinLetter(text[pair * 2]) && isLatinLetter(text[pair * 2 + 1])
-                    : isDigit(text[pair * 2]) && isDigit(text[pair * 2 + 1]);
-        if (!rightKind || lonIndex < 0 || latIndex < 0)
-            return kProblems[size_t(pair)];
         lonStep = kind.lonStep;
         longitude += lonIndex * lonStep;
         latitude += latIndex * lonStep / 2;

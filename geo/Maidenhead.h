@@ -28,6 +28,10 @@ bool hasLocatorShape(QStringView text);
 // The centre of the locator's cell.
 Result<GeoPoint, LocatorProblem> locatorCentre(QStringView text);
 
+// Where (from 0) the first character out of its pair's range is in a text of
+// 4 to 10 characters, as locatorCentre() reads it; -1 when there is none.
+qsizetype locatorFaultAt(QStringView text);
+
 // The locator written as operators write it: "JN58td25xx".
 QString canonicalLocator(QStringView text);
 

@@ -2,9 +2,10 @@
 # Builds in Release (build-release) and runs every benchmark in one go,
 # printing the figures: reply latency (our chunking against plain 100 ms
 # reads), the compass paint figures, start-up to the first painted frame with
-# peak memory, the rotctld server, the relay chatter of a tracker (go-tos on
-# the line against its whole-degree targets, --chatter-seconds, every number
-# format and azimuth type with --chatter-all-forms), and the idle cost of the
+# peak memory, the rotctld server, reading country files of 1, 4 and 16 MB,
+# the relay chatter of a tracker (go-tos on the line against its whole-degree
+# targets, --chatter-seconds, every number format and azimuth type with
+# --chatter-all-forms), and the idle cost of the
 # window polling the simulator, side by side with two earlier builds of this panel in
 # build-before: the design before the rotator session (commit 82d62ef) and the
 # commit before the cursor-blink timeout. Benchmarks print figures only;
@@ -41,7 +42,7 @@ while [ $# -gt 0 ]; do
     --chatter-all-forms) chatter_forms=(--all-forms); shift ;;
     --idle-only) idle_only=1; shift ;;
     --no-before) before=0; shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -145,6 +146,9 @@ if [ "$idle_only" -eq 0 ]; then
     echo
 
     "$build/bench/rotctld_bench"
+    echo
+
+    "$build/bench/countryfile_bench"
     echo
 
     "$build/bench/chatter_bench" --sim "$build/sim/ombrelbeam-sim" --panel "$build/app/ombrelbeam" \

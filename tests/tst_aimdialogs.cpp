@@ -1,3 +1,4 @@
+#include "support/CountryFiles.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/Waits.h"
@@ -18,7 +19,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -32,6 +35,12 @@ Australia:                30:  59:  OC:  -23.70:  -132.33:   -10.0:  VK:
     AX,VI,VJ,VK,VL;
 Rotuma Island:            32:  56:  OC:  -12.48:  -177.08:   -12.0:  3D2/r:
     =3D2R;
+France:                   14:  27:  EU:   46.00:    -2.00:    -1.0:  F:
+    F,HW,HX,HY,TH,TM,TO,TP,TQ,TV,TW,TX;
+Italy:                    15:  28:  EU:   42.82:   -12.58:    -1.0:  I:
+    I,IK,IO,IZ;
+Japan:                    25:  45:  AS:   36.40:  -138.38:    -9.0:  JA:
+    JA,JE,JF,JG,JH,JI,JJ,JK,JL,JM,JN,JO,JP,JQ,JR,JS;
 )";
 
 bool writeFile(const QString &path, const QByteArray &contents)
@@ -93,12 +102,21 @@ private Q_SLOTS:
     void badEntriesNeverAim_data();
     void badEntriesNeverAim();
     void countryFileIsReadInTheBackground();
+    void fileChosenWhileAnotherIsReadWins_data();
+    void fileChosenWhileAnotherIsReadWins();
     void missingCountryFileIsReportedOnceAndTheRestWorks();
     void unreadableCountryFileChoiceIsNamed();
     void presetsEditedAimedAtAndKept();
     void presetNeedingAStationAsksForIt();
+    void germanAimEntryTakesWhatItShows_data();
+    void germanAimEntryTakesWhatItShows();
+    void germanStationAndPresetAreKeptInEnglish();
 
 private:
+    // The German translation and number formats, until cleanup().
+    void speakGerman();
+    // A new window whose station is JN58td, in German when german.
+    void restartWithStation(bool german);
     // The dialog deletes itself when closed: hence the guarded pointer.
     QPointer<AimDialog> openAimDialog();
     QString settingsPath(const QString &name) const
@@ -110,6 +128,7 @@ private:
     QString m_countryFile;
     std::unique_ptr<PanelUnderTest> m_panel;
     Aiming *m_aiming = nullptr;
+    std::unique_ptr<QTranslator> m_german;
 };
 
 void TestAimDialogs::initTestCase()
@@ -138,6 +157,10 @@ void TestAimDialogs::init()
 void TestAimDialogs::cleanup()
 {
     m_panel.reset();
+    if (m_german)
+        QCoreApplication::removeTranslator(m_german.get());
+    m_german.reset();
+    QLocale::setDefault(QLocale::c());
     for (const char *name : {"Vora.qth", "Vora.presets", "Vora.countryfile"})
         QFile::remove(settingsPath(QString::fromLatin1(name)));
 }
@@ -293,8 +316,21 @@ void TestAimDialogs::badEntriesNeverAim_data()
                                         << "Latitude 91 is beyond 90.";
     QTest::newRow("not a locator, not a known prefix")
         << "ZZ12"
-        << "Not a locator: its first two letters run from A to R. Nor is it a known "
-           "callsign or prefix.";
+        << "Not a locator: its character 1 (Z) is out of range; the first two letters run from "
+           "A to R.";
+    // Mistyped locators, never aimed at the countries their first letters are.
+    QTest::newRow("FN31pz, not France")
+        << "FN31pz"
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("IO91wz, not Italy")
+        << "IO91wz"
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("JN58ZZ, not Japan")
+        << "JN58ZZ"
+        << "Not a locator: its character 5 (Z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
     QTest::newRow("unknown prefix") << "QQ1ABC"
                                     << "QQ1ABC is not a known callsign or prefix.";
     QTest::newRow("heading beyond 359") << "400"
@@ -347,6 +383,56 @@ void TestAimDialogs::countryFileIsReadInTheBackground()
     QFile choice(settingsPath(QStringLiteral("Vora.countryfile")));
     QVERIFY(choice.open(QIODevice::ReadOnly));
     QCOMPARE(choice.readAll(), QFile::encodeName(bigFile) + '\n');
+}
+
+void TestAimDialogs::fileChosenWhileAnotherIsReadWins_data()
+{
+    QTest::addColumn<bool>("largeFirst");
+    QTest::newRow("a large file, then a small one") << true;
+    QTest::newRow("a small file, then a large one") << false;
+}
+
+void TestAimDialogs::fileChosenWhileAnotherIsReadWins()
+{
+    QFETCH(bool, largeFirst);
+    int countries = 0;
+    const QString large = m_dir.filePath(QStringLiteral("large.dat"));
+    QVERIFY(writeFile(large, commaLessCountryFile(4 * 1024 * 1024, &countries)));
+    const QString japan = m_dir.filePath(QStringLiteral("japan.dat"));
+    QVERIFY(writeFile(japan, "Japan: 25: 45: AS: 36.40: -138.38: -9.0: JA:\n    JA,JE;\n"
+                             "Ogasawara: 27: 45: AS: 27.05: -142.20: -9.0: JD/o:\n    JD1;\n"));
+    const QString first = largeFirst ? large : japan;
+    const QString second = largeFirst ? japan : large;
+
+    const CountryFileLoader *loader = m_aiming->countries();
+    // The file the table comes from each time the loader says something.
+    QStringList told;
+    QObject listening;
+    connect(loader, &CountryFileLoader::loaded, &listening,
+            [&] { told.append(loader->table()->path()); });
+    connect(loader, &CountryFileLoader::failed, &listening,
+            [&](const geo::CountryFileProblem &problem) { told.append(problem.path); });
+    m_aiming->useCountryFile(first);
+    QVERIFY(loader->isLoading());
+    m_aiming->useCountryFile(second);
+    WAIT_VERIFY_WITH_TIMEOUT(!loader->isLoading(), 60000);
+    // Both reads have ended, and what either sent has been delivered.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(told, QStringList{second});
+    QCOMPARE(loader->table()->path(), second);
+    QCOMPARE(loader->table()->entities().size(), largeFirst ? 2 : countries);
+    QCOMPARE(loader->table()->lookup(u"JA1ABC").has_value(), largeFirst);
+    QCOMPARE(loader->table()->lookup(u"Q1").has_value(), !largeFirst);
+
+    QPointer<AimDialog> dialog = openAimDialog();
+    QVERIFY(dialog);
+    QCOMPARE(child<QLabel>(dialog, "AimCountryFile")->text(),
+             QStringLiteral("Country file %1 (%2 countries).")
+                 .arg(second)
+                 .arg(largeFirst ? 2 : countries));
+    dialog->reject();
 }
 
 void TestAimDialogs::missingCountryFileIsReportedOnceAndTheRestWorks()
@@ -489,6 +575,108 @@ void TestAimDialogs::presetNeedingAStationAsksForIt()
                                                 "station's location is not set."));
     QCOMPARE(m_panel->headingEntry->value(), 0);
     QCOMPARE(m_panel->compass->preview(), std::nullopt);
+}
+
+void TestAimDialogs::speakGerman()
+{
+    m_german = std::make_unique<QTranslator>();
+    const QString file = QStringLiteral(OMBREL_TRANSLATIONS_BUILD_DIR "/ombrelbeam_de.qm");
+    QVERIFY2(m_german->load(file), qPrintable(file));
+    QVERIFY(QCoreApplication::installTranslator(m_german.get()));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestAimDialogs::restartWithStation(bool german)
+{
+    cleanup();
+    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.qth")), "JN58td\n"));
+    if (german)
+        speakGerman();
+    init();
+}
+
+void TestAimDialogs::germanAimEntryTakesWhatItShows_data()
+{
+    QTest::addColumn<QString>("typed");
+    // New York from Munich, in every form: 297° (Hamlib's qrb).
+    QTest::newRow("as the dialog shows it") << "40,7292° N, 74,0417° W";
+    QTest::newRow("without the degree signs") << "40,7292 N, 74,0417 W";
+    QTest::newRow("as the placeholder writes it") << "40,73N 74,04W";
+    QTest::newRow("signed, a comma and a blank between") << "40,7292, -74,0417";
+    QTest::newRow("signed, a blank between") << "40,7292 -74,0417";
+    QTest::newRow("in English") << "40.7292N 74.0417W";
+}
+
+void TestAimDialogs::germanAimEntryTakesWhatItShows()
+{
+    QFETCH(QString, typed);
+    restartWithStation(true);
+    QPointer<AimDialog> dialog = openAimDialog();
+    QVERIFY(dialog);
+    auto *entry = child<QLineEdit>(dialog, "AimEntry");
+    QCOMPARE(entry->placeholderText(), QStringLiteral("JN58td; 48,15N 11,58O; DL1ABC; VK; 270"));
+    QCOMPARE(child<QLabel>(dialog, "AimStation")->text(),
+             QStringLiteral("Standort JN58td (48,1458° N, 11,6250° O)."));
+
+    QTest::keyClicks(entry, typed);
+    QCOMPARE(child<QLabel>(dialog, "AimProblem")->text(), QString());
+    QVERIFY2(
+        child<QLabel>(dialog, "AimResolved")->text().endsWith(QStringLiteral(", Locator FN20xr")),
+        qPrintable(child<QLabel>(dialog, "AimResolved")->text()));
+    QCOMPARE(child<QLabel>(dialog, "AimShortPath")->text(), QStringLiteral("297°"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
+    QCOMPARE(m_panel->headingEntry->value(), 297);
+}
+
+void TestAimDialogs::germanStationAndPresetAreKeptInEnglish()
+{
+    restartWithStation(true);
+    // The station in German, as the dialogs show places.
+    WhenModal station("StationDialog", [](QWidget *box) {
+        auto *stationEntry = child<QLineEdit>(box, "StationEntry");
+        stationEntry->clear();
+        QTest::keyClicks(stationEntry, QStringLiteral("48,1458 N, 11,6250 O"));
+        if (child<QLabel>(box, "StationProblem")->text().isEmpty())
+            QTest::keyClick(stationEntry, Qt::Key_Return);
+    });
+    m_panel->window.findChild<QAction *>(QStringLiteral("StationAction"))->trigger();
+    QVERIFY(station.done());
+    QFile storedStation(settingsPath(QStringLiteral("Vora.qth")));
+    QVERIFY(storedStation.open(QIODevice::ReadOnly));
+    const QByteArray stationText = storedStation.readAll();
+    QCOMPARE(stationText, QByteArray("48.1458, 11.625\n"));
+
+    // A preset in German; a mistyped locator is named in German, never a country.
+    QString mistyped;
+    WhenModal editor("PresetsDialog", [&mistyped](QWidget *box) {
+        auto *target = child<QLineEdit>(box, "PresetTarget");
+        child<QPushButton>(box, "AddPreset")->click();
+        target->selectAll();
+        QTest::keyClicks(target, QStringLiteral("FN31pz"));
+        mistyped = child<QLabel>(box, "PresetProblem")->text();
+        target->selectAll();
+        QTest::keyClicks(target, QStringLiteral("40,7292 N, 74,0417 W"));
+        box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_panel->window.findChild<QAction *>(QStringLiteral("EditPresetsAction"))->trigger();
+    QVERIFY(editor.done());
+    QCOMPARE(mistyped, QStringLiteral("Kein Locator: Sein Zeichen 6 (z) liegt außerhalb; der "
+                                      "fünfte und sechste Buchstabe reichen von A bis X."));
+    QFile storedPresets(settingsPath(QStringLiteral("Vora.presets")));
+    QVERIFY(storedPresets.open(QIODevice::ReadOnly));
+    const QByteArray presetsText = storedPresets.readAll();
+    QCOMPARE(presetsText, QByteArray("Speicher 1\t40.7292, -74.0417\n"));
+
+    // A new window in English reads both back: Ctrl+1 turns to New York.
+    cleanup();
+    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.qth")), stationText));
+    QVERIFY(writeFile(settingsPath(QStringLiteral("Vora.presets")), presetsText));
+    init();
+    QVERIFY(m_aiming->station());
+    QCOMPARE(m_aiming->station()->text, QStringLiteral("48.1458, 11.625"));
+    m_panel->window.findChild<QAction *>(QStringLiteral("Preset1"))->trigger();
+    QCOMPARE(m_panel->headingEntry->value(), 297);
 }
 
 QTEST_MAIN(TestAimDialogs)

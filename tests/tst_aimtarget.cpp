@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+Q_DECLARE_METATYPE(geo::CoordinateNotation)
+
 namespace {
 
 const QByteArray kCountries =
@@ -12,6 +14,12 @@ const QByteArray kCountries =
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR;
 Greece:                   20:  28:  EU:   39.78:   -21.78:    -2.0:  SV:
     J4,SV,SW,SX,SY,SZ;
+France:                   14:  27:  EU:   46.00:    -2.00:    -1.0:  F:
+    F,HW,HX,HY,TH,TM,TO,TP,TQ,TV,TW,TX;
+Italy:                    15:  28:  EU:   42.82:   -12.58:    -1.0:  I:
+    I,IA,IB,IC,ID,IE,IF,II,IJ,IK,IL,IM,IN,IO,IQ,IR,IU,IV,IW,IY,IZ;
+Japan:                    25:  45:  AS:   36.40:  -138.38:    -9.0:  JA:
+    7J,7K,7L,7M,7N,8J,8K,8L,8M,8N,JA,JE,JF,JG,JH,JI,JJ,JK,JL,JM,JN,JO,JP,JQ,JR,JS;
 )";
 
 } // namespace
@@ -26,6 +34,8 @@ private Q_SLOTS:
     void accepted();
     void refused_data();
     void refused();
+    void localForms_data();
+    void localForms();
     void stations_data();
     void stations();
     void bearingsNeedAStationForPlacesOnly();
@@ -74,8 +84,8 @@ void TestAimTarget::accepted_data()
     QTest::newRow("the poles are places") << "90, 180" << coordinates << "90, 180" << 90.0 << 180.0;
     QTest::newRow("German callsign") << "dl1abc" << country << "DL1ABC" << 51.0 << 10.0;
     QTest::newRow("prefix") << "SV" << country << "SV" << 39.78 << 21.78;
-    QTest::newRow("no locator (fields end at R), but a prefix")
-        << "SV12" << country << "SV12" << 39.78 << 21.78;
+    QTest::newRow("a locator is never looked up as a callsign")
+        << "JN58" << locator << "JN58" << 48.5 << 11.0;
     QTest::newRow("a heading") << "270" << heading << "270" << 0.0 << 0.0;
     QTest::newRow("a heading with a degree sign, rounded")
         << "44.5°" << heading << "45" << 0.0 << 0.0;
@@ -121,18 +131,38 @@ void TestAimTarget::refused_data()
     QTest::newRow("decimal commas") << "48,15 11,58" << true
                                     << "\"48,15 11,58\" is not a locator, coordinates, a heading "
                                        "or a callsign.";
-    QTest::newRow("not a locator, not a known prefix")
-        << "ZZ12" << true
-        << "Not a locator: its first two letters run from A to R. Nor is it a known callsign or "
-           "prefix.";
-    QTest::newRow("not a locator, no country file to look in")
-        << "ZZ12" << false << "Not a locator: its first two letters run from A to R.";
+    // Shaped like a locator (two letters, two digits, then pairs): a
+    // mistyped locator, even where the country file knows the prefix.
+    QTest::newRow("field beyond R, though SV is Greece")
+        << "SV12" << true
+        << "Not a locator: its character 1 (S) is out of range; the first two letters run from "
+           "A to R.";
+    QTest::newRow("second field letter beyond R, no country file to look in")
+        << "RZ12" << false
+        << "Not a locator: its character 2 (Z) is out of range; the first two letters run from "
+           "A to R.";
     QTest::newRow("subsquare beyond X") << "JN58tz" << true
-                                        << "Not a locator: its fifth and sixth letters run from "
-                                           "A to X.";
-    QTest::newRow("extended subsquare beyond X") << "JN58td25yy" << true
-                                                 << "Not a locator: its ninth and tenth letters "
-                                                    "run from A to X.";
+                                        << "Not a locator: its character 6 (z) is out of range; "
+                                           "the fifth and sixth letters run from A to X.";
+    QTest::newRow("subsquare beyond X, though F is France")
+        << "FN31pz" << true
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("subsquare beyond X, though I is Italy")
+        << "IO91wz" << true
+        << "Not a locator: its character 6 (z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("subsquare beyond X in capitals, though JN is Japan")
+        << "JN58ZZ" << true
+        << "Not a locator: its character 5 (Z) is out of range; the fifth and sixth letters run "
+           "from A to X.";
+    QTest::newRow("extended subsquare beyond X")
+        << "JN58td25yy" << true
+        << "Not a locator: its character 9 (y) is out of range; the ninth and tenth letters run "
+           "from A to X.";
+    QTest::newRow("odd length is no locator shape: a callsign")
+        << "JN58t" << false
+        << "JN58T looks like a callsign, but no country file is loaded to look it up in.";
     QTest::newRow("unknown prefix") << "QQ1ABC" << true
                                     << "QQ1ABC is not a known callsign or "
                                        "prefix.";
@@ -156,6 +186,106 @@ void TestAimTarget::refused()
     const auto target = geo::resolveAim(text, withCountryFile ? &*m_countries : nullptr);
     QVERIFY(!target);
     QCOMPARE(wording::describe(target.error()), message);
+}
+
+namespace {
+
+// As German writes coordinates: a decimal comma, O for east.
+geo::CoordinateNotation german()
+{
+    geo::CoordinateNotation notation;
+    notation.decimalPoint = u',';
+    notation.east = QStringLiteral("O");
+    return notation;
+}
+
+// A language whose letter E is another side: P, E (south), I, L.
+geo::CoordinateNotation finnish()
+{
+    geo::CoordinateNotation notation;
+    notation.decimalPoint = u',';
+    notation.north = QStringLiteral("P");
+    notation.south = QStringLiteral("E");
+    notation.east = QStringLiteral("I");
+    notation.west = QStringLiteral("L");
+    return notation;
+}
+
+} // namespace
+
+// Coordinates as the operator's language writes them, beside the English
+// forms: what they resolve to, what is kept (English, whatever the language)
+// or why they are refused.
+void TestAimTarget::localForms_data()
+{
+    QTest::addColumn<geo::CoordinateNotation>("notation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result"); // what it reads back as, or the message
+    const geo::CoordinateNotation english;
+    QTest::newRow("German: as the dialog shows a place") << german() << "48,1458° N, 11,6250° O"
+                                                         << "48.1458, 11.625";
+    QTest::newRow("German: without the degree signs") << german() << "48,1458 N, 11,6250 O"
+                                                      << "48.1458, 11.625";
+    QTest::newRow("German: letters after the numbers, as the placeholder")
+        << german() << "48,15N 11,58O"
+        << "48.15, 11.58";
+    QTest::newRow("German: south and east, lower case") << german() << "33,9s 18,4o"
+                                                        << "-33.9, 18.4";
+    QTest::newRow("German: letters first, longitude first") << german() << "O11,58 N48,15"
+                                                            << "48.15, 11.58";
+    QTest::newRow("German: signed, a comma and a blank between") << german() << "48,15, 11,58"
+                                                                 << "48.15, 11.58";
+    QTest::newRow("German: signed, a blank between") << german() << "-33,9 18,4"
+                                                     << "-33.9, 18.4";
+    QTest::newRow("German: signed, a semicolon between") << german() << "48,15;11,58"
+                                                         << "48.15, 11.58";
+    QTest::newRow("German: a decimal point in one number") << german() << "48,15, 11.58"
+                                                           << "48.15, 11.58";
+    QTest::newRow("German: English forms still read") << german() << "48.15N 11.58E"
+                                                      << "48.15, 11.58";
+    QTest::newRow("German: English, no blank after the comma") << german() << "48.15,11.58"
+                                                               << "48.15, 11.58";
+    QTest::newRow("German: two whole numbers and a comma read as in English") << german() << "48,15"
+                                                                              << "48, 15";
+    QTest::newRow("German: where the comma parts them cannot be told")
+        << german() << "48,1,11,5"
+        << "\"48,1,11,5\" is not a locator, coordinates, a heading or a callsign.";
+    QTest::newRow("German: latitude beyond 90") << german() << "95,5 N, 11 O"
+                                                << "Latitude 95.5 is beyond 90.";
+    QTest::newRow("German: two longitudes") << german() << "48,15 O 11,58 W"
+                                            << "One number is a latitude (N or S), the other a "
+                                               "longitude (E or W).";
+    QTest::newRow("English: a decimal comma is refused")
+        << english << "48,15 11,58"
+        << "\"48,15 11,58\" is not a locator, coordinates, a heading or a callsign.";
+    QTest::newRow("English: no German east") << english << "48.15N 11.58O"
+                                             << "\"48.15N 11.58O\" is not a locator, "
+                                                "coordinates, a heading or a callsign.";
+    QTest::newRow("Finnish: its own letters") << finnish() << "60,17P 24,94I"
+                                              << "60.17, 24.94";
+    QTest::newRow("Finnish: its E is south") << finnish() << "33,9E 18,4I"
+                                             << "-33.9, 18.4";
+    QTest::newRow("Finnish: English forms read in English") << finnish() << "33.9S 18.4E"
+                                                            << "-33.9, 18.4";
+}
+
+void TestAimTarget::localForms()
+{
+    QFETCH(geo::CoordinateNotation, notation);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    const auto target = geo::resolveAim(text, &*m_countries, notation);
+    QCOMPARE(target ? target->text : wording::describe(target.error()), result);
+    if (!target)
+        return;
+    QCOMPARE(int(target->kind), int(geo::AimTarget::Coordinates));
+    // The station as stored: read back in English, the same place.
+    const auto station = geo::resolveStation(text, notation);
+    QVERIFY(station);
+    QCOMPARE(station->text, result);
+    const auto again = geo::resolveStation(station->text);
+    QVERIFY(again);
+    QCOMPARE(again->point, target->point);
 }
 
 void TestAimTarget::stations_data()

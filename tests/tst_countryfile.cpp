@@ -1,4 +1,5 @@
 #include "geo/CountryFile.h"
+#include "support/CountryFiles.h"
 #include "wording/AimWording.h"
 
 #include <QFile>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void malformedFiles_data();
     void malformedFiles();
     void unusableFiles();
+    void largestFileAllowedIsReadWhole();
+    void stoppedReadGivesUp();
     void debianCountryFile_data();
     void debianCountryFile();
 };
@@ -232,6 +235,10 @@ void TestCountryFile::malformedFiles_data()
                                                10)
                                  << "%1 is not a country file in the CTY format: line 1: it "
                                     "holds control characters.";
+    QTest::newRow("a control character far into the file")
+        << good.repeated(2000) + "Rotuma: 32: 56: OC: -12.48: -177.08: -12.0: 3D2/r:\x01\n"
+        << "%1 is not a country file in the CTY format: line 4001: it holds control "
+           "characters.";
     QTest::newRow("the CSV file instead")
         << QByteArray("3D2,Fiji,176,OC,56,32,-17.78,-177.92,-12.0,3D2 =3D5X;\n")
         << "%1 is not a country file in the CTY format: line 1: a country's first line needs "
@@ -276,6 +283,40 @@ void TestCountryFile::unusableFiles()
             wording::describe(geo::CountryTable::read(locked).error()),
             QStringLiteral("The country file %1 cannot be read: Permission denied.").arg(locked));
     }
+}
+
+void TestCountryFile::largestFileAllowedIsReadWhole()
+{
+    int countries = 0;
+    const QByteArray text = commaLessCountryFile(geo::kMaxCountryFileBytes, &countries);
+    QCOMPARE(text.size(), geo::kMaxCountryFileBytes);
+    QTemporaryDir dir;
+    const auto table = geo::CountryTable::read(writeFile(dir, text));
+    QVERIFY2(table, problemOf(table).constData());
+    QCOMPARE(table->entities().size(), countries);
+    const QString last = QStringLiteral("Q") + QString::number(countries, 36).toUpper();
+    for (const QString &prefix : {QStringLiteral("Q1"), last}) {
+        const std::optional<geo::CountryMatch> match = table->lookup(prefix + QStringLiteral("/P"));
+        QVERIFY2(match, qPrintable(prefix));
+        QCOMPARE(match->entity.primaryPrefix, prefix);
+    }
+    QCOMPARE(table->lookup(last)->entity.name, QStringLiteral("Country %1").arg(countries));
+}
+
+void TestCountryFile::stoppedReadGivesUp()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, kSmallCountryFile);
+    std::stop_source stop;
+    stop.request_stop();
+    const auto read = geo::CountryTable::read(path, stop.get_token());
+    QVERIFY(!read);
+    QCOMPARE(read.error().kind, geo::CountryFileProblem::Cancelled);
+    const auto parsed = geo::CountryTable::parse(kSmallCountryFile, path, stop.get_token());
+    QVERIFY(!parsed);
+    QCOMPARE(parsed.error().kind, geo::CountryFileProblem::Cancelled);
+    // Not stopped, the same file reads.
+    QVERIFY(geo::CountryTable::read(path, std::stop_source().get_token()));
 }
 
 void TestCountryFile::debianCountryFile_data()

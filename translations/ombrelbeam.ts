@@ -27,10 +27,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>JN58td, 48.15N 11.58E, DL1ABC, VK, 270</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Aim at:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -120,6 +116,10 @@
         <source>Set the station&apos;s location first: &quot;Station...&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>JN58td, %1, DL1ABC, VK, 270</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Aiming</name>
@@ -148,10 +148,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Not coordinates: write them as 48.15, 11.58 or as 48.15N 11.58E.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Latitude %1 is beyond 90.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -176,10 +172,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nor is it a known callsign or prefix.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A heading runs from 0 to 359.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -193,10 +185,6 @@
     </message>
     <message>
         <source>Give the station&apos;s locator or its coordinates.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a place: give the station&apos;s locator (such as JN58td) or its coordinates (such as 48.15, 11.58).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -329,6 +317,30 @@
     </message>
     <message>
         <source>The preset &quot;%1&quot; aims at a place, and the station&apos;s location is not set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a locator: its character %1 (%2) is out of range; the first two letters run from A to R.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a locator: its character %1 (%2) is out of range; the fifth and sixth letters run from A to X.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a locator: its character %1 (%2) is out of range; the ninth and tenth letters run from A to X.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not coordinates: write them as %1 or as %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a place: give the station&apos;s locator (such as JN58td) or its coordinates (such as %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the country file %1 was stopped.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -928,10 +940,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>270, JN58td, 48.15N 11.58E, DL1ABC, VK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Aims a&amp;t:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -993,6 +1001,10 @@
     </message>
     <message>
         <source>OK replaces the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>270, JN58td, %1, DL1ABC, VK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1312,15 +1324,15 @@
         <source>Station location %1 (%2) stored in %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>--set-station: if that was part of the place, put the place in quotes, as in --set-station &quot;40.7, -74.0&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StationDialog</name>
     <message>
         <source>Station</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Where the antenna stands: a Maidenhead locator (JN58td) or coordinates (48.15, 11.58 or 48.15N 11.58E).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1333,6 +1345,10 @@
     </message>
     <message>
         <source>%1, locator %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where the antenna stands: a Maidenhead locator (JN58td) or coordinates (%1 or %2).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -27,10 +27,6 @@
         <translation>Ausrichten auf</translation>
     </message>
     <message>
-        <source>JN58td, 48.15N 11.58E, DL1ABC, VK, 270</source>
-        <translation>JN58td, 48.15N 11.58E, DL1ABC, VK, 270</translation>
-    </message>
-    <message>
         <source>&amp;Aim at:</source>
         <translation>&amp;Ausrichten auf:</translation>
     </message>
@@ -121,6 +117,10 @@
         <source>Set the station&apos;s location first: &quot;Station...&quot;.</source>
         <translation>Zuerst den Standort der Station einstellen: „Standort...“.</translation>
     </message>
+    <message>
+        <source>JN58td, %1, DL1ABC, VK, 270</source>
+        <translation>JN58td; %1; DL1ABC; VK; 270</translation>
+    </message>
 </context>
 <context>
     <name>Aiming</name>
@@ -149,10 +149,6 @@
         <translation>Kein Locator: Der neunte und zehnte Buchstabe reichen von A bis X.</translation>
     </message>
     <message>
-        <source>Not coordinates: write them as 48.15, 11.58 or as 48.15N 11.58E.</source>
-        <translation>Keine Koordinaten: Schreiben Sie sie als 48.15, 11.58 oder als 48.15N 11.58E.</translation>
-    </message>
-    <message>
         <source>Latitude %1 is beyond 90.</source>
         <translation>Die Breite %1 liegt jenseits von 90.</translation>
     </message>
@@ -177,10 +173,6 @@
         <translation>„%1“ ist weder Locator noch Koordinaten, Richtung oder Rufzeichen.</translation>
     </message>
     <message>
-        <source>Nor is it a known callsign or prefix.</source>
-        <translation>Es ist auch kein bekanntes Rufzeichen oder Präfix.</translation>
-    </message>
-    <message>
         <source>A heading runs from 0 to 359.</source>
         <translation>Eine Richtung reicht von 0 bis 359.</translation>
     </message>
@@ -195,10 +187,6 @@
     <message>
         <source>Give the station&apos;s locator or its coordinates.</source>
         <translation>Den Locator oder die Koordinaten der Station angeben.</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a place: give the station&apos;s locator (such as JN58td) or its coordinates (such as 48.15, 11.58).</source>
-        <translation>„%1“ ist kein Ort: Den Locator der Station (etwa JN58td) oder ihre Koordinaten (etwa 48.15, 11.58) angeben.</translation>
     </message>
     <message>
         <source>The country file %1 does not exist.</source>
@@ -331,6 +319,30 @@
     <message>
         <source>The preset &quot;%1&quot; aims at a place, and the station&apos;s location is not set.</source>
         <translation>Der Speicher „%1“ zeigt auf einen Ort, und der Standort der Station ist nicht eingestellt.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its character %1 (%2) is out of range; the first two letters run from A to R.</source>
+        <translation>Kein Locator: Sein Zeichen %1 (%2) liegt außerhalb; die ersten beiden Buchstaben reichen von A bis R.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its character %1 (%2) is out of range; the fifth and sixth letters run from A to X.</source>
+        <translation>Kein Locator: Sein Zeichen %1 (%2) liegt außerhalb; der fünfte und sechste Buchstabe reichen von A bis X.</translation>
+    </message>
+    <message>
+        <source>Not a locator: its character %1 (%2) is out of range; the ninth and tenth letters run from A to X.</source>
+        <translation>Kein Locator: Sein Zeichen %1 (%2) liegt außerhalb; der neunte und zehnte Buchstabe reichen von A bis X.</translation>
+    </message>
+    <message>
+        <source>Not coordinates: write them as %1 or as %2.</source>
+        <translation>Keine Koordinaten: Schreiben Sie sie als %1 oder als %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a place: give the station&apos;s locator (such as JN58td) or its coordinates (such as %2).</source>
+        <translation>„%1“ ist kein Ort: Den Locator der Station (etwa JN58td) oder ihre Koordinaten (etwa %2) angeben.</translation>
+    </message>
+    <message>
+        <source>Reading the country file %1 was stopped.</source>
+        <translation>Das Lesen der Länderdatei %1 wurde abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -929,10 +941,6 @@
         <translation>&amp;Name:</translation>
     </message>
     <message>
-        <source>270, JN58td, 48.15N 11.58E, DL1ABC, VK</source>
-        <translation>270, JN58td, 48.15N 11.58E, DL1ABC, VK</translation>
-    </message>
-    <message>
         <source>Aims a&amp;t:</source>
         <translation>&amp;Ziel:</translation>
     </message>
@@ -995,6 +1003,10 @@
     <message>
         <source>OK replaces the file.</source>
         <translation>OK ersetzt die Datei.</translation>
+    </message>
+    <message>
+        <source>270, JN58td, %1, DL1ABC, VK</source>
+        <translation>270; JN58td; %1; DL1ABC; VK</translation>
     </message>
 </context>
 <context>
@@ -1313,16 +1325,16 @@
         <source>Station location %1 (%2) stored in %3</source>
         <translation>Standort der Station %1 (%2) gespeichert in %3</translation>
     </message>
+    <message>
+        <source>--set-station: if that was part of the place, put the place in quotes, as in --set-station &quot;40.7, -74.0&quot;.</source>
+        <translation>--set-station: Gehörte das zum Ort, setzen Sie den Ort in Anführungszeichen, etwa --set-station &quot;40.7, -74.0&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>StationDialog</name>
     <message>
         <source>Station</source>
         <translation>Standort</translation>
-    </message>
-    <message>
-        <source>Where the antenna stands: a Maidenhead locator (JN58td) or coordinates (48.15, 11.58 or 48.15N 11.58E).</source>
-        <translation>Wo die Antenne steht: ein Maidenhead-Locator (JN58td) oder Koordinaten (48.15, 11.58 oder 48.15N 11.58E).</translation>
     </message>
     <message>
         <source>&amp;Location:</source>
@@ -1335,6 +1347,10 @@
     <message>
         <source>%1, locator %2</source>
         <translation>%1, Locator %2</translation>
+    </message>
+    <message>
+        <source>Where the antenna stands: a Maidenhead locator (JN58td) or coordinates (%1 or %2).</source>
+        <translation>Wo die Antenne steht: ein Maidenhead-Locator (JN58td) oder Koordinaten (%1 oder %2).</translation>
     </message>
 </context>
 <context>

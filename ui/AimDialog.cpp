@@ -41,7 +41,9 @@ AimDialog::AimDialog(const CountryFileLoader *countries, QWidget *parent)
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("AimEntry"));
     m_entry->setMaxLength(80);
-    m_entry->setPlaceholderText(tr("JN58td, 48.15N 11.58E, DL1ABC, VK, 270"));
+    // The coordinates as the operator's language writes them, as shown below.
+    m_entry->setPlaceholderText(
+        tr("JN58td, %1, DL1ABC, VK, 270").arg(wording::lettersCoordinatesExample()));
     form->addRow(tr("&Aim at:"), m_entry);
     m_problem = namedLabel(this, "AimProblem", true);
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -159,7 +161,7 @@ void AimDialog::refresh()
     m_longPath->clear();
     m_distance->clear();
     const QString text = m_entry->text();
-    const auto target = geo::resolveAim(text, m_countries->table());
+    const auto target = geo::resolveAim(text, m_countries->table(), wording::localNotation());
     if (!target) {
         // Nothing typed yet is no mistake; a callsign may wait for the file.
         const bool waiting =

@@ -11,24 +11,34 @@ CountryFileLoader::CountryFileLoader(QObject *parent)
 {
 }
 
-CountryFileLoader::~CountryFileLoader() = default;
+// The application waits for the pool's reads as it ends: a read still going
+// would hold the ending panel up for as long as it takes.
+CountryFileLoader::~CountryFileLoader()
+{
+    m_stopReading.request_stop();
+}
 
 void CountryFileLoader::load(const QString &path)
 {
+    m_stopReading.request_stop();
+    m_stopReading = std::stop_source();
     m_path = path;
     m_loading = true;
     const quint64 generation = ++m_generation;
     auto *watcher = new QFutureWatcher<std::shared_ptr<Reading>>(this);
     connect(watcher, &QFutureWatcher<std::shared_ptr<Reading>>::finished, this,
             [this, watcher, generation] { take(watcher, generation); });
-    watcher->setFuture(QtConcurrent::run(
-        [path] { return std::make_shared<Reading>(geo::CountryTable::read(path)); }));
+    watcher->setFuture(QtConcurrent::run([path, stop = m_stopReading.get_token()] {
+        return std::make_shared<Reading>(geo::CountryTable::read(path, stop));
+    }));
 }
 
 void CountryFileLoader::take(QFutureWatcher<std::shared_ptr<Reading>> *watcher, quint64 generation)
 {
     watcher->deleteLater();
-    // A later load() asked for another file: this one is no longer wanted.
+    // A later load() asked for another file and stopped this read (only
+    // such a read is ever stopped): it is no longer wanted, whether it was
+    // stopped in time or had finished.
     if (generation != m_generation)
         return;
     m_loading = false;

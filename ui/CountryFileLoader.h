@@ -7,13 +7,16 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 template <typename T> class QFutureWatcher;
 
 // Reads a country file off the GUI thread and keeps the last table read.
 // The window asks it for look-ups; it says by signal when a file has been
 // read (loaded) or could not be (failed). A file asked for while another is
-// being read replaces it: the older result is dropped.
+// being read replaces it: the older read is stopped and reports nothing. So
+// does a read still running when the loader goes (the panel ends), so that
+// nothing waits for it.
 class CountryFileLoader : public QObject {
     Q_OBJECT
 
@@ -43,6 +46,8 @@ private:
     QString m_path;
     bool m_loading = false;
     quint64 m_generation = 0;
+    // Asks the read in progress, if any, to give up.
+    std::stop_source m_stopReading;
     std::shared_ptr<const geo::CountryTable> m_table;
     std::optional<geo::CountryFileProblem> m_problem;
 };

@@ -61,7 +61,8 @@ PresetsDialog::PresetsDialog(const QList<Preset> &presets, const QString &proble
     m_target = new QLineEdit(this);
     m_target->setObjectName(QStringLiteral("PresetTarget"));
     m_target->setMaxLength(kMaxPresetTargetLength);
-    m_target->setPlaceholderText(tr("270, JN58td, 48.15N 11.58E, DL1ABC, VK"));
+    m_target->setPlaceholderText(
+        tr("270, JN58td, %1, DL1ABC, VK").arg(wording::lettersCoordinatesExample()));
     form->addRow(tr("Aims a&t:"), m_target);
     m_longPath = new QCheckBox(tr("Along the long &path"), this);
     m_longPath->setObjectName(QStringLiteral("PresetLongPath"));
@@ -110,6 +111,17 @@ QString PresetsDialog::itemText(int row) const
                            : tr("%1   %2: %3").arg(key, preset.name, preset.target);
 }
 
+QString PresetsDialog::keptTarget(const QString &typed) const
+{
+    // The file is read the English way, whatever the language: coordinates
+    // that read only in the operator's language are kept in English.
+    const auto local = geo::resolveAim(typed, m_countries->table(), wording::localNotation());
+    if (local && local->kind == geo::AimTarget::Coordinates &&
+        !geo::resolveAim(typed, m_countries->table()))
+        return local->text;
+    return typed.trimmed();
+}
+
 QString PresetsDialog::problemWith(const Preset &preset) const
 {
     switch (PresetsFile::problemWith(preset)) {
@@ -126,7 +138,8 @@ QString PresetsDialog::problemWith(const Preset &preset) const
     default:
         return tr("The name cannot hold a tab or a line break.");
     }
-    const auto target = geo::resolveAim(preset.target, m_countries->table());
+    const auto target =
+        geo::resolveAim(preset.target, m_countries->table(), wording::localNotation());
     // A callsign is kept while the country file is missing: it is checked
     // when aimed at.
     if (!target && target.error().kind != geo::AimProblem::NoCountryFile)
@@ -209,7 +222,8 @@ void PresetsDialog::refresh()
     if (selected) {
         const Preset &preset = m_presets.at(row);
         problem = problemWith(preset);
-        const auto target = geo::resolveAim(preset.target, m_countries->table());
+        const auto target =
+            geo::resolveAim(preset.target, m_countries->table(), wording::localNotation());
         if (target && target->kind == geo::AimTarget::Country) {
             m_resolved->setText(tr("%1 (%2)").arg(target->country->entity.name,
                                                   target->country->entity.primaryPrefix));
@@ -240,7 +254,7 @@ void PresetsDialog::accept()
     }
     QList<Preset> stored;
     for (const Preset &preset : std::as_const(m_presets))
-        stored.append(Preset{preset.name.trimmed(), preset.target.trimmed(), preset.longPath});
+        stored.append(Preset{preset.name.trimmed(), keptTarget(preset.target), preset.longPath});
     if (const auto problem = PresetsFile(SettingsFolder::location()).save(stored)) {
         m_problem->setText(wording::describe(*problem));
         return;

@@ -41,6 +41,8 @@ private:
     void takeFields();
     void refresh();
     QString problemWith(const Preset &preset) const;
+    // What the file keeps of what was typed.
+    QString keptTarget(const QString &typed) const;
     QString itemText(int row) const;
 
     const CountryFileLoader *m_countries;

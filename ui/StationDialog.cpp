@@ -20,9 +20,11 @@ StationDialog::StationDialog(const std::optional<geo::AimTarget> &current, const
     setWindowTitle(tr("Station"));
 
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(tr("Where the antenna stands: a Maidenhead locator (JN58td) or "
-                                "coordinates (48.15, 11.58 or 48.15N 11.58E)."),
-                             this);
+    auto *intro = new QLabel(
+        tr("Where the antenna stands: a Maidenhead locator (JN58td) or "
+           "coordinates (%1 or %2).")
+            .arg(wording::signedCoordinatesExample(), wording::lettersCoordinatesExample()),
+        this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -58,7 +60,7 @@ StationDialog::StationDialog(const std::optional<geo::AimTarget> &current, const
 
 void StationDialog::showResolved()
 {
-    const auto station = geo::resolveStation(m_entry->text());
+    const auto station = geo::resolveStation(m_entry->text(), wording::localNotation());
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(station.ok());
     if (station) {
         m_result->setText(
@@ -75,7 +77,8 @@ void StationDialog::showResolved()
 
 void StationDialog::accept()
 {
-    const auto station = geo::resolveStation(m_entry->text());
+    // What is stored is the English form, which any language reads back.
+    const auto station = geo::resolveStation(m_entry->text(), wording::localNotation());
     if (!station)
         return;
     if (const auto problem = StationFile(SettingsFolder::location()).save(*station)) {

@@ -39,11 +39,40 @@ QString locatorText(LocatorProblem problem)
     return QString();
 }
 
+// Which character of a locator is out of range, and what its pair takes.
+QString locatorFaultText(const AimProblem &problem)
+{
+    if (problem.locatorFault < 0 || problem.locatorFault >= problem.text.size())
+        return locatorText(problem.locator);
+    const qsizetype place = problem.locatorFault + 1;
+    const QChar character = problem.text.at(problem.locatorFault);
+    switch (problem.locator) {
+    case LocatorProblem::FieldLetters:
+        return Words::tr("Not a locator: its character %1 (%2) is out of range; the first two "
+                         "letters run from A to R.")
+            .arg(place)
+            .arg(character);
+    case LocatorProblem::SubsquareLetters:
+        return Words::tr("Not a locator: its character %1 (%2) is out of range; the fifth and "
+                         "sixth letters run from A to X.")
+            .arg(place)
+            .arg(character);
+    case LocatorProblem::ExtendedLetters:
+        return Words::tr("Not a locator: its character %1 (%2) is out of range; the ninth and "
+                         "tenth letters run from A to X.")
+            .arg(place)
+            .arg(character);
+    default:
+        return locatorText(problem.locator);
+    }
+}
+
 QString coordinatesText(const CoordinateProblem &problem)
 {
     switch (problem.kind) {
     case CoordinateProblem::NotCoordinates:
-        return Words::tr("Not coordinates: write them as 48.15, 11.58 or as 48.15N 11.58E.");
+        return Words::tr("Not coordinates: write them as %1 or as %2.")
+            .arg(signedCoordinatesExample(), lettersCoordinatesExample());
     case CoordinateProblem::LatitudeRange:
         return Words::tr("Latitude %1 is beyond 90.").arg(number(problem.value));
     case CoordinateProblem::LongitudeRange:
@@ -67,10 +96,7 @@ QString describe(const AimProblem &problem)
         return Words::tr("\"%1\" is not a locator, coordinates, a heading or a callsign.")
             .arg(problem.text);
     case AimProblem::Locator:
-        if (problem.unknownCallsignToo)
-            return locatorText(problem.locator) + QLatin1Char(' ') +
-                   Words::tr("Nor is it a known callsign or prefix.");
-        return locatorText(problem.locator);
+        return locatorFaultText(problem);
     case AimProblem::Coordinates:
         return coordinatesText(problem.coordinates);
     case AimProblem::HeadingRange:
@@ -92,8 +118,8 @@ QString describe(const StationProblem &problem)
         return Words::tr("Give the station's locator or its coordinates.");
     case StationProblem::NotAPlace:
         return Words::tr("\"%1\" is not a place: give the station's locator (such as JN58td) or "
-                         "its coordinates (such as 48.15, 11.58).")
-            .arg(problem.aim.text);
+                         "its coordinates (such as %2).")
+            .arg(problem.aim.text, signedCoordinatesExample());
     case StationProblem::Unreadable:
         return describe(problem.aim);
     }
@@ -118,6 +144,8 @@ QString describe(const CountryFileProblem &problem)
     case Problem::Empty:
         return Words::tr("%1 holds no country: it is not a country file in the CTY format.")
             .arg(problem.path);
+    case Problem::Cancelled:
+        return Words::tr("Reading the country file %1 was stopped.").arg(problem.path);
     case Problem::Malformed:
         break;
     }
@@ -162,11 +190,41 @@ QString kilometres(double km)
 
 QString placeText(GeoPoint point)
 {
+    const CoordinateNotation local = localNotation();
     const QString latitude = QLocale().toString(std::abs(point.latitude), 'f', 4);
     const QString longitude = QLocale().toString(std::abs(point.longitude), 'f', 4);
     return Words::tr("%1° %2, %3° %4")
-        .arg(latitude, point.latitude < 0 ? Words::tr("S") : Words::tr("N"), longitude,
-             point.longitude < 0 ? Words::tr("W") : Words::tr("E"));
+        .arg(latitude, point.latitude < 0 ? local.south : local.north, longitude,
+             point.longitude < 0 ? local.west : local.east);
+}
+
+CoordinateNotation localNotation()
+{
+    CoordinateNotation local;
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1)
+        local.decimalPoint = point.at(0);
+    local.north = Words::tr("N");
+    local.south = Words::tr("S");
+    local.east = Words::tr("E");
+    local.west = Words::tr("W");
+    return local;
+}
+
+QString signedCoordinatesExample()
+{
+    const QString latitude = QLocale().toString(48.15, 'f', 2);
+    const QString longitude = QLocale().toString(11.58, 'f', 2);
+    // A comma between them would read as part of a number there.
+    const bool decimalComma = localNotation().decimalPoint == u',';
+    return latitude + (decimalComma ? QStringLiteral(" ") : QStringLiteral(", ")) + longitude;
+}
+
+QString lettersCoordinatesExample()
+{
+    const CoordinateNotation local = localNotation();
+    return QLocale().toString(48.15, 'f', 2) + local.north + QLatin1Char(' ') +
+           QLocale().toString(11.58, 'f', 2) + local.east;
 }
 
 } // namespace wording
