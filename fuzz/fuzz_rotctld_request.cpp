@@ -221,8 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (input.ConsumeBool())
         rotator.heading = input.ConsumeIntegralInRange(1, 360);
     // What the session made of the actions: done, no port, not now.
-    const HamlibStatus status = input.PickValueInArray(
-        {HamlibStatus::Ok, HamlibStatus::IoError, HamlibStatus::TimedOut});
+    const HamlibStatus status =
+        input.PickValueInArray({HamlibStatus::Ok, HamlibStatus::IoError, HamlibStatus::TimedOut});
 
     // The rest arrives in reads of any size, as from a socket.
     QByteArray pending;

@@ -97,10 +97,10 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
                    .arg(sender, message->rotor);
         break;
     case Outcome::ChangesNothing:
-        qCInfo(lcN1mm).noquote()
-            << tr("go to %1 from %2 for rotor %3: already going there or there, nothing sent")
-                   .arg(heading)
-                   .arg(sender, message->rotor);
+        qCInfo(lcN1mm).noquote() << tr("go to %1 from %2 for rotor %3: the antenna is there or on "
+                                       "its way there, nothing sent")
+                                        .arg(heading)
+                                        .arg(sender, message->rotor);
         break;
     case Outcome::Sent:
         if (stop) {

@@ -169,7 +169,7 @@ private:
     std::optional<qint64> m_lastCommandAt;
     bool m_awaitingReply = false;
     int m_missedPolls = 0;
-    bool m_headingSeen = false; // a reply of this connection gave a heading
+    bool m_headingSeen = false;   // a reply of this connection gave a heading
     std::optional<int> m_heading; // the last reply's heading, 1..360
     std::optional<int> m_target;
     // The antenna stands still, as far as we know: a stop was given or a

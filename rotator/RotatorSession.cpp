@@ -142,8 +142,8 @@ bool RotatorSession::stop()
 
 bool RotatorSession::switchModemPower(bool on)
 {
-    return give(on ? rotator::Command::PowerOn : rotator::Command::PowerOff, 0,
-                Source::Operator) != CommandOutcome::NoPort;
+    return give(on ? rotator::Command::PowerOn : rotator::Command::PowerOff, 0, Source::Operator) !=
+           CommandOutcome::NoPort;
 }
 
 RotatorSession::CommandOutcome RotatorSession::remoteGoTo(int heading)

@@ -335,9 +335,8 @@ void SerialLink::enqueue(const QByteArray &command)
     case Slot::Power:
         // The newest replaces one still waiting; one already being written
         // stays, as it may have begun.
-        if (m_waiting.removeIf([slot](const QByteArray &waiting) {
-                return slotOf(waiting) == slot;
-            }) > 0 &&
+        if (m_waiting.removeIf(
+                [slot](const QByteArray &waiting) { return slotOf(waiting) == slot; }) > 0 &&
             slot == Slot::Motion && command == m_lastMotion) {
             // Back to what the controller was last given: nothing to send.
             return;

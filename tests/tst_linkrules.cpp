@@ -105,8 +105,7 @@ private:
             m_rules.pollStarted(m_now);
             if (!m_pollTimes.isEmpty())
                 m_pollTimes.last() = m_now;
-        }
-        else if (what == u"hold" || what == u"release")
+        } else if (what == u"hold" || what == u"release")
             m_rules.holdPolling(m_now, what == u"hold");
         else if (what == u"reply" || what == u"closing")
             m_rules.replyTaken(argument.isEmpty() ? std::nullopt
@@ -281,8 +280,9 @@ void TestLinkRules::polls()
     // However late the wake-ups, never two polls closer than a period.
     const QList<qint64> times = run.pollTimes();
     for (qsizetype i = 1; i < times.size(); ++i)
-        QVERIFY2(times.at(i) - times.at(i - 1) >= run.rules().timings().pollIntervalMs,
-                 qPrintable(QStringLiteral("polls at %1 and %2").arg(times.at(i - 1)).arg(times.at(i))));
+        QVERIFY2(
+            times.at(i) - times.at(i - 1) >= run.rules().timings().pollIntervalMs,
+            qPrintable(QStringLiteral("polls at %1 and %2").arg(times.at(i - 1)).arg(times.at(i))));
 }
 
 void TestLinkRules::noReplyAfterThreeUnansweredPolls_data()
@@ -548,21 +548,21 @@ void TestLinkRules::goToThatChangesNothing_data()
     QTest::newRow("a degree below") << standsAt100 << qint64(30) << 99 << true;
     QTest::newRow("a degree above") << standsAt100 << qint64(30) << 101 << true;
     QTest::newRow("two degrees away") << standsAt100 << qint64(30) << 102 << false;
-    QTest::newRow("arrived at the target") << "open@0 goto:100@10 reply:101@20" << qint64(30)
-                                           << 100 << true;
+    QTest::newRow("arrived at the target")
+        << "open@0 goto:100@10 reply:101@20" << qint64(30) << 100 << true;
     QTest::newRow("heading north (360), asked 0")
         << "open@0 reply:360@10 cmd@20" << qint64(30) << 0 << true;
     QTest::newRow("heading north (360), asked 359")
         << "open@0 reply:360@10 cmd@20" << qint64(30) << 359 << true;
-    QTest::newRow("heading 1, asked 359") << "open@0 reply:1@10 cmd@20" << qint64(30) << 359
-                                          << false;
+    QTest::newRow("heading 1, asked 359")
+        << "open@0 reply:1@10 cmd@20" << qint64(30) << 359 << false;
 
     // Not known to stand, or no heading to go by: it goes out.
     QTest::newRow("before any command") << "open@0 reply:100@10" << qint64(30) << 100 << false;
     QTest::newRow("turning") << standsAt100 + QStringLiteral(" turn@30") << qint64(40) << 100
                              << false;
-    QTest::newRow("a turn, then a stop") << "open@0 reply:100@10 turn@20 cmd@30" << qint64(40)
-                                         << 100 << true;
+    QTest::newRow("a turn, then a stop")
+        << "open@0 reply:100@10 turn@20 cmd@30" << qint64(40) << 100 << true;
     QTest::newRow("moves dropped at a loss: the controller may be turning")
         << standsAt100 + QStringLiteral(" lost@30 dropped@30 reopened@600 reply:100@700")
         << qint64(800) << 100 << false;

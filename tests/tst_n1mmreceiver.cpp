@@ -243,9 +243,11 @@ void TestN1mmReceiver::goToRefusedWhileTheControllerCannotBeHeard_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("goToWhy");
     QTest::addColumn<QString>("stopSays");
-    QTest::newRow("no reply") << "no reply" << "the controller does not answer"
+    QTest::newRow("no reply") << "no reply"
+                              << "the controller does not answer"
                               << "sent, but the controller does not answer";
-    QTest::newRow("line stalled") << "stalled" << "the serial line takes no bytes"
+    QTest::newRow("line stalled") << "stalled"
+                                  << "the serial line takes no bytes"
                                   << "kept: the serial line takes no bytes";
 }
 

@@ -566,8 +566,7 @@ void TestRotatorSession::keptStopGoesFirstWhenItsPortOpensAgain_data()
     QTest::newRow("a go-to is dropped")
         << QStringList{"goto"} << "by itself" << QByteArray("C\r") << QStringList{"M2002"};
     QTest::newRow("a stop goes, the go-to given after it does not")
-        << QStringList{"stop", "goto"} << "by itself" << QByteArray("S\r")
-        << QStringList{"M2002"};
+        << QStringList{"stop", "goto"} << "by itself" << QByteArray("S\r") << QStringList{"M2002"};
     QTest::newRow("a turn and a power switch are dropped")
         << QStringList{"anticlockwise", "power"} << "select" << QByteArray("C\r")
         << QStringList{"L", "P"};
@@ -658,8 +657,8 @@ void TestRotatorSession::commandsFollowTheLinkStateAndTheirSource_data()
     QTest::addColumn<Outcome>("outcome"); // the operator's: true unless NoPort
     QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("remote go-to, answering") << "answering" << true << "goto" << Outcome::Sent
-                                             << QByteArray("M2002\r");
+    QTest::newRow("remote go-to, answering")
+        << "answering" << true << "goto" << Outcome::Sent << QByteArray("M2002\r");
     QTest::newRow("remote go-to, no reply")
         << "no reply" << true << "goto" << Outcome::RefusedSilent << QByteArray();
     QTest::newRow("remote go-to, stalled")

@@ -415,8 +415,8 @@ void TestSerialLink::nextCommandWaitsUntilTheLastHasLeft_data()
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<int>("baud");
-    QTest::newRow("a turn after a go-to, 9600 baud") << QByteArray("M1236\r") << QByteArray("R\r")
-                                                    << 9600;
+    QTest::newRow("a turn after a go-to, 9600 baud")
+        << QByteArray("M1236\r") << QByteArray("R\r") << 9600;
     QTest::newRow("a stop after a go-to") << QByteArray("M1236\r") << QByteArray("S\r") << 9600;
     QTest::newRow("a go-to after a poll") << QByteArray("C\r") << QByteArray("M0459\r") << 9600;
     QTest::newRow("a go-to after a go-to, 1200 baud")
@@ -444,8 +444,7 @@ void TestSerialLink::nextCommandWaitsUntilTheLastHasLeft()
     QCOMPARE(m_pty->readAtLeast(first.size() + second.size(), 3000), first + second);
     const qint64 lineTimeNs = first.size() * byteTimeNs(settings);
     qInfo("%s on the line %.3f ms after the first, which takes %.3f ms",
-          second.chopped(1).constData(),
-          secondStartedNs / 1e6, lineTimeNs / 1e6);
+          second.chopped(1).constData(), secondStartedNs / 1e6, lineTimeNs / 1e6);
     QVERIFY(secondStartedNs >= lineTimeNs);
 }
 
