@@ -66,7 +66,8 @@ qint64 byteTimeNs(const LineSettings &settings);
 // The end of a connection: close() emits closed(); a line that goes away by
 // itself (the other end of a pseudo-terminal closing, a USB adapter pulled
 // out, the device path disappearing) is closed once and emits lost(), with no
-// error and no busy loop.
+// error and no busy loop. What was still waiting then is not sent on the next
+// connection: takeUnsentAtEnd() tells the caller, whose business it is.
 //
 // Coming back: after awaitReturn(path) the link watches the path's folder
 // (the same watch that notices a device vanishing; no timer) and emits
