@@ -871,6 +871,11 @@ void TestRotctldServer::stalledLineAnswersErrors()
     const QByteArray line = m_pty->readAtLeast(2, 3000) + m_pty->readAtLeast(64, 100);
     QVERIFY2(line.contains("S\r"), line.constData());
     QVERIFY2(!line.contains("M") && !line.contains("L\r"), line.constData());
+    // A stall of three periods or more leaves the controller unheard ("No
+    // reply", where go-tos are refused as well) until it answers.
+    QVERIFY(m_pty->write("+0100\r"));
+    QVERIFY(waitUntil(
+        [&] { return m_session->linkState() == RotatorSession::LinkState::Connected; }, 3000));
     QCOMPARE(client->ask("P 200 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
 }
 
