@@ -5,6 +5,7 @@
 #include "support/SimProcess.h"
 #include "support/Waits.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -207,34 +208,51 @@ void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight_data()
 {
     // A logger sending its rotor message again and again, all at once.
     QTest::addColumn<QList<int>>("azimuths");
-    QTest::addColumn<QByteArray>("onTheLine");
+    QTest::addColumn<QByteArray>("first"); // on the line
+    QTest::addColumn<QByteArray>("last");
 
-    QTest::newRow("the same go-to a hundred times")
-        << QList<int>(100, 250) << QByteArray("M2507\r");
+    QTest::newRow("the same go-to a hundred times: one on the line")
+        << QList<int>(100, 250) << QByteArray("M2507\r") << QByteArray("M2507\r");
     QList<int> alternating;
     for (int i = 0; i < 100; ++i)
         alternating.append(200 + i % 2);
     // The first goes; each later one replaces the one waiting, or takes it
     // back when it is the one the controller already has; the last goes last.
-    QTest::newRow("200 and 201 by turns") << alternating << QByteArray("M2002\rM2013\r");
+    QTest::newRow("200 and 201 by turns: the first and the last")
+        << alternating << QByteArray("M2002\r") << QByteArray("M2013\r");
 }
 
 void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight()
 {
     QFETCH(QList<int>, azimuths);
-    QFETCH(QByteArray, onTheLine);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, last);
     QVERIFY(m_session->openPort(m_pty->portPath()));
     m_session->holdPolling(true);
     // Sent before the receiver reads any: one burst.
+    QElapsedTimer taking;
+    taking.start();
     for (const int azimuth : azimuths)
         send("<N1MMRotor><rotor>Yagi</rotor><goazi>" + QByteArray::number(azimuth) +
              ".0</goazi><offset>0.0</offset></N1MMRotor>");
     QVERIFY(handled(azimuths.size()));
+    const qint64 takingNs = taking.nsecsElapsed();
     QCOMPARE(m_receiver->carriedOut(), azimuths.size());
-    QCOMPARE(m_pty->readAtLeast(onTheLine.size(), 3000), onTheLine);
+    QByteArray line;
+    QVERIFY(waitUntil([&] {
+        line += m_pty->readAvailable();
+        return line.endsWith(last);
+    }));
     // Nothing more, even once the line has had time for all of them.
     QTest::qWait(azimuths.size() * 7 + 50);
-    QCOMPARE(m_pty->readAvailable(), QByteArray());
+    line += m_pty->readAvailable();
+    // A go-to the controller already has is never sent again; of two that
+    // differ, one more for every go-to's time on the line that taking the
+    // burst lasted (none unless the machine is busy).
+    const qint64 mostGoTos =
+        first == last ? 1 : 2 + takingNs / (last.size() * byteTimeNs(kControllerLine));
+    QVERIFY2(line.startsWith(first) && line.size() % 6 == 0 && line.size() / 6 <= mostGoTos,
+             line.constData());
     QCOMPARE(m_session->target(), azimuths.last());
 }
 

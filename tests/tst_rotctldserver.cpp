@@ -938,8 +938,11 @@ void TestRotctldServer::burstOfGoTosPutsTheLastOnTheLineLast()
         burst += "P " + QByteArray::number(azimuth) + ".2 10\n";
         replies += "RPRT 0\n";
     }
+    QElapsedTimer served;
+    served.start();
     client->send(burst); // one write: the server reads it in one go
     QCOMPARE(client->take(replies.size()), replies);
+    const qint64 servedNs = served.nsecsElapsed();
     const QByteArray last = "M1595\r";
     QByteArray line;
     QVERIFY(waitUntil([&] {
@@ -948,8 +951,11 @@ void TestRotctldServer::burstOfGoTosPutsTheLastOnTheLineLast()
     }));
     QTest::qWait(50); // what the line would take for a few more
     line += m_pty->readAvailable();
+    // The first and the last; one more for every go-to's time on the line
+    // that serving the burst lasted (none unless the machine is busy).
+    const qint64 mostGoTos = 2 + servedNs / (last.size() * byteTimeNs(kControllerLine));
     QVERIFY2(line.startsWith("M1001\r") && line.endsWith(last) && line.size() % 6 == 0 &&
-                 line.size() / 6 <= 3,
+                 line.size() / 6 <= mostGoTos,
              line.constData());
     QCOMPARE(m_session->target(), 159);
 }

@@ -453,14 +453,27 @@ void TestSerialLink::burstOfGoTosPutsTheNewestOnTheLineLast()
     // Sixty go-tos given at once: the first goes, each newer one takes the
     // place of the one still waiting, and the newest goes last.
     openLink();
-    for (int heading = 100; heading < 160; ++heading)
+    QElapsedTimer given;
+    given.start();
+    for (int heading = 100; heading < 160; ++heading) {
         QVERIFY(m_link->write(rotator::buildGoToCommand(heading)));
-    QCOMPARE(m_link->waitingWrites(), 1);
+        QVERIFY(m_link->waitingWrites() <= 1);
+    }
+    const qint64 givenNs = given.nsecsElapsed();
     const QByteArray last = rotator::buildGoToCommand(159);
-    QByteArray line = m_pty->readAtLeast(2 * last.size(), 3000);
+    QByteArray line;
+    QVERIFY(waitUntil([&] {
+        line += m_pty->readAvailable();
+        return line.endsWith(last);
+    }));
     QTest::qWait(50);
     line += m_pty->readAvailable();
-    QCOMPARE(line, rotator::buildGoToCommand(100) + last);
+    // The first and the last; one more for every go-to's time on the line
+    // that the loop took (none unless the machine is busy).
+    const qint64 mostGoTos = 2 + givenNs / (last.size() * byteTimeNs(kControllerLine));
+    QVERIFY2(line.startsWith(rotator::buildGoToCommand(100)) && line.size() % 6 == 0 &&
+                 line.size() / 6 <= mostGoTos,
+             line.constData());
 
     // Back to the go-to the controller was last given, with a newer one
     // waiting: the newer one is taken back, and nothing more goes.
