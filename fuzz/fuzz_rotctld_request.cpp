@@ -1,7 +1,8 @@
 // Bytes from a network client through the rotctld protocol: split into lines,
-// parsed, mapped to what the rotator is asked, answered. Nothing but a
-// documented command with valid arguments may reach the session, and every
-// reply keeps to the documented grammar.
+// parsed, mapped to what the rotator is asked, answered (an action with the
+// status of what the session made of it). Nothing but a documented command
+// with valid arguments may reach the session, and every reply keeps to the
+// documented grammar.
 
 #include "FuzzCheck.h"
 #include "net/RotctldProtocol.h"
@@ -167,56 +168,29 @@ void checkExtendedReply(const QByteArray &reply, char separator)
         FUZZ_CHECK(isKnownRecord(records.at(i)));
 }
 
-// Whether a go-to to heading would change nothing: the target pending, or
-// with none, within a degree of the live heading either way round.
-bool changesNothing(int heading, const RotatorView &rotator)
-{
-    if (rotator.target)
-        return *rotator.target == heading;
-    if (!rotator.heading)
-        return false;
-    for (int step = -1; step <= 1; ++step) {
-        if ((heading + step + 360) % 360 == *rotator.heading % 360)
-            return true;
-    }
-    return false;
-}
-
-// What the session is handed for an expected action: nothing while the
-// port is closed; only a stop while the line is stalled; no go-to that
-// would change nothing.
-RotatorAction handedOver(const RotatorAction &action, const RotatorView &rotator)
-{
-    if (!rotator.portOpen)
-        return {};
-    if (rotator.stalled)
-        return action.kind == RotatorAction::Kind::Stop ? action : RotatorAction{};
-    if (action.kind == RotatorAction::Kind::GoTo && changesNothing(action.heading, rotator))
-        return {};
-    return action;
-}
-
-void checkLine(const QByteArray &line, const RotatorView &rotator)
+void checkLine(const QByteArray &line, const RotatorView &rotator, HamlibStatus status)
 {
     const Request request = parseRequestLine(line);
     const Response response = respond(request, rotator);
     const ExpectedLine expected = expectedFor(line);
 
     // What reaches the session: exactly what the documented commands ask
-    // for, and nothing while the port is closed.
+    // for; whether it may go now is the session's to say.
     FUZZ_CHECK(actionFor(request) == expected.action);
-    FUZZ_CHECK(response.action == handedOver(expected.action, rotator));
+    FUZZ_CHECK(response.action == expected.action);
     if (response.action.kind == RotatorAction::Kind::GoTo)
         FUZZ_CHECK(response.action.heading >= 0 && response.action.heading <= 359);
 
     FUZZ_CHECK(response.hangUp == expected.quit);
     FUZZ_CHECK((request.kind == Request::Kind::Blank) == expected.blank);
-    if (expected.blank || expected.quit) {
+    const bool acts = response.action.kind != RotatorAction::Kind::None;
+    if (acts || expected.blank || expected.quit)
         FUZZ_CHECK(response.reply.isEmpty());
+    if (!acts && (expected.blank || expected.quit))
         return;
-    }
 
-    const QByteArray &reply = response.reply;
+    // An action is answered with the status of what the session made of it.
+    const QByteArray reply = acts ? formatStatusReply(request, status) : response.reply;
     FUZZ_CHECK(reply.endsWith('\n'));
     FUZZ_CHECK(reply.size() <= line.size() + 400);
     for (const char c : reply)
@@ -228,10 +202,8 @@ void checkLine(const QByteArray &line, const RotatorView &rotator)
     } else {
         checkPlainReply(reply);
     }
-    // A command that the session carried out is answered with success; on
-    // a stalled line, with "timed out".
-    if (response.action.kind != RotatorAction::Kind::None)
-        FUZZ_CHECK(reply.endsWith(rotator.stalled ? "RPRT -5\n" : "RPRT 0\n"));
+    if (acts)
+        FUZZ_CHECK(reply.endsWith("RPRT " + QByteArray::number(int(status)) + '\n'));
     // A position is served only while the heading is live, and is that heading.
     static const QRegularExpression position(QStringLiteral(R"(\A([0-9]{1,3})\.00\n0\.00\n\z)"));
     const QRegularExpressionMatch served = position.match(QString::fromLatin1(reply));
@@ -248,9 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     rotator.portOpen = input.ConsumeBool();
     if (input.ConsumeBool())
         rotator.heading = input.ConsumeIntegralInRange(1, 360);
-    if (input.ConsumeBool())
-        rotator.target = input.ConsumeIntegralInRange(0, 359);
-    rotator.stalled = rotator.portOpen && input.ConsumeBool();
+    // What the session made of the actions: done, no port, not now.
+    const HamlibStatus status =
+        input.PickValueInArray({HamlibStatus::Ok, HamlibStatus::IoError, HamlibStatus::TimedOut});
 
     // The rest arrives in reads of any size, as from a socket.
     QByteArray pending;
@@ -260,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pending.append(read.data(), qsizetype(read.size()));
         while (const std::optional<QByteArray> line = takeRequestLine(pending)) {
             FUZZ_CHECK(!line->contains('\n') && !line->contains('\r'));
-            checkLine(*line, rotator);
+            checkLine(*line, rotator, status);
         }
         FUZZ_CHECK(!pending.contains('\n') && !pending.contains('\r'));
         FUZZ_CHECK(pending.size() <= before + qsizetype(read.size()));

@@ -74,26 +74,46 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
                                         .arg(sender, message->rotor, m_rotorName);
         return;
     }
-    // A command on a closed port would come out of the session as an error,
-    // which the window shows in a box: a datagram must never raise one.
-    const bool portOpen =
-        m_session->isConnected() || m_session->linkState() == RotatorSession::LinkState::Stalled;
-    if (!portOpen) {
+    using Outcome = RotatorSession::CommandOutcome;
+    const bool stop = message->kind == RotorMessage::Kind::Stop;
+    const int heading = stop ? 0 : goToHeadingFor(*message);
+    const Outcome outcome = stop ? m_session->remoteStop() : m_session->remoteGoTo(heading);
+    switch (outcome) {
+    case Outcome::NoPort:
         drop(sender, tr("the serial port is not open"));
         return;
-    }
-    if (message->kind == RotorMessage::Kind::Stop) {
-        qCInfo(lcN1mm).noquote() << tr("stop from %1 for rotor %2").arg(sender, message->rotor);
-        m_session->stop();
-    } else {
-        const int heading = goToHeadingFor(*message);
+    case Outcome::RefusedSilent:
+        drop(sender, tr("go to %1: the controller does not answer").arg(heading));
+        return;
+    case Outcome::RefusedStalled:
+        drop(sender, tr("go to %1: the serial line takes no bytes").arg(heading));
+        return;
+    case Outcome::StopKept:
+        qCWarning(lcN1mm).noquote()
+            << (m_session->linkState() == RotatorSession::LinkState::Stalled
+                    ? tr("stop from %1 for rotor %2 kept: the serial line takes no bytes; it "
+                         "goes out once it does")
+                    : tr("stop from %1 for rotor %2 sent, but the controller does not answer"))
+                   .arg(sender, message->rotor);
+        break;
+    case Outcome::ChangesNothing:
+        qCInfo(lcN1mm).noquote() << tr("go to %1 from %2 for rotor %3: the antenna is there or on "
+                                       "its way there, nothing sent")
+                                        .arg(heading)
+                                        .arg(sender, message->rotor);
+        break;
+    case Outcome::Sent:
+        if (stop) {
+            qCInfo(lcN1mm).noquote() << tr("stop from %1 for rotor %2").arg(sender, message->rotor);
+            break;
+        }
         qCInfo(lcN1mm).noquote() << tr("go to %1 from %2 for rotor %3 (goazi %4 offset %5 band %6)")
                                         .arg(heading)
                                         .arg(sender, message->rotor)
                                         .arg(message->azimuth)
                                         .arg(message->offset)
                                         .arg(message->band);
-        m_session->goTo(heading);
+        break;
     }
     ++m_carriedOut;
 }

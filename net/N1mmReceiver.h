@@ -14,10 +14,11 @@ class RotatorSession;
 // UDP, in front of one RotatorSession.
 //
 // Per datagram: bytes -> parseRotorMessage() -> isForRotor() with the name
-// asked for -> goToHeadingFor() -> the session's goTo() or stop(), only while
-// its port is open. Whatever is refused on the way is dropped with a log
-// line. Nothing reaches the modem's power: the messages know only go-to and
-// stop.
+// asked for -> goToHeadingFor() -> the session's remoteGoTo() or remoteStop(),
+// which decide as for every remote client: no port, or a go-to while the
+// controller is silent or the line stalled, and the datagram is dropped with
+// a log line saying why; a go-to that changes nothing sends nothing. Nothing
+// reaches the modem's power: the messages know only go-to and stop.
 class N1mmReceiver : public QObject {
     Q_OBJECT
 
@@ -36,8 +37,9 @@ public:
     void setRotorName(const QString &name) { m_rotorName = name; }
     QString rotorName() const { return m_rotorName; }
 
-    // Datagrams taken and carried out, those dropped, and the messages for
-    // another rotor, since the start.
+    // Datagrams taken and carried out (a go-to that changes nothing and a
+    // Stop kept for the line among them), those dropped, and the messages
+    // for another rotor, since the start.
     qint64 carriedOut() const { return m_carriedOut; }
     qint64 dropped() const { return m_dropped; }
     qint64 forOtherRotors() const { return m_forOtherRotors; }

@@ -302,17 +302,6 @@ bool elevationAccepted(double elevation)
     return elevation >= kMinElevation && elevation <= kMaxElevation;
 }
 
-bool goToChangesNothing(int heading, const RotatorView &rotator)
-{
-    if (rotator.target)
-        return *rotator.target == heading;
-    if (!rotator.heading)
-        return false;
-    // Headings come as 1..360, go-tos as 0..359: compare the short way round.
-    const int apart = std::abs(*rotator.heading - heading) % 360;
-    return std::min(apart, 360 - apart) <= kArrivalToleranceDegrees;
-}
-
 std::optional<RotatorAction::Kind> turnFor(int direction)
 {
     switch (direction) {
@@ -388,22 +377,11 @@ Response respond(const Request &request, const RotatorView &rotator)
         return response;
     }
 
-    // set_pos, move and stop: checked before the port, as rotctld does.
-    const RotatorAction action = actionFor(request);
-    if (action.kind == RotatorAction::Kind::None) {
+    // set_pos, move and stop: checked before the port, as rotctld does; the
+    // session's outcome is the answer.
+    response.action = actionFor(request);
+    if (response.action.kind == RotatorAction::Kind::None)
         response.reply = formatReply(request, HamlibStatus::InvalidParameter);
-    } else if (!rotator.portOpen) {
-        response.reply = formatReply(request, HamlibStatus::IoError);
-    } else if (rotator.stalled) {
-        if (action.kind == RotatorAction::Kind::Stop)
-            response.action = action;
-        response.reply = formatReply(request, HamlibStatus::TimedOut);
-    } else {
-        if (action.kind != RotatorAction::Kind::GoTo ||
-            !goToChangesNothing(action.heading, rotator))
-            response.action = action;
-        response.reply = formatReply(request, HamlibStatus::Ok);
-    }
     return response;
 }
 

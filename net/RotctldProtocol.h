@@ -12,9 +12,11 @@
 //   bytes from a client --takeRequestLine()--> one line, without its end
 //   line --parseRequestLine()--> Request: a command, a blank line, or a refusal
 //   Request --actionFor()--> RotatorAction: go to, turn, stop, or nothing
-//   Request + RotatorView --respond()--> the action to hand the session (none
-//       while the port is closed, and none for a go-to that would change
-//       nothing), the reply bytes, whether to hang up
+//   Request + RotatorView --respond()--> the reply bytes and whether to hang
+//       up; for set_pos, move and stop with good arguments, the action to
+//       hand the session instead, whose outcome the server answers with
+//       formatStatusReply() (whether it changes anything, whether the
+//       controller can take it now, is the session's to decide)
 //
 // Nothing here can ask for anything but a heading, a turn or a stop: the
 // modem's power has no command. docs/rotctld-protocol.md records the
@@ -59,9 +61,6 @@ inline constexpr double kAnnouncedMaxElevation = 90.0;
 // The go-to headings the controller takes.
 inline constexpr int kMinGoToHeading = 0;
 inline constexpr int kMaxGoToHeading = 359;
-// A live heading this close to a go-to's (either way round) is already there,
-// as the session counts arrival.
-inline constexpr int kArrivalToleranceDegrees = 1;
 
 struct GetPosition {};
 struct SetPosition {
@@ -140,27 +139,21 @@ struct RotatorView {
     // it and the controller still answers. Nothing otherwise, even when one
     // was seen earlier: it is no longer where the antenna is.
     std::optional<int> heading;
-    // Where the last go-to is taking the antenna (0..359), until it arrives.
-    std::optional<int> target;
-    // A write has waited longer than its time limit: the line takes nothing.
-    bool stalled = false;
 };
-
-// A go-to that would change nothing: to the target already pending, or, with
-// none pending, to within a degree of the live heading. Trackers repeat their
-// set_pos every cycle; passing each on would restart the motor every time.
-bool goToChangesNothing(int heading, const RotatorView &rotator);
 
 struct Response {
-    RotatorAction action; // to hand to the session
-    QByteArray reply;     // to send back; empty for blank lines and quit
-    bool hangUp = false;  // quit: close the connection after the reply
+    // To hand to the session; the reply is then empty, and the server
+    // answers with the status of what the session made of it.
+    RotatorAction action;
+    QByteArray reply;    // to send back; empty for blank lines, quit and actions
+    bool hangUp = false; // quit: close the connection after the reply
 };
 
-// While the line is stalled, set_pos, move and stop answer "timed out" (-5):
-// nothing of theirs can reach the controller now. A stop is handed over all
-// the same, since the session keeps a stop until the line takes it; a go-to
-// or a turn is not, so that a refused one never moves the antenna later.
+// set_pos, move and stop have their arguments checked first, as rotctld does
+// (-1 whatever the port); good ones become the action, answered by the
+// server: 0 when the session sent it or it changes nothing, -6 with no port
+// open, -5 while the controller does not answer or the line takes no bytes
+// (a go-to or turn is then refused, a stop still handed over).
 Response respond(const Request &request, const RotatorView &rotator);
 
 // "RPRT n" for a request, with the extended header when it asked for one. For

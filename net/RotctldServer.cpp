@@ -228,48 +228,57 @@ QByteArray RotctldServer::serve(QByteArrayView line, bool *hangUp)
     const Request request = parseRequestLine(line);
     const Response response = respond(request, rotatorView());
     *hangUp = response.hangUp;
-    if (response.action.kind != RotatorAction::Kind::None && !carryOut(response.action))
-        return formatStatusReply(request, HamlibStatus::IoError);
+    if (response.action.kind != RotatorAction::Kind::None)
+        return formatStatusReply(request, carryOut(response.action));
     return response.reply;
 }
 
-bool RotctldServer::carryOut(const RotatorAction &action)
+HamlibStatus RotctldServer::carryOut(const RotatorAction &action)
 {
-    // A command on a closed port would come out of the session as an error,
-    // which the window shows in a box: a network request must never raise one.
-    if (!portOpen())
-        return false;
+    using Outcome = RotatorSession::CommandOutcome;
+    Outcome outcome = Outcome::NoPort;
     switch (action.kind) {
     case RotatorAction::Kind::GoTo:
-        return m_session->goTo(action.heading);
-    case RotatorAction::Kind::TurnAnticlockwise:
-        return m_session->turnAnticlockwise();
-    case RotatorAction::Kind::TurnClockwise:
-        return m_session->turnClockwise();
-    case RotatorAction::Kind::Stop:
-        return m_session->stop();
-    case RotatorAction::Kind::None:
+        outcome = m_session->remoteGoTo(action.heading);
         break;
+    case RotatorAction::Kind::TurnAnticlockwise:
+        outcome = m_session->remoteTurnAnticlockwise();
+        break;
+    case RotatorAction::Kind::TurnClockwise:
+        outcome = m_session->remoteTurnClockwise();
+        break;
+    case RotatorAction::Kind::Stop:
+        outcome = m_session->remoteStop();
+        break;
+    case RotatorAction::Kind::None:
+        return HamlibStatus::Ok;
     }
-    return true;
-}
-
-bool RotctldServer::portOpen() const
-{
-    return m_session->isConnected() || m_session->linkState() == RotatorSession::LinkState::Stalled;
+    switch (outcome) {
+    case Outcome::Sent:
+    case Outcome::ChangesNothing:
+        // Trackers repeat their target every cycle: done, as far as they go.
+        return HamlibStatus::Ok;
+    case Outcome::NoPort:
+        return HamlibStatus::IoError;
+    case Outcome::RefusedSilent:
+    case Outcome::RefusedStalled:
+    case Outcome::StopKept:
+        // Nobody can say the controller took it: a kept Stop goes out when
+        // the line takes bytes, but not yet.
+        return HamlibStatus::TimedOut;
+    }
+    return HamlibStatus::IoError;
 }
 
 RotatorView RotctldServer::rotatorView() const
 {
     RotatorView view;
-    view.portOpen = portOpen();
-    view.stalled = m_session->linkState() == RotatorSession::LinkState::Stalled;
+    view.portOpen = m_session->isConnected();
     // A heading seen before a reopen, or before the controller fell silent,
     // is not where the antenna is now.
     if (const quint16 heading = m_session->currentHeading();
         heading != 0 && m_session->isHeadingLive())
         view.heading = heading;
-    view.target = m_session->target();
     return view;
 }
 

@@ -22,12 +22,12 @@ class RotatorSession;
 // Per client: bytes in -> its own buffer -> takeRequestLine() ->
 // parseRequestLine() -> respond() with what the session already knows (so a
 // get_pos costs no serial traffic) -> the action, if any, to the session's
-// slot (only while its port is open) -> the reply back to that client. The
-// session applies its own rules (poll restart, no command inside a reply
-// being handled, a newer go-to replacing a waiting one) and tells the window,
-// so network moves show as button moves do. A go-to the session is already
-// carrying out, or one to where the antenna is, is answered without being
-// passed on: trackers repeat theirs every cycle.
+// remote slots -> the reply back to that client, worded from the session's
+// outcome. The session applies its own rules (poll restart, no command inside
+// a reply being handled, one command on the line at a time, a newer go-to
+// replacing a waiting one, a go-to that changes nothing sent not at all, no
+// go-to or turn while the controller is silent or the line stalled) and
+// tells the window, so network moves show as button moves do.
 //
 // Nothing a client sends can reach the modem's power: the protocol code knows
 // only heading, turn and stop.
@@ -112,8 +112,7 @@ private:
     void send(QTcpSocket *socket, const QByteArray &replies);
     // The reply to one request line, after handing its action to the session.
     QByteArray serve(QByteArrayView line, bool *hangUp);
-    bool carryOut(const net::rotctld::RotatorAction &action);
-    bool portOpen() const;
+    net::rotctld::HamlibStatus carryOut(const net::rotctld::RotatorAction &action);
     net::rotctld::RotatorView rotatorView() const;
     // Sends what is left, then ends the connection without losing the reply.
     void closeAfterReplies(QTcpSocket *socket);

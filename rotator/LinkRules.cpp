@@ -2,17 +2,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-// Degrees between two bearings, the short way round (360 is north, as 0).
-int bearingDistance(int a, int b)
-{
-    const int d = std::abs(a - b) % 360;
-    return qMin(d, 360 - d);
-}
-
-} // namespace
-
 LinkRules::LinkRules(const LinkTimings &timings)
     : m_timings(timings)
     , m_reopenRetryMs(timings.reopenRetryMs)
@@ -24,8 +13,10 @@ void LinkRules::opened(qint64 nowMs, const QString &path, bool byOperator)
     if (byOperator) {
         // A target belongs to the controller it was sent to: another port
         // selected while the lost one was awaited leaves it behind.
-        if (path != m_awaitedPath)
+        if (path != m_awaitedPath) {
             m_target.reset();
+            m_standing = false;
+        }
         m_held = false;
         m_lastCommandAt.reset();
         if (!m_polling)
@@ -130,17 +121,46 @@ void LinkRules::commandGiven(qint64 nowMs, rotator::Command command, bool taken,
     switch (command) {
     case rotator::Command::GoTo:
         m_target = heading;
+        m_standing = false;
         break;
     case rotator::Command::Anticlockwise:
     case rotator::Command::Clockwise:
+        m_target.reset();
+        m_standing = false;
+        break;
     case rotator::Command::Stop:
         m_target.reset();
+        m_standing = true;
         break;
     case rotator::Command::Poll:
     case rotator::Command::PowerOn:
     case rotator::Command::PowerOff:
         break;
     }
+}
+
+void LinkRules::motionDropped()
+{
+    // The target was never sent, and what the controller does now is
+    // whatever it was told before: perhaps a turn.
+    m_target.reset();
+    m_standing = false;
+}
+
+bool LinkRules::goToChangesNothing(int heading) const
+{
+    if (m_target)
+        return *m_target == heading;
+    if (!m_standing || !isHeadingLive() || !m_heading)
+        return false;
+    return arrivedWithin(*m_heading, heading);
+}
+
+bool LinkRules::arrivedWithin(int heading, int target)
+{
+    // The short way round, 360 being north as 0.
+    const int apart = std::abs(heading - target) % 360;
+    return qMin(apart, 360 - apart) <= kArrivalToleranceDegrees;
 }
 
 void LinkRules::holdPolling(qint64 nowMs, bool held)
@@ -160,6 +180,12 @@ void LinkRules::pollWritten(bool taken)
         m_awaitingReply = true;
 }
 
+void LinkRules::pollStarted(qint64 nowMs)
+{
+    if (m_polling)
+        m_nextPollAt = qMax(m_nextPollAt, nowMs + m_timings.pollIntervalMs);
+}
+
 void LinkRules::replyTaken(std::optional<int> heading, bool onOpenLine)
 {
     if (onOpenLine) {
@@ -168,8 +194,12 @@ void LinkRules::replyTaken(std::optional<int> heading, bool onOpenLine)
         if (heading && m_phase == Phase::Open)
             m_headingSeen = true;
     }
-    if (heading && m_target && bearingDistance(*m_target, *heading) <= kArrivalToleranceDegrees)
+    if (heading)
+        m_heading = heading;
+    if (heading && m_target && arrivedWithin(*heading, *m_target)) {
         m_target.reset();
+        m_standing = true;
+    }
 }
 
 void LinkRules::writeStarted(qint64 nowMs, qsizetype bytes)
@@ -201,10 +231,9 @@ LinkRules::Due LinkRules::wake(qint64 nowMs)
             !m_awaitedPath.isEmpty() && (m_phase == Phase::Lost || m_phase == Phase::Reopening);
     }
     if (m_polling && nowMs >= m_nextPollAt) {
-        m_nextPollAt += m_timings.pollIntervalMs;
-        // After a long pause of the caller, one poll, and the period anew.
-        if (m_nextPollAt <= nowMs)
-            m_nextPollAt = nowMs + m_timings.pollIntervalMs;
+        // A full period from this one, however late it is: catching up on
+        // the schedule would put two polls on the line together.
+        m_nextPollAt = nowMs + m_timings.pollIntervalMs;
         if (m_phase == Phase::Open) {
             // The poll before this one had its whole period to be answered.
             if (m_awaitingReply)

@@ -41,7 +41,10 @@ struct LinkTimings {
 // Polls: one a period while polling, the first a full period after the open.
 // A command restarts the period, so the next poll comes a full period after
 // it, but commands less than a period apart restart it only once (a tracker
-// sending a position every second must not put the polls off for ever).
+// sending a position every second must not put the polls off for ever). Two
+// polls are never closer than a period: the next is due a full period after
+// the one just written (after the line took it, when it had to wait), however
+// late the caller woke for it.
 //
 // The link's state: NoReply once three polls in a row got no decoded reply,
 // until the next reply; Stalled while a command has waited longer than its
@@ -54,6 +57,12 @@ struct LinkTimings {
 // The heading is live while a reply of this connection gave it and the
 // controller answers. A go-to's target stands until a reply puts the antenna
 // within a degree of it, a turn or stop, "Close port", or another port.
+//
+// A go-to changes nothing when it is for the target on its way, or, with the
+// antenna known to stand (a stop given, or a go-to arrived, and no turn or
+// go-to since), for within a degree of the live heading: the caller then
+// sends nothing. "Within a degree" is arrivedWithin() alone, for arrival and
+// for this.
 class LinkRules {
     Q_GADGET
 
@@ -105,10 +114,20 @@ public:
     // An antenna or power command, taken by the link or refused (no port).
     // heading: the go-to's, already within 0..359.
     void commandGiven(qint64 nowMs, rotator::Command command, bool taken, int heading = 0);
+    // Go-tos or turns the line had not taken when it ended were dropped: the
+    // controller carries on with whatever it got last, which may be a turn.
+    void motionDropped();
+    // Whether a go-to to heading (0..359) would change nothing (see above).
+    bool goToChangesNothing(int heading) const;
+    // Two bearings (0..360, 360 being north) are this close: arrival.
+    static bool arrivedWithin(int heading, int target);
     // Held: no polls (while the password is typed). Released: polls again.
     void holdPolling(qint64 nowMs, bool held);
     // The poll a wake-up asked for was taken by the link (or refused).
     void pollWritten(bool taken);
+    // The link began to write a poll (it may have waited for the line): the
+    // next is due a full period after it at the earliest.
+    void pollStarted(qint64 nowMs);
     // A whole reply was decoded, with a heading (1..360) or none. A reply
     // read after the line closed still says where the antenna is, but
     // nothing of the link (onOpenLine false).
@@ -150,8 +169,12 @@ private:
     std::optional<qint64> m_lastCommandAt;
     bool m_awaitingReply = false;
     int m_missedPolls = 0;
-    bool m_headingSeen = false; // a reply of this connection gave a heading
+    bool m_headingSeen = false;   // a reply of this connection gave a heading
+    std::optional<int> m_heading; // the last reply's heading, 1..360
     std::optional<int> m_target;
+    // The antenna stands still, as far as we know: a stop was given or a
+    // go-to arrived, with no turn or go-to since.
+    bool m_standing = false;
 
     std::optional<qint64> m_writeDueBy; // the command being written, its time limit
     bool m_stalled = false;

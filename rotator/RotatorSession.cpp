@@ -55,12 +55,15 @@ RotatorSession::RotatorSession(const LinkTimings &timings, QObject *parent)
     connect(&m_link, &SerialLink::received, this, &RotatorSession::takeChunk);
     connect(&m_link, &SerialLink::closed, this, [this] {
         m_rules.linkClosed();
+        settleUnsent(m_link.portPath());
         settle();
     });
     connect(&m_link, &SerialLink::lost, this, &RotatorSession::onLost);
     connect(&m_link, &SerialLink::deviceReturned, this, &RotatorSession::onDeviceReturned);
     connect(&m_link, &SerialLink::writeStarted, this, [this](qsizetype bytes) {
         m_rules.writeStarted(now(), bytes);
+        if (m_link.commandBeingWritten() == rotator::buildCommand(rotator::Command::Poll))
+            m_rules.pollStarted(now());
         settle();
     });
     connect(&m_link, &SerialLink::written, this, [this](qsizetype nextBytes) {
@@ -107,30 +110,60 @@ void RotatorSession::closePort()
     settle();
 }
 
+namespace {
+
+int goToHeadingOf(int heading)
+{
+    return qBound(rotator::kMinGoToHeading, heading, rotator::kMaxGoToHeading);
+}
+
+} // namespace
+
 bool RotatorSession::goTo(int heading)
 {
-    return sendCommand(rotator::Command::GoTo,
-                       qBound(rotator::kMinGoToHeading, heading, rotator::kMaxGoToHeading));
+    return give(rotator::Command::GoTo, goToHeadingOf(heading), Source::Operator) !=
+           CommandOutcome::NoPort;
 }
 
 bool RotatorSession::turnAnticlockwise()
 {
-    return sendCommand(rotator::Command::Anticlockwise);
+    return give(rotator::Command::Anticlockwise, 0, Source::Operator) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::turnClockwise()
 {
-    return sendCommand(rotator::Command::Clockwise);
+    return give(rotator::Command::Clockwise, 0, Source::Operator) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::stop()
 {
-    return sendCommand(rotator::Command::Stop);
+    return give(rotator::Command::Stop, 0, Source::Operator) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::switchModemPower(bool on)
 {
-    return sendCommand(on ? rotator::Command::PowerOn : rotator::Command::PowerOff);
+    return give(on ? rotator::Command::PowerOn : rotator::Command::PowerOff, 0, Source::Operator) !=
+           CommandOutcome::NoPort;
+}
+
+RotatorSession::CommandOutcome RotatorSession::remoteGoTo(int heading)
+{
+    return give(rotator::Command::GoTo, goToHeadingOf(heading), Source::Remote);
+}
+
+RotatorSession::CommandOutcome RotatorSession::remoteTurnAnticlockwise()
+{
+    return give(rotator::Command::Anticlockwise, 0, Source::Remote);
+}
+
+RotatorSession::CommandOutcome RotatorSession::remoteTurnClockwise()
+{
+    return give(rotator::Command::Clockwise, 0, Source::Remote);
+}
+
+RotatorSession::CommandOutcome RotatorSession::remoteStop()
+{
+    return give(rotator::Command::Stop, 0, Source::Remote);
 }
 
 void RotatorSession::holdPolling(bool held)
@@ -139,15 +172,66 @@ void RotatorSession::holdPolling(bool held)
     settle();
 }
 
-bool RotatorSession::sendCommand(rotator::Command command, int heading)
+RotatorSession::CommandOutcome RotatorSession::give(rotator::Command command, int heading,
+                                                    Source source)
 {
+    const bool open = m_link.isOpen() && m_rules.isOpen();
+    // A command with no port is the operator's error to see; a remote
+    // client is answered and nothing more.
+    if (!open && source == Source::Remote)
+        return CommandOutcome::NoPort;
+
+    const LinkState state = m_rules.linkState();
+    const bool silent = state == LinkState::NoReply;
+    const bool stalled = state == LinkState::Stalled;
+    const bool moves = command == rotator::Command::GoTo ||
+                       command == rotator::Command::Anticlockwise ||
+                       command == rotator::Command::Clockwise;
+    if (open && moves && source == Source::Remote && (silent || stalled))
+        return stalled ? CommandOutcome::RefusedStalled : CommandOutcome::RefusedSilent;
+    if (open && command == rotator::Command::GoTo && m_rules.goToChangesNothing(heading))
+        return CommandOutcome::ChangesNothing;
+
     // A newer go-to replaces one still waiting for the line (SerialLink).
     const bool taken =
         m_link.write(command == rotator::Command::GoTo ? rotator::buildGoToCommand(heading)
                                                        : rotator::buildCommand(command));
     m_rules.commandGiven(now(), command, taken, heading);
     settle();
-    return taken;
+    if (!taken)
+        return CommandOutcome::NoPort;
+    if (command == rotator::Command::Stop && (silent || stalled))
+        return CommandOutcome::StopKept;
+    return CommandOutcome::Sent;
+}
+
+void RotatorSession::settleUnsent(const QString &path)
+{
+    bool motionDropped = false;
+    for (const QByteArray &command : m_link.takeUnsentAtEnd()) {
+        const std::optional<rotator::Command> which = rotator::commandOf(command);
+        if (!which || *which == rotator::Command::Poll)
+            continue;
+        if (*which == rotator::Command::Stop) {
+            // Owed to this controller: written first when its port opens again.
+            m_owedStopPath = path;
+            qCInfo(lcSession).noquote()
+                << tr("%1: a Stop had not reached the line when it ended; it goes out first "
+                      "when the port is open again")
+                       .arg(path);
+            continue;
+        }
+        // A move or a power switch sent late would surprise whoever gave it.
+        motionDropped = motionDropped || *which == rotator::Command::GoTo ||
+                        *which == rotator::Command::Anticlockwise ||
+                        *which == rotator::Command::Clockwise;
+        qCWarning(lcSession).noquote()
+            << tr("%1: dropped %2, which had not reached the line when it ended; it is not "
+                  "sent later")
+                   .arg(path, QString::fromLatin1(command.chopped(1)));
+    }
+    if (motionDropped)
+        m_rules.motionDropped();
 }
 
 void RotatorSession::wake()
@@ -191,12 +275,23 @@ void RotatorSession::takeOpen(const QString &path, bool byOperator)
     // Whatever was half received before belongs to the last connection.
     m_replies.reset();
     m_rules.opened(now(), path, byOperator);
+    if (!m_owedStopPath.isEmpty()) {
+        // A Stop owed to this controller goes before anything else; another
+        // controller is not the one it was meant for.
+        if (m_owedStopPath == path) {
+            qCInfo(lcSession).noquote() << tr("%1: sending the Stop kept for it").arg(path);
+            m_rules.commandGiven(now(), rotator::Command::Stop,
+                                 m_link.write(rotator::buildCommand(rotator::Command::Stop)));
+        }
+        m_owedStopPath.clear();
+    }
     settle();
 }
 
 void RotatorSession::onLost()
 {
     const QString path = m_link.portPath();
+    settleUnsent(path);
     m_rules.lost(now(), path, pathIdentity(path), QFileInfo::exists(path));
     m_link.awaitReturn(path);
     settle();

@@ -42,11 +42,38 @@
 // The heading is live only while it stands for the antenna now: a reply of
 // this connection gave it and the controller answers. Clients show or serve
 // a heading that is not live as such, never as current.
+//
+// Commands are decided here once, for every client. A go-to that changes
+// nothing (LinkRules: the target on its way, or within a degree of where the
+// antenna stands) sends nothing, whoever gives it; the link paces the rest,
+// one command on the line at a time, the newest go-to replacing one that
+// waits. The operator's buttons always reach the line while a port is open
+// (the link state says when the controller is silent or the line stalled);
+// a program steering from afar (rotctld, N1MM) is refused a go-to or turn
+// then, so nothing it asked for moves the antenna late, while its Stop is
+// still handed over. A Stop the line had not wholly taken when the connection
+// ended is owed to that port: it goes out first the next time the same path
+// is opened, by the session itself or by the operator ("Close port" and
+// "Select port" included), and another port opened meanwhile forgets it. A
+// go-to, turn or power command that had not reached the line is dropped with
+// a log line, never sent late.
 class RotatorSession : public QObject {
     Q_OBJECT
 
 public:
     using LinkState = LinkRules::LinkState;
+
+    // What became of a command given through the remote slots.
+    enum class CommandOutcome {
+        Sent,           // handed to the link: on its way to the controller
+        ChangesNothing, // a go-to to the target on its way or to where the antenna is
+        NoPort,         // no port open: nothing sent
+        RefusedSilent,  // a go-to or turn while the controller does not answer
+        RefusedStalled, // a go-to or turn while the line takes no bytes
+        StopKept,       // a Stop while the controller is silent or the line stalled:
+                        // handed over, it goes out once the line takes it
+    };
+    Q_ENUM(CommandOutcome)
 
     explicit RotatorSession(QObject *parent = nullptr);
     // With other timings than the controller's (tests use short ones).
@@ -102,18 +129,28 @@ public Q_SLOTS:
     // Stops polling and closes the port; ends the wait for a lost one.
     void closePort();
 
-    // The antenna commands. Each goes out as soon as the line takes it (after
-    // the chunk being handled, if any) and restarts the poll period (unless
-    // the command before it came less than a period earlier); each is
-    // false, with errorOccurred(), when no port is open. heading is clamped
-    // to 0..359. On a line that does not drain, a Stop goes before the go-to
-    // or turn still waiting and cancels it, and the newest go-to or turn
-    // replaces an older one that waits (SerialLink says how).
+    // The operator's commands. Each goes out as soon as the line takes it
+    // (after the chunk being handled, if any, and once the command before it
+    // has left) and restarts the poll period (unless the command before it
+    // came less than a period earlier); each is false, with errorOccurred(),
+    // when no port is open. heading is clamped to 0..359; a go-to that
+    // changes nothing is true and sends nothing. On a line that does not
+    // drain, a Stop goes before the go-to or turn still waiting and cancels
+    // it, and the newest go-to or turn replaces an older one that waits
+    // (SerialLink says how).
     bool goTo(int heading);
     bool turnAnticlockwise();
     bool turnClockwise();
     bool stop();
     bool switchModemPower(bool on);
+
+    // The same for a program steering from afar: never errorOccurred() (the
+    // window would show it in a box), and refused go-tos and turns while the
+    // controller is silent or the line stalled. The modem's power has none.
+    CommandOutcome remoteGoTo(int heading);
+    CommandOutcome remoteTurnAnticlockwise();
+    CommandOutcome remoteTurnClockwise();
+    CommandOutcome remoteStop();
 
     // Held: no polls (while the operator types the power password). Released:
     // polling runs again; a command or selecting a port releases it as well.
@@ -139,7 +176,11 @@ Q_SIGNALS:
     void reopenFailed(const LinkError &error);
 
 private:
-    bool sendCommand(rotator::Command command, int heading = 0);
+    enum class Source { Operator, Remote };
+
+    CommandOutcome give(rotator::Command command, int heading, Source source);
+    // What the line had not taken when the connection to path ended.
+    void settleUnsent(const QString &path);
     void takeChunk(const QByteArray &chunk);
     void takeReply(const QString &replyText);
     void takeOpen(const QString &path, bool byOperator);
@@ -160,6 +201,8 @@ private:
     QElapsedTimer m_clock;
     QTimer m_wakeTimer;
     bool m_reopening = false;
+    // The port a Stop is owed to; empty when none is.
+    QString m_owedStopPath;
     // What the clients were last told.
     LinkState m_shownState = LinkState::Closed;
     bool m_shownLive = false;

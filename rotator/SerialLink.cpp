@@ -114,6 +114,27 @@ QString staleLockFileOf(const QString &device)
 
 } // namespace
 
+qint64 byteTimeNs(const LineSettings &settings)
+{
+    // In half bits, for 1.5 stop bits.
+    int halfBits = 2 * (1 + int(settings.dataBits));
+    if (settings.parity != QSerialPort::NoParity)
+        halfBits += 2;
+    switch (settings.stopBits) {
+    case QSerialPort::OneStop:
+        halfBits += 2;
+        break;
+    case QSerialPort::OneAndHalfStop:
+        halfBits += 3;
+        break;
+    case QSerialPort::TwoStop:
+        halfBits += 4;
+        break;
+    }
+    const qint64 baud = qMax<qint64>(1, settings.baudRate);
+    return (qint64(halfBits) * 1000000000 + 2 * baud - 1) / (2 * baud);
+}
+
 SerialLink::SerialLink(QObject *parent)
     : QObject(parent)
     , m_port(new QSerialPort(this))
@@ -123,6 +144,12 @@ SerialLink::SerialLink(QObject *parent)
         timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, &SerialLink::deliverPending);
     }
+
+    // Never early, so the command before has left when it fires.
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paceTimer, &QTimer::timeout, this, &SerialLink::startNextWrite);
+    m_lineClock.start();
 
     connect(m_port, &QSerialPort::readyRead, this, &SerialLink::readIncoming);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
@@ -236,6 +263,10 @@ bool SerialLink::open(const QString &path, const LineSettings &settings)
     m_waiting.clear();
     m_out.clear();
     m_outDone = 0;
+    m_lastMotion.clear();
+    m_unsentAtEnd.clear();
+    m_byteTimeNs = byteTimeNs(settings);
+    m_lineFreeAtNs = 0;
     m_writeNotifier = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::writeOut);
@@ -304,7 +335,12 @@ void SerialLink::enqueue(const QByteArray &command)
     case Slot::Power:
         // The newest replaces one still waiting; one already being written
         // stays, as it may have begun.
-        m_waiting.removeIf([slot](const QByteArray &waiting) { return slotOf(waiting) == slot; });
+        if (m_waiting.removeIf(
+                [slot](const QByteArray &waiting) { return slotOf(waiting) == slot; }) > 0 &&
+            slot == Slot::Motion && command == m_lastMotion) {
+            // Back to what the controller was last given: nothing to send.
+            return;
+        }
         m_waiting.append(command);
         return;
     }
@@ -319,6 +355,8 @@ void SerialLink::withdrawUnstartedWrite()
     // A go-to or turn is cancelled by the Stop; anything else waits again.
     if (slotOf(m_out) != Slot::Motion)
         m_waiting.prepend(m_out);
+    else
+        m_lastMotion.clear();
     m_out.clear();
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
@@ -326,10 +364,29 @@ void SerialLink::withdrawUnstartedWrite()
 
 void SerialLink::startNextWrite()
 {
-    if (!m_open || !m_out.isEmpty() || m_waiting.isEmpty())
+    // Inside a delivery the next waits until the handler has returned.
+    if (!m_open || m_delivering || !m_out.isEmpty() || m_waiting.isEmpty())
         return;
+    // One command on the line at a time: the next goes when the last has left.
+    const qint64 waitNs = m_lineFreeAtNs - m_lineClock.nsecsElapsed();
+    if (waitNs > 0) {
+        if (!m_paceTimer.isActive())
+            m_paceTimer.start(int((waitNs + 999999) / 1000000));
+        return;
+    }
     m_out = m_waiting.takeFirst();
     m_outDone = 0;
+    switch (slotOf(m_out)) {
+    case Slot::Motion:
+        m_lastMotion = m_out;
+        break;
+    case Slot::Stop:
+        m_lastMotion.clear();
+        break;
+    case Slot::Poll:
+    case Slot::Power:
+        break;
+    }
     Q_EMIT writeStarted(m_out.size());
     writeOut();
 }
@@ -364,18 +421,22 @@ void SerialLink::writeOut()
             break;
         }
         m_outDone += n;
+        // These bytes leave after those before them, at the line's speed.
+        m_lineFreeAtNs = qMax(m_lineFreeAtNs, m_lineClock.nsecsElapsed()) + n * m_byteTimeNs;
         if (m_outDone < m_out.size())
             continue;
         taken = true;
         m_out.clear();
         m_outDone = 0;
-        // Inside a delivery the next waits until the handler has returned.
-        if (!m_delivering && !m_waiting.isEmpty())
-            m_out = m_waiting.takeFirst();
     }
+    if (!taken)
+        return;
     // Said last, with the queue in order again: whoever hears it may write.
-    if (taken)
-        Q_EMIT written(m_out.size());
+    // The next command waits until this one has left.
+    const quint64 connection = m_connection;
+    Q_EMIT written(0);
+    if (m_open && m_connection == connection)
+        startNextWrite();
 }
 
 void SerialLink::readIncoming()
@@ -504,6 +565,12 @@ void SerialLink::endConnection(bool lostByItself)
     unwatchDevice();
     m_quietTimer.stop();
     m_capTimer.stop();
+    m_paceTimer.stop();
+    // What the controller never wholly got: the caller decides what of it
+    // is owed to the controller and what is dropped.
+    m_unsentAtEnd = m_waiting;
+    if (!m_out.isEmpty())
+        m_unsentAtEnd.prepend(m_out);
     // Bytes that came in before the end are still handed over.
     if (m_port->isOpen() && m_port->bytesAvailable() > 0)
         m_pending += m_port->readAll();

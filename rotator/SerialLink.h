@@ -3,6 +3,7 @@
 #include "rotator/LinkError.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+
+#include <utility>
 
 // Line settings applied at every open.
 struct LineSettings {
@@ -26,6 +29,11 @@ struct LineSettings {
 // bits, no flow control, DTR and RTS low.
 inline constexpr LineSettings kControllerLine{};
 
+// How long one byte takes on a line with these settings: a start bit, the
+// data bits, the parity bit if any and the stop bits, at the baud rate
+// (11 bits at 9600 baud: 1.146 ms). Nanoseconds.
+qint64 byteTimeNs(const LineSettings &settings);
+
 // The line to the rotator controller, asynchronous on the thread it lives on
 // (the GUI thread): no reading thread, no wait loop, no lock.
 //
@@ -37,9 +45,14 @@ inline constexpr LineSettings kControllerLine{};
 // Bytes out: write() takes only the seven rotator commands as we build them
 // (anything else is refused with a log line) and returns at once. One command
 // at a time is written to the device (by the link itself, not through
-// QSerialPort's buffer, so the link knows which bytes the system has taken);
-// the rest wait, and the queue stays bounded whatever arrives: at most a
-// poll, the latest go-to or turn, a Stop and the latest power command wait.
+// QSerialPort's buffer, so the link knows which bytes the system has taken),
+// and one at a time is on the line: the next is handed to the system only
+// once the one before has had time to leave at the line's speed (a driver
+// takes bytes at once, and a pseudo-terminal has no speed, so neither can
+// say), woken by a precise timer. The rest wait, and the queue stays bounded
+// whatever arrives: at most a poll, the latest go-to or turn, a Stop and the
+// latest power command wait. A go-to or turn for the one the controller was
+// last given takes back the newer one still waiting instead of waiting itself.
 // A Stop goes before everything waiting and cancels the go-tos and turns that
 // have not reached the line, the one being written too while none of its
 // bytes has gone; a command of which some bytes went is always finished, so
@@ -53,7 +66,8 @@ inline constexpr LineSettings kControllerLine{};
 // The end of a connection: close() emits closed(); a line that goes away by
 // itself (the other end of a pseudo-terminal closing, a USB adapter pulled
 // out, the device path disappearing) is closed once and emits lost(), with no
-// error and no busy loop.
+// error and no busy loop. What was still waiting then is not sent on the next
+// connection: takeUnsentAtEnd() tells the caller, whose business it is.
 //
 // Coming back: after awaitReturn(path) the link watches the path's folder
 // (the same watch that notices a device vanishing; no timer) and emits
@@ -94,6 +108,12 @@ public:
     qsizetype waitingWrites() const { return m_waiting.size(); }
     // The commands waiting, in the order they will go.
     QList<QByteArray> waitingCommands() const { return m_waiting; }
+    // The command being written now; empty when none.
+    QByteArray commandBeingWritten() const { return m_out; }
+    // What the line had not wholly taken when the last connection ended (the
+    // command being written, then those waiting, in order), once; empty once
+    // a port is opened again.
+    QList<QByteArray> takeUnsentAtEnd() { return std::exchange(m_unsentAtEnd, {}); }
 
     // True while a chunk is being handed over through received().
     bool isReceiving() const { return m_delivering; }
@@ -122,9 +142,9 @@ Q_SIGNALS:
     void lost();
     // A command of bytes bytes is now the one being written.
     void writeStarted(qsizetype bytes);
-    // The line took a whole command (or more); nextBytes of the next one wait
-    // for it now (0: none). Said last, with the queue in order again:
-    // whoever hears it may write.
+    // The line took a whole command; nextBytes of the next one wait for it
+    // now (0: none, as the next one starts once this one has left). Said
+    // last, with the queue in order again: whoever hears it may write.
     void written(qsizetype nextBytes);
     // The awaited path exists (again).
     void deviceReturned(const QString &path);
@@ -157,6 +177,13 @@ private:
     QList<QByteArray> m_waiting;
     QByteArray m_out;        // the command being written
     qsizetype m_outDone = 0; // its bytes the system has taken
+    QByteArray m_lastMotion; // the go-to or turn last handed over; none after a Stop
+    QList<QByteArray> m_unsentAtEnd;
+    // Pacing: when the bytes handed over so far have left the line.
+    qint64 m_byteTimeNs = 0;
+    QElapsedTimer m_lineClock;
+    qint64 m_lineFreeAtNs = 0;
+    QTimer m_paceTimer;
     QSocketNotifier *m_writeNotifier = nullptr;
     quint64 m_connection = 0; // counts opens, so a late call knows its connection
 

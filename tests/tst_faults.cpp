@@ -166,6 +166,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
         ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     QVERIFY(stopper >= 0);
     QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+    pty.readAvailable(); // the polls that went before the line stopped
 
     QList<SeenBox> boxes = answeringBoxes([&] {
         QTest::mouseClick(m_panel->clockwiseButton, Qt::LeftButton);

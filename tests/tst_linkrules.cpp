@@ -20,6 +20,8 @@ using State = LinkRules::LinkState;
 //   busy, free       reopen attempts from now on fail, or open the port
 //   cmd, turn, power a stop, a turn or a power command, taken; refused: a stop not taken
 //   goto:N           a go-to N, taken
+//   dropped          go-tos or turns waiting for the line were dropped as it ended
+//   pollout          the link began to write the poll asked for (it waited for the line)
 //   hold, release    polling held for the password entry, and released
 //   reply, reply:N   a decoded reply without a heading, or with heading N;
 //                    closing:N the same, read off a line already closing
@@ -60,6 +62,9 @@ public:
 
     const LinkRules &rules() const { return m_rules; }
     QString polls() const { return m_polls.join(QLatin1Char(' ')); }
+    // Polls as the line got them: a poll whose writing began later (pollout)
+    // counts from then.
+    QList<qint64> pollTimes() const { return m_pollTimes; }
     QString states() const { return m_states.join(QLatin1Char(' ')); }
     QString attempts() const { return m_attempts.join(QLatin1String(", ")); }
 
@@ -94,7 +99,13 @@ private:
             m_rules.commandGiven(m_now, rotator::Command::Stop, false);
         else if (what == u"goto")
             m_rules.commandGiven(m_now, rotator::Command::GoTo, true, argument.toInt());
-        else if (what == u"hold" || what == u"release")
+        else if (what == u"dropped")
+            m_rules.motionDropped();
+        else if (what == u"pollout") {
+            m_rules.pollStarted(m_now);
+            if (!m_pollTimes.isEmpty())
+                m_pollTimes.last() = m_now;
+        } else if (what == u"hold" || what == u"release")
             m_rules.holdPolling(m_now, what == u"hold");
         else if (what == u"reply" || what == u"closing")
             m_rules.replyTaken(argument.isEmpty() ? std::nullopt
@@ -129,6 +140,7 @@ private:
             const LinkRules::Due what = m_rules.wake(at);
             if (what.poll) {
                 m_polls.append(QString::number(at));
+                m_pollTimes.append(at);
                 m_rules.pollWritten(true);
             }
             noteState();
@@ -174,6 +186,7 @@ private:
     bool m_opens = false;        // a reopen attempt opens it
     State m_state = State::Closed;
     QStringList m_polls;
+    QList<qint64> m_pollTimes;
     QStringList m_states;
     QStringList m_attempts;
 };
@@ -199,6 +212,8 @@ private Q_SLOTS:
     void targetUntilArrivalWithinADegree();
     void headingIsLiveWhileThisConnectionAnswers_data();
     void headingIsLiveWhileThisConnectionAnswers();
+    void goToThatChangesNothing_data();
+    void goToThatChangesNothing();
     void timingsAreThoseGiven();
 };
 
@@ -242,6 +257,16 @@ void TestLinkRules::polls_data()
     QTest::newRow("close ends the polls") << "open@0 close@3000" << qint64(10000) << "2000";
     QTest::newRow("a late wake-up sends one poll, then a full period")
         << "open@0 pause:6100@1900" << qint64(9000) << "6100 8100";
+    QTest::newRow("a wake-up late by a little puts the next off as much")
+        << "open@0 pause:2005@1900" << qint64(7000) << "2005 4005 6005";
+    QTest::newRow("a wake-up late by nearly a period: the next a full period after it")
+        << "open@0 pause:3990@1900" << qint64(8000) << "3990 5990 7990";
+    QTest::newRow("late by just a period: no second poll at once")
+        << "open@0 pause:4000@1900" << qint64(8000) << "4000 6000 8000";
+    QTest::newRow("late wake-ups one after another")
+        << "open@0 pause:3999@1900 pause:7998@5000" << qint64(10000) << "3999 7998 9998";
+    QTest::newRow("a poll the line took late puts the next off")
+        << "open@0 pollout@2007" << qint64(6100) << "2000 4007 6007";
 }
 
 void TestLinkRules::polls()
@@ -252,6 +277,12 @@ void TestLinkRules::polls()
     Run run;
     QVERIFY(run.play(steps, until));
     QCOMPARE(run.polls(), polls);
+    // However late the wake-ups, never two polls closer than a period.
+    const QList<qint64> times = run.pollTimes();
+    for (qsizetype i = 1; i < times.size(); ++i)
+        QVERIFY2(
+            times.at(i) - times.at(i - 1) >= run.rules().timings().pollIntervalMs,
+            qPrintable(QStringLiteral("polls at %1 and %2").arg(times.at(i - 1)).arg(times.at(i))));
 }
 
 void TestLinkRules::noReplyAfterThreeUnansweredPolls_data()
@@ -488,6 +519,73 @@ void TestLinkRules::headingIsLiveWhileThisConnectionAnswers()
     Run run;
     QVERIFY(run.play(steps, until));
     QCOMPARE(run.rules().isHeadingLive(), live);
+}
+
+void TestLinkRules::goToThatChangesNothing_data()
+{
+    // What happened, and whether a go-to to heading then changes nothing
+    // (nothing is sent, for any client).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<qint64>("until");
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<bool>("changesNothing");
+
+    // A target on its way: only a go-to elsewhere goes out.
+    const QString toward231 = QStringLiteral("open@0 reply:100@10 goto:231@20");
+    QTest::newRow("the target's whole degree") << toward231 << qint64(30) << 231 << true;
+    QTest::newRow("a degree from the target") << toward231 << qint64(30) << 232 << false;
+    QTest::newRow("target on its way, asked where the antenna is")
+        << toward231 << qint64(30) << 100 << false;
+    QTest::newRow("target north, asked 0") << "open@0 goto:0@10" << qint64(30) << 0 << true;
+    QTest::newRow("target kept while the controller is silent")
+        << toward231 << qint64(9000) << 231 << true;
+    QTest::newRow("target kept across a reopen")
+        << toward231 + QStringLiteral(" lost@100 reopened@600") << qint64(700) << 231 << true;
+
+    // Standing (a stop given, or a go-to arrived): within a degree of the live heading.
+    const QString standsAt100 = QStringLiteral("open@0 reply:100@10 cmd@20");
+    QTest::newRow("at the heading") << standsAt100 << qint64(30) << 100 << true;
+    QTest::newRow("a degree below") << standsAt100 << qint64(30) << 99 << true;
+    QTest::newRow("a degree above") << standsAt100 << qint64(30) << 101 << true;
+    QTest::newRow("two degrees away") << standsAt100 << qint64(30) << 102 << false;
+    QTest::newRow("arrived at the target")
+        << "open@0 goto:100@10 reply:101@20" << qint64(30) << 100 << true;
+    QTest::newRow("heading north (360), asked 0")
+        << "open@0 reply:360@10 cmd@20" << qint64(30) << 0 << true;
+    QTest::newRow("heading north (360), asked 359")
+        << "open@0 reply:360@10 cmd@20" << qint64(30) << 359 << true;
+    QTest::newRow("heading 1, asked 359")
+        << "open@0 reply:1@10 cmd@20" << qint64(30) << 359 << false;
+
+    // Not known to stand, or no heading to go by: it goes out.
+    QTest::newRow("before any command") << "open@0 reply:100@10" << qint64(30) << 100 << false;
+    QTest::newRow("turning") << standsAt100 + QStringLiteral(" turn@30") << qint64(40) << 100
+                             << false;
+    QTest::newRow("a turn, then a stop")
+        << "open@0 reply:100@10 turn@20 cmd@30" << qint64(40) << 100 << true;
+    QTest::newRow("moves dropped at a loss: the controller may be turning")
+        << standsAt100 + QStringLiteral(" lost@30 dropped@30 reopened@600 reply:100@700")
+        << qint64(800) << 100 << false;
+    QTest::newRow("closed on the way to a target: it carries on")
+        << "open@0 reply:50@10 goto:100@20 close@30 open@40 reply:50@50" << qint64(60) << 50
+        << false;
+    QTest::newRow("no reply yet") << "open@0 cmd@20" << qint64(30) << 0 << false;
+    QTest::newRow("the controller silent") << standsAt100 << qint64(8100) << 100 << false;
+    QTest::newRow("the heading of the last connection")
+        << standsAt100 + QStringLiteral(" lost@30 reopened@600") << qint64(700) << 100 << false;
+    QTest::newRow("another port") << standsAt100 + QStringLiteral(" open:B@30 reply:100@40")
+                                  << qint64(50) << 100 << false;
+}
+
+void TestLinkRules::goToThatChangesNothing()
+{
+    QFETCH(QString, steps);
+    QFETCH(qint64, until);
+    QFETCH(int, heading);
+    QFETCH(bool, changesNothing);
+    Run run;
+    QVERIFY(run.play(steps, until));
+    QCOMPARE(run.rules().goToChangesNothing(heading), changesNothing);
 }
 
 void TestLinkRules::timingsAreThoseGiven()

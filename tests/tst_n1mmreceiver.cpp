@@ -1,15 +1,22 @@
 #include "net/N1mmReceiver.h"
 #include "rotator/RotatorSession.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 #include "support/SimProcess.h"
+#include "support/Waits.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
+#include <fcntl.h>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 // The UDP receiver for contest loggers' rotor messages in front of a rotator
 // session on a pseudo-terminal, datagrams sent over the loopback address.
@@ -24,10 +31,16 @@ private Q_SLOTS:
     void messagesReachTheLine();
     void droppedDatagramsAreLogged_data();
     void droppedDatagramsAreLogged();
+    void burstOfDatagramsPutsOneGoToInFlight_data();
+    void burstOfDatagramsPutsOneGoToInFlight();
+    void goToRefusedWhileTheControllerCannotBeHeard_data();
+    void goToRefusedWhileTheControllerCannotBeHeard();
     void withThePortClosedNothingHappens();
     void addressInUseIsRefused();
 
 private:
+    // A new session on short timings, and a receiver in front of it.
+    void useShortTimings();
     void send(const QByteArray &datagram);
     // Waits until the receiver has dealt with count datagrams in all.
     bool handled(qint64 count);
@@ -178,6 +191,125 @@ void TestN1mmReceiver::droppedDatagramsAreLogged()
     // The next good one is still taken.
     send("<N1MMRotor><goazi>200</goazi></N1MMRotor>");
     QCOMPARE(m_pty->readAtLeast(6, 3000), QByteArray("M2002\r"));
+}
+
+void TestN1mmReceiver::useShortTimings()
+{
+    m_receiver.reset();
+    m_sessionErrors.reset();
+    m_session = std::make_unique<RotatorSession>(shortTimings());
+    m_sessionErrors = std::make_unique<QSignalSpy>(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(m_sessionErrors->isValid());
+    m_receiver = std::make_unique<N1mmReceiver>(m_session.get());
+    QVERIFY2(m_receiver->listen(QHostAddress::LocalHost, 0), qPrintable(m_receiver->errorString()));
+}
+
+void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight_data()
+{
+    // A logger sending its rotor message again and again, all at once.
+    QTest::addColumn<QList<int>>("azimuths");
+    QTest::addColumn<QByteArray>("first"); // on the line
+    QTest::addColumn<QByteArray>("last");
+
+    QTest::newRow("the same go-to a hundred times: one on the line")
+        << QList<int>(100, 250) << QByteArray("M2507\r") << QByteArray("M2507\r");
+    QList<int> alternating;
+    for (int i = 0; i < 100; ++i)
+        alternating.append(200 + i % 2);
+    // The first goes; each later one replaces the one waiting, or takes it
+    // back when it is the one the controller already has; the last goes last.
+    QTest::newRow("200 and 201 by turns: the first and the last")
+        << alternating << QByteArray("M2002\r") << QByteArray("M2013\r");
+}
+
+void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight()
+{
+    QFETCH(QList<int>, azimuths);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, last);
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    m_session->holdPolling(true);
+    // Sent before the receiver reads any: one burst.
+    QElapsedTimer taking;
+    taking.start();
+    for (const int azimuth : azimuths)
+        send("<N1MMRotor><rotor>Yagi</rotor><goazi>" + QByteArray::number(azimuth) +
+             ".0</goazi><offset>0.0</offset></N1MMRotor>");
+    QVERIFY(handled(azimuths.size()));
+    const qint64 takingNs = taking.nsecsElapsed();
+    QCOMPARE(m_receiver->carriedOut(), azimuths.size());
+    QByteArray line;
+    QVERIFY(waitUntil([&] {
+        line += m_pty->readAvailable();
+        return line.endsWith(last);
+    }));
+    // Nothing more, even once the line has had time for all of them.
+    QTest::qWait(azimuths.size() * 7 + 50);
+    line += m_pty->readAvailable();
+    // A go-to the controller already has is never sent again; of two that
+    // differ, one more for every go-to's time on the line that taking the
+    // burst lasted (none unless the machine is busy).
+    const qint64 mostGoTos =
+        first == last ? 1 : 2 + takingNs / (last.size() * byteTimeNs(kControllerLine));
+    QVERIFY2(line.startsWith(first) && line.size() % 6 == 0 && line.size() / 6 <= mostGoTos,
+             line.constData());
+    QCOMPARE(m_session->target(), azimuths.last());
+}
+
+void TestN1mmReceiver::goToRefusedWhileTheControllerCannotBeHeard_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("goToWhy");
+    QTest::addColumn<QString>("stopSays");
+    QTest::newRow("no reply") << "no reply"
+                              << "the controller does not answer"
+                              << "sent, but the controller does not answer";
+    QTest::newRow("line stalled") << "stalled"
+                                  << "the serial line takes no bytes"
+                                  << "kept: the serial line takes no bytes";
+}
+
+void TestN1mmReceiver::goToRefusedWhileTheControllerCannotBeHeard()
+{
+    // Nothing a logger asked for moves the antenna late; its stop goes out.
+    using State = RotatorSession::LinkState;
+    QFETCH(QString, state);
+    QFETCH(QString, goToWhy);
+    QFETCH(QString, stopSays);
+    useShortTimings();
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    int stopper = -1;
+    if (state == u"stalled") {
+        stopper = ::open(QFile::encodeName(m_pty->slavePath()).constData(),
+                         O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(stopper >= 0);
+        QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+        WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
+    } else {
+        WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
+    }
+    m_pty->readAvailable();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("ignored: go to 55: ") + goToWhy));
+    send("<N1MMRotor><rotor>Yagi</rotor><goazi>55.0</goazi></N1MMRotor>");
+    QVERIFY(handled(1));
+    QCOMPARE(m_receiver->dropped(), 1);
+    QCOMPARE(m_receiver->carriedOut(), 0);
+    QCOMPARE(m_session->target(), std::nullopt);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("stop from .* ") + stopSays));
+    send("<N1MMRotor><stop><rotor>Yagi</rotor></stop></N1MMRotor>");
+    QVERIFY(handled(2));
+    QCOMPARE(m_receiver->carriedOut(), 1);
+    if (stopper >= 0) {
+        QCOMPARE(::tcflow(stopper, TCOON), 0);
+        ::close(stopper);
+    }
+    QCOMPARE(m_pty->readCommands(2, 3000), QByteArray("S\r"));
+    QTest::qWait(2 * m_session->pollInterval());
+    QCOMPARE(m_pty->readCommands(0, 0), QByteArray());
 }
 
 void TestN1mmReceiver::withThePortClosedNothingHappens()

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,6 +39,11 @@ private Q_SLOTS:
     void stuckLineHoldsAtMostOnePoll();
     void stopDuringAStallArrivesWhenTheLineResumes();
     void commandsDuringAStallKeepTheQueueBounded();
+    void keptStopGoesFirstWhenItsPortOpensAgain_data();
+    void keptStopGoesFirstWhenItsPortOpensAgain();
+    void commandsFollowTheLinkStateAndTheirSource_data();
+    void commandsFollowTheLinkStateAndTheirSource();
+    void goToThatChangesNothingSendsNothing();
     void unansweredPollsMeanNoReplyUntilTheNextReply();
     void bytesWithoutAWholeReplyAreNoReply();
     void headingIsLiveOnlyForThisConnectionWhileItAnswers();
@@ -269,7 +275,9 @@ void TestRotatorSession::everyHeadingGoesOutWellFormed()
 {
     // Every heading the panel can ask for, through the session onto the
     // line, against the rule read off the decimal text: the check digit is
-    // the last character of the digit sum written out.
+    // the last character of the digit sum written out. At the line's speed
+    // that takes 2.5 s, longer than a poll period: no polls here.
+    useTimings(shortTimingsWithoutPolls());
     openSession();
     QByteArray expected;
     for (int heading = 0; heading <= 359; ++heading) {
@@ -533,6 +541,228 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
     // it, the last power command (on) stands; polls aside, that is all.
     QVERIFY2(QByteArray(line).replace("C\r", "") == "S\rP\r", line.constData());
     QVERIFY(line.count("C\r") <= 1);
+}
+
+void TestRotatorSession::keptStopGoesFirstWhenItsPortOpensAgain_data()
+{
+    // The antenna turns clockwise, the line stalls, commands are given, then
+    // the port goes (its path removed), the line resumes, and the port opens
+    // again one way or another. A Stop owed to this controller goes out
+    // before anything else; a move or power switch that never reached the
+    // line is dropped with a log line and never goes.
+    QTest::addColumn<QStringList>("given"); // during the stall, in order
+    QTest::addColumn<QString>("again");     // how a port opens again
+    QTest::addColumn<QByteArray>("first");  // the first bytes on the line then
+    QTest::addColumn<QStringList>("dropped");
+
+    QTest::newRow("a stop, reopened by itself")
+        << QStringList{"stop"} << "by itself" << QByteArray("S\r") << QStringList{};
+    QTest::newRow("a stop, the port selected again while lost")
+        << QStringList{"stop"} << "select" << QByteArray("S\r") << QStringList{};
+    QTest::newRow("a stop, the port selected again after Close port")
+        << QStringList{"stop"} << "close, select" << QByteArray("S\r") << QStringList{};
+    QTest::newRow("a stop, another port selected: not there, nor later here")
+        << QStringList{"stop"} << "another" << QByteArray("C\r") << QStringList{};
+    QTest::newRow("a go-to is dropped")
+        << QStringList{"goto"} << "by itself" << QByteArray("C\r") << QStringList{"M2002"};
+    QTest::newRow("a stop goes, the go-to given after it does not")
+        << QStringList{"stop", "goto"} << "by itself" << QByteArray("S\r") << QStringList{"M2002"};
+    QTest::newRow("a turn and a power switch are dropped")
+        << QStringList{"anticlockwise", "power"} << "select" << QByteArray("C\r")
+        << QStringList{"L", "P"};
+}
+
+void TestRotatorSession::keptStopGoesFirstWhenItsPortOpensAgain()
+{
+    using State = RotatorSession::LinkState;
+    QFETCH(QStringList, given);
+    QFETCH(QString, again);
+    QFETCH(QByteArray, first);
+    QFETCH(QStringList, dropped);
+    LinkTimings timings = shortTimings();
+    if (again != u"by itself") {
+        // The operator is quicker than the session's own reopen.
+        timings.reopenSettleMs = 60000;
+        timings.reopenRetryMs = 60000;
+        timings.reopenRetryLongestMs = 60000;
+    }
+    useTimings(timings);
+    openSession();
+    QVERIFY(m_session->turnClockwise());
+    QCOMPARE(m_pty->readCommands(2, 3000), QByteArray("R\r"));
+    const int stopper = stopOutput();
+    QVERIFY(stopper >= 0);
+    m_pty->readAvailable();
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
+    for (const QString &command : given) {
+        if (command == u"stop")
+            QCOMPARE(m_session->remoteStop(), RotatorSession::CommandOutcome::StopKept);
+        else if (command == u"goto")
+            QVERIFY(m_session->goTo(200)); // the window's: it waits for the line
+        else if (command == u"anticlockwise")
+            QVERIFY(m_session->turnAnticlockwise());
+        else
+            QVERIFY(m_session->switchModemPower(true));
+    }
+    for (const QString &command : std::as_const(dropped))
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("dropped %1, ").arg(command)));
+
+    const QString path = m_pty->portPath();
+    QVERIFY(QFile::remove(path));
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Lost, 3000);
+    // A go-to that never went is no target.
+    QCOMPARE(m_session->target(), std::nullopt);
+    QCOMPARE(::tcflow(stopper, TCOON), 0);
+    ::close(stopper);
+    QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray()); // nothing went meanwhile
+
+    PtyPair other(m_dir->filePath(QStringLiteral("ttyUSB2")));
+    QVERIFY(other.isValid());
+    if (again == u"close, select")
+        m_session->closePort();
+    if (again != u"another")
+        QVERIFY(QFile::link(m_pty->slavePath(), path));
+    if (again == u"select" || again == u"close, select")
+        QVERIFY(m_session->openPort(path));
+    else if (again == u"another")
+        QVERIFY(m_session->openPort(other.portPath()));
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
+
+    PtyPair &line = again == u"another" ? other : *m_pty;
+    QCOMPARE(line.readAtLeast(first.size(), 3000), first);
+    // Then only polls: nothing given before the end goes late.
+    QTest::qWait(3 * m_session->pollInterval());
+    const QByteArray rest = line.readAvailable();
+    QVERIFY2(QByteArray(rest).replace("C\r", "").isEmpty(), rest.constData());
+    QVERIFY(rest.contains("C\r"));
+    if (again == u"another") {
+        // The first port, selected later, owes nothing either.
+        m_session->closePort();
+        QVERIFY(QFile::link(m_pty->slavePath(), path));
+        QVERIFY(m_session->openPort(path));
+        QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
+    }
+}
+
+void TestRotatorSession::commandsFollowTheLinkStateAndTheirSource_data()
+{
+    // A command given in a state of the link, by the operator (the window)
+    // or from afar (rotctld, N1MM), what the session makes of it and what
+    // reaches the line (polls aside; a stalled line resumed to see).
+    using Outcome = RotatorSession::CommandOutcome;
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Outcome>("outcome"); // the operator's: true unless NoPort
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("remote go-to, answering")
+        << "answering" << true << "goto" << Outcome::Sent << QByteArray("M2002\r");
+    QTest::newRow("remote go-to, no reply")
+        << "no reply" << true << "goto" << Outcome::RefusedSilent << QByteArray();
+    QTest::newRow("remote go-to, stalled")
+        << "stalled" << true << "goto" << Outcome::RefusedStalled << QByteArray();
+    QTest::newRow("remote turn, no reply")
+        << "no reply" << true << "clockwise" << Outcome::RefusedSilent << QByteArray();
+    QTest::newRow("remote turn, stalled")
+        << "stalled" << true << "anticlockwise" << Outcome::RefusedStalled << QByteArray();
+    QTest::newRow("remote stop, answering")
+        << "answering" << true << "stop" << Outcome::Sent << QByteArray("S\r");
+    QTest::newRow("remote stop, no reply: written all the same")
+        << "no reply" << true << "stop" << Outcome::StopKept << QByteArray("S\r");
+    QTest::newRow("remote stop, stalled: kept for the line")
+        << "stalled" << true << "stop" << Outcome::StopKept << QByteArray("S\r");
+    QTest::newRow("remote go-to, no port")
+        << "closed" << true << "goto" << Outcome::NoPort << QByteArray();
+    QTest::newRow("remote stop, no port")
+        << "closed" << true << "stop" << Outcome::NoPort << QByteArray();
+    QTest::newRow("the window's go-to, no reply")
+        << "no reply" << false << "goto" << Outcome::Sent << QByteArray("M2002\r");
+    QTest::newRow("the window's go-to, stalled: once the line drains")
+        << "stalled" << false << "goto" << Outcome::Sent << QByteArray("M2002\r");
+    QTest::newRow("the window's turn, stalled")
+        << "stalled" << false << "clockwise" << Outcome::Sent << QByteArray("R\r");
+}
+
+void TestRotatorSession::commandsFollowTheLinkStateAndTheirSource()
+{
+    using Outcome = RotatorSession::CommandOutcome;
+    using State = RotatorSession::LinkState;
+    QFETCH(QString, state);
+    QFETCH(bool, remote);
+    QFETCH(QString, command);
+    QFETCH(Outcome, outcome);
+    QFETCH(QByteArray, line);
+    useTimings(shortTimings());
+    QSignalSpy errors(m_session.get(), &RotatorSession::errorOccurred);
+    QVERIFY(errors.isValid());
+    int stopper = -1;
+    if (state != u"closed") {
+        openSession();
+        if (state == u"answering") {
+            QVERIFY(m_pty->write("+0100\r"));
+            WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 3000);
+        } else if (state == u"no reply") {
+            WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
+        } else {
+            stopper = stopOutput();
+            QVERIFY(stopper >= 0);
+            WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
+        }
+        m_pty->readAvailable();
+    }
+
+    if (remote) {
+        Outcome given = Outcome::NoPort;
+        if (command == u"goto")
+            given = m_session->remoteGoTo(200);
+        else if (command == u"clockwise")
+            given = m_session->remoteTurnClockwise();
+        else if (command == u"anticlockwise")
+            given = m_session->remoteTurnAnticlockwise();
+        else
+            given = m_session->remoteStop();
+        QCOMPARE(given, outcome);
+        // A remote client never makes the session raise an error.
+        QCOMPARE(errors.size(), 0);
+    } else {
+        bool taken = false;
+        if (command == u"goto")
+            taken = m_session->goTo(200);
+        else if (command == u"clockwise")
+            taken = m_session->turnClockwise();
+        QCOMPARE(taken, outcome != Outcome::NoPort);
+    }
+    if (stopper >= 0) {
+        QCOMPARE(::tcflow(stopper, TCOON), 0);
+        ::close(stopper);
+    }
+    if (state == u"closed")
+        return;
+    QByteArray commands = m_pty->readCommands(line.size(), 3000);
+    // Nothing more than that, whatever the polls.
+    QTest::qWait(2 * m_session->pollInterval());
+    commands += m_pty->readCommands(0, 0);
+    QCOMPARE(commands, line);
+}
+
+void TestRotatorSession::goToThatChangesNothingSendsNothing()
+{
+    // The rule is tst_linkrules'; every client's go-to meets it here, once.
+    useTimings(shortTimingsWithoutPolls());
+    openSession();
+    QVERIFY(m_session->goTo(100));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1001\r"));
+    QVERIFY(m_session->goTo(100));
+    QCOMPARE(m_session->remoteGoTo(100), RotatorSession::CommandOutcome::ChangesNothing);
+    QVERIFY(m_pty->write("+0099\r")); // arrived, within a degree
+    WAIT_COMPARE_WITH_TIMEOUT(m_session->target(), std::nullopt, 2000);
+    QVERIFY(m_session->goTo(100));
+    QCOMPARE(m_session->remoteGoTo(98), RotatorSession::CommandOutcome::ChangesNothing);
+    QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
+    QCOMPARE(m_session->remoteGoTo(97), RotatorSession::CommandOutcome::Sent);
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M0976\r"));
 }
 
 void TestRotatorSession::unansweredPollsMeanNoReplyUntilTheNextReply()

@@ -3,6 +3,7 @@
 #include "support/SimProcess.h"
 #include "support/Waits.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,15 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     QCOMPARE(m_session->pollInterval(), 2000);
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QVERIFY(states.isValid());
+    // When the panel hands each poll to the line: the simulator's own stamps
+    // also say when a busy machine let it read them.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> pollsWritten;
+    connect(&m_session->link(), &SerialLink::writeStarted, this, [&] {
+        if (m_session->link().commandBeingWritten() == "C\r")
+            pollsWritten.append(clock.elapsed());
+    });
     startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--silent-after"),
               QStringLiteral("2")});
     WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 77, 5000);
@@ -86,10 +96,12 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     // Two answered, then the three that went unanswered; a sixth may have
     // come as the third's period ran out.
     QVERIFY2(polls.size() == 5 || polls.size() == 6, qPrintable(QString::number(polls.size())));
-    for (qsizetype i = 1; i < polls.size(); ++i)
-        QVERIFY2(
-            polls.at(i) - polls.at(i - 1) >= 1900,
-            qPrintable(QStringLiteral("polls %1 ms apart").arg(polls.at(i) - polls.at(i - 1))));
+    // Never two closer than the period, however late the panel woke.
+    QVERIFY(pollsWritten.size() >= polls.size());
+    for (qsizetype i = 1; i < pollsWritten.size(); ++i)
+        QVERIFY2(pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2000,
+                 qPrintable(QStringLiteral("polls written %1 ms apart")
+                                .arg(pollsWritten.at(i) - pollsWritten.at(i - 1))));
     QCOMPARE(events.count(QStringLiteral("ignored silent C")), polls.size() - 2);
     QCOMPARE(states.size(), 2);
     QCOMPARE(states.last().first().value<State>(), State::NoReply);

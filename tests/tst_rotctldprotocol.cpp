@@ -32,9 +32,15 @@ RotatorView view(bool portOpen, int heading)
     return rotator;
 }
 
+// The reply; for an action, the one the server sends when the session carried
+// it out.
 QByteArray respondTo(const QByteArray &line, bool portOpen = true, int heading = 123)
 {
-    return respond(parseRequestLine(line), view(portOpen, heading)).reply;
+    const Request request = parseRequestLine(line);
+    const Response response = respond(request, view(portOpen, heading));
+    if (response.action.kind != RotatorAction::Kind::None)
+        return formatStatusReply(request, HamlibStatus::Ok);
+    return response.reply;
 }
 
 const QByteArray kInfo = QByteArrayLiteral("Ombrelbeam " OMBREL_VERSION);
@@ -63,10 +69,6 @@ private Q_SLOTS:
     void repliesAsRotctldWrites();
     void dumpStateAsRotctlReadsIt();
     void statusReplyForOutsideFailures();
-    void goToThatChangesNothingSendsNothing_data();
-    void goToThatChangesNothingSendsNothing();
-    void stalledLineRefusesCommands_data();
-    void stalledLineRefusesCommands();
 };
 
 void TestRotctldProtocol::splitsLines_data()
@@ -563,10 +565,15 @@ void TestRotctldProtocol::actions()
     const RotatorAction expected{kind, heading};
     const Request request = parseRequestLine(line);
     QCOMPARE(actionFor(request), expected);
-    // respond() hands the same action to the session while the port is open,
-    // and nothing while it is closed.
-    QCOMPARE(respond(request, view(true, 200)).action, expected);
-    QCOMPARE(respond(request, view(false, 200)).action, RotatorAction{});
+    // respond() hands the same action to the session, whose outcome is the
+    // answer (whether the port is open is the session's to say); the reply
+    // waits for it.
+    for (const bool portOpen : {true, false}) {
+        const Response response = respond(request, view(portOpen, 200));
+        QCOMPARE(response.action, expected);
+        if (kind != RotatorAction::Kind::None)
+            QCOMPARE(response.reply, QByteArray());
+    }
 }
 
 void TestRotctldProtocol::replies_data()
@@ -601,15 +608,15 @@ void TestRotctldProtocol::replies_data()
     QTest::newRow(";get_pos before the first heading")
         << QByteArray(";p") << true << -1 << QByteArray("get_pos:;RPRT -5\n") << false;
 
-    // set_pos, move, stop: accepted, refused, or failed for the closed port.
-    QTest::newRow("set_pos") << QByteArray("P 123 0") << true << 1 << QByteArray("RPRT 0\n")
-                             << false;
+    // set_pos, move, stop: refused for their arguments whatever the port;
+    // otherwise answered by the server from what the session did (empty here).
+    QTest::newRow("set_pos") << QByteArray("P 123 0") << true << 1 << QByteArray() << false;
     QTest::newRow("set_pos out of range")
         << QByteArray("P 540.5 0") << true << 1 << QByteArray("RPRT -1\n") << false;
     QTest::newRow("set_pos elevation out of range")
         << QByteArray("P 123 -91") << true << 1 << QByteArray("RPRT -1\n") << false;
     QTest::newRow("set_pos with the port closed")
-        << QByteArray("P 123 0") << false << -1 << QByteArray("RPRT -6\n") << false;
+        << QByteArray("P 123 0") << false << -1 << QByteArray() << false;
     QTest::newRow("set_pos out of range with the port closed")
         << QByteArray("P -181 0") << false << -1 << QByteArray("RPRT -1\n") << false;
     QTest::newRow("set_pos malformed with the port closed")
@@ -618,19 +625,18 @@ void TestRotctldProtocol::replies_data()
         << QByteArray("+P 600 0") << true << 1 << QByteArray("set_pos: 600 0\nRPRT -1\n") << false;
     QTest::newRow("+set_pos missing elevation")
         << QByteArray("+P 10") << true << 1 << QByteArray("set_pos: 10\nRPRT -1\n") << false;
-    QTest::newRow("move left") << QByteArray("M 8 0") << true << 1 << QByteArray("RPRT 0\n")
-                               << false;
+    QTest::newRow("move left") << QByteArray("M 8 0") << true << 1 << QByteArray() << false;
     QTest::newRow("move up") << QByteArray("M 2 0") << true << 1 << QByteArray("RPRT -1\n")
                              << false;
     QTest::newRow("|move up") << QByteArray("|M 2 0") << true << 1
                               << QByteArray("move: 2 0|RPRT -1\n") << false;
     QTest::newRow("move with the port closed")
-        << QByteArray("M 16 0") << false << 1 << QByteArray("RPRT -6\n") << false;
-    QTest::newRow("stop") << QByteArray("S") << true << 1 << QByteArray("RPRT 0\n") << false;
+        << QByteArray("M 16 0") << false << 1 << QByteArray() << false;
+    QTest::newRow("stop") << QByteArray("S") << true << 1 << QByteArray() << false;
     QTest::newRow("stop with the port closed")
-        << QByteArray("\\stop") << false << 1 << QByteArray("RPRT -6\n") << false;
+        << QByteArray("\\stop") << false << 1 << QByteArray() << false;
     QTest::newRow("+stop with the port closed")
-        << QByteArray("+S") << false << 1 << QByteArray("stop:\nRPRT -6\n") << false;
+        << QByteArray("+S") << false << 1 << QByteArray() << false;
 
     // park, get_info, dump_state, quit.
     QTest::newRow("park") << QByteArray("K") << true << 1 << QByteArray("RPRT -4\n") << false;
@@ -777,86 +783,8 @@ void TestRotctldProtocol::statusReplyForOutsideFailures()
              QByteArray("set_pos: 10 0;RPRT -6\n"));
     QCOMPARE(formatStatusReply(parseRequestLine("+S"), HamlibStatus::Ok),
              QByteArray("stop:\nRPRT 0\n"));
-}
-
-void TestRotctldProtocol::goToThatChangesNothingSendsNothing_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("target");  // -1: none pending
-    QTest::addColumn<int>("heading"); // -1: not live
-    QTest::addColumn<bool>("sent");
-
-    // A target pending: only a go-to elsewhere goes out.
-    QTest::newRow("same whole degree as the target")
-        << QByteArray("P 230.72 20") << 231 << 100 << false;
-    QTest::newRow("rounds to the target") << QByteArray("P 231.49 40") << 231 << 100 << false;
-    QTest::newRow("one degree from the target") << QByteArray("P 232 0") << 231 << 100 << true;
-    QTest::newRow("target, written -180..180") << QByteArray("P -129 0") << 231 << -1 << false;
-    QTest::newRow("target pending, antenna there already")
-        << QByteArray("P 100 0") << 231 << 100 << true;
-    QTest::newRow("target north, asked 360") << QByteArray("P 360 0") << 0 << 200 << false;
-    // Nothing pending: not within a degree of the live heading.
-    QTest::newRow("at the heading") << QByteArray("P 100 0") << -1 << 100 << false;
-    QTest::newRow("a degree below the heading") << QByteArray("P 99 0") << -1 << 100 << false;
-    QTest::newRow("a degree above the heading") << QByteArray("P 100.6 0") << -1 << 100 << false;
-    QTest::newRow("two degrees from the heading") << QByteArray("P 102 0") << -1 << 100 << true;
-    QTest::newRow("heading north (360), asked 0") << QByteArray("P 0 0") << -1 << 360 << false;
-    QTest::newRow("heading north (360), asked 359") << QByteArray("P 359 0") << -1 << 360 << false;
-    QTest::newRow("heading 1, asked 359.4") << QByteArray("P 359.4 0") << -1 << 1 << true;
-    QTest::newRow("heading not live") << QByteArray("P 100 0") << -1 << -1 << true;
-}
-
-void TestRotctldProtocol::goToThatChangesNothingSendsNothing()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(int, target);
-    QFETCH(int, heading);
-    QFETCH(bool, sent);
-
-    RotatorView rotator = view(true, heading);
-    if (target >= 0)
-        rotator.target = target;
-    const Request request = parseRequestLine(line);
-    const Response response = respond(request, rotator);
-    // Either way the tracker is told it is done.
-    QCOMPARE(response.reply, QByteArray("RPRT 0\n"));
-    QCOMPARE(response.action.kind == RotatorAction::Kind::GoTo, sent);
-    if (sent)
-        QCOMPARE(response.action, actionFor(request));
-}
-
-void TestRotctldProtocol::stalledLineRefusesCommands_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<RotatorAction::Kind>("handedOver");
-
-    const auto none = RotatorAction::Kind::None;
-    QTest::newRow("set_pos") << QByteArray("P 10 0") << QByteArray("RPRT -5\n") << none;
-    QTest::newRow("+set_pos") << QByteArray("+P 10 0") << QByteArray("set_pos: 10 0\nRPRT -5\n")
-                              << none;
-    QTest::newRow("move") << QByteArray("M 8 0") << QByteArray("RPRT -5\n") << none;
-    // The session keeps a stop for the line; the client still hears it has not gone.
-    QTest::newRow("stop") << QByteArray("S") << QByteArray("RPRT -5\n")
-                          << RotatorAction::Kind::Stop;
-    QTest::newRow("malformed set_pos is still -1")
-        << QByteArray("P abc 0") << QByteArray("RPRT -1\n") << none;
-    QTest::newRow("get_pos answers from the live heading")
-        << QByteArray("p") << QByteArray("123.00\n0.00\n") << none;
-    QTest::newRow("get_info") << QByteArray("_") << kInfo + '\n' << none;
-}
-
-void TestRotctldProtocol::stalledLineRefusesCommands()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(QByteArray, reply);
-    QFETCH(RotatorAction::Kind, handedOver);
-
-    RotatorView rotator = view(true, 123);
-    rotator.stalled = true;
-    const Response response = respond(parseRequestLine(line), rotator);
-    QCOMPARE(response.reply, reply);
-    QCOMPARE(response.action.kind, handedOver);
+    QCOMPARE(formatStatusReply(parseRequestLine("+P 10 0"), HamlibStatus::TimedOut),
+             QByteArray("set_pos: 10 0\nRPRT -5\n"));
 }
 
 QTEST_APPLESS_MAIN(TestRotctldProtocol)

@@ -251,6 +251,8 @@ private Q_SLOTS:
     void repeatedGoToIsAnsweredWithoutTheLine();
     void stalledLineAnswersErrors();
     void burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting();
+    void burstOfGoTosPutsTheLastOnTheLineLast();
+    void silentControllerIsRefusedMovesButGetsAStop();
     void trackerSendingPositionsKeepsThePollsGoing();
     void addressInUseIsRefusedWithItsReason();
 
@@ -869,6 +871,11 @@ void TestRotctldServer::stalledLineAnswersErrors()
     const QByteArray line = m_pty->readAtLeast(2, 3000) + m_pty->readAtLeast(64, 100);
     QVERIFY2(line.contains("S\r"), line.constData());
     QVERIFY2(!line.contains("M") && !line.contains("L\r"), line.constData());
+    // A stall of three periods or more leaves the controller unheard ("No
+    // reply", where go-tos are refused as well) until it answers.
+    QVERIFY(m_pty->write("+0100\r"));
+    QVERIFY(waitUntil(
+        [&] { return m_session->linkState() == RotatorSession::LinkState::Connected; }, 3000));
     QCOMPARE(client->ask("P 200 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
 }
 
@@ -915,6 +922,73 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
     QVERIFY(mostWaiting <= 1);
 }
 
+void TestRotctldServer::burstOfGoTosPutsTheLastOnTheLineLast()
+{
+    // Sixty different set_pos in one burst (a tracker catching up): the
+    // line carries one go-to at a time, each newer one takes the place of
+    // the one still waiting, and the last one asked for goes last.
+    openPort();
+    m_session->holdPolling(true);
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+    QByteArray burst;
+    QByteArray replies;
+    for (int azimuth = 100; azimuth < 160; ++azimuth) {
+        burst += "P " + QByteArray::number(azimuth) + ".2 10\n";
+        replies += "RPRT 0\n";
+    }
+    QElapsedTimer served;
+    served.start();
+    client->send(burst); // one write: the server reads it in one go
+    QCOMPARE(client->take(replies.size()), replies);
+    const qint64 servedNs = served.nsecsElapsed();
+    const QByteArray last = "M1595\r";
+    QByteArray line;
+    QVERIFY(waitUntil([&] {
+        line += m_pty->readAvailable();
+        return line.endsWith(last);
+    }));
+    QTest::qWait(50); // what the line would take for a few more
+    line += m_pty->readAvailable();
+    // The first and the last; one more for every go-to's time on the line
+    // that serving the burst lasted (none unless the machine is busy).
+    const qint64 mostGoTos = 2 + servedNs / (last.size() * byteTimeNs(kControllerLine));
+    QVERIFY2(line.startsWith("M1001\r") && line.endsWith(last) && line.size() % 6 == 0 &&
+                 line.size() / 6 <= mostGoTos,
+             line.constData());
+    QCOMPARE(m_session->target(), 159);
+}
+
+void TestRotctldServer::silentControllerIsRefusedMovesButGetsAStop()
+{
+    // While the controller does not answer ("No reply"), nobody can say a
+    // go-to or turn would be carried out: refused, never sent; a stop is
+    // written all the same (it may help and cannot harm), and the client
+    // is told it has not been done.
+    useTimings(shortTimings());
+    openPort();
+    QVERIFY(waitUntil([&] { return m_session->linkState() == RotatorSession::LinkState::NoReply; },
+                      10000));
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->ask("P 200 0\n", "RPRT -5\n"), QByteArray("RPRT -5\n"));
+    QCOMPARE(client->ask("M 16 0\n", "RPRT -5\n"), QByteArray("RPRT -5\n"));
+    QCOMPARE(client->ask("+S\n", "stop:\nRPRT -5\n"), QByteArray("stop:\nRPRT -5\n"));
+    QCOMPARE(m_pty->readCommands(2, 3000), QByteArray("S\r"));
+    QTest::qWait(2 * m_session->pollInterval());
+    QCOMPARE(m_pty->readCommands(0, 0), QByteArray());
+    QCOMPARE(m_session->target(), std::nullopt);
+
+    // The controller answers again: so are the clients.
+    QVERIFY(m_pty->write("+0100\r"));
+    QVERIFY(waitUntil(
+        [&] { return m_session->linkState() == RotatorSession::LinkState::Connected; }, 3000));
+    QCOMPARE(client->ask("P 200 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readCommands(6, 3000), QByteArray("M2002\r"));
+}
+
 void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
 {
     // A tracker sends a new position every third of a period: the polls, and
@@ -944,6 +1018,8 @@ void TestRotctldServer::trackerSendingPositionsKeepsThePollsGoing()
             while (line.startsWith("C\r")) {
                 polls.append(clock.elapsed());
                 line.remove(0, 2);
+                // The controller answers: a silent one is refused go-tos.
+                QVERIFY(m_pty->write("+0100\r"));
             }
         }
     }

@@ -51,6 +51,12 @@ private Q_SLOTS:
     void malformedCommandsNeverReachTheLine();
     void stopGoesFirstAndCancelsWaitingMoves_data();
     void stopGoesFirstAndCancelsWaitingMoves();
+    void byteTimeFollowsTheLineSettings_data();
+    void byteTimeFollowsTheLineSettings();
+    void nextCommandWaitsUntilTheLastHasLeft_data();
+    void nextCommandWaitsUntilTheLastHasLeft();
+    void burstOfGoTosPutsTheNewestOnTheLineLast();
+    void unsentCommandsAreToldAtTheEnd();
     void stuckWriteIsKeptAndReportedWhenTheLineTakesIt();
     void otherEndClosingEndsConnectionOnce();
     void devicePathVanishingEndsConnection();
@@ -185,12 +191,15 @@ void TestSerialLink::commandsArriveAsTheirBytes()
         rotator::buildCommand(rotator::Command::PowerOn),
         rotator::buildCommand(rotator::Command::PowerOff),
     };
-    // Queued one after the other at once: they reach the line whole and in order.
-    for (const QByteArray &command : commands)
+    // Each given once the one before has gone: they reach the line whole and
+    // in order (given faster, the queue's rules keep what counts:
+    // stopGoesFirstAndCancelsWaitingMoves).
+    for (const QByteArray &command : commands) {
         QVERIFY(m_link->write(command));
+        WAIT_VERIFY(!m_link->isWritePending());
+    }
     QCOMPARE(m_pty->readAtLeast(commands.join().size(), 2000),
              QByteArray("C\rL\rR\rS\rM0459\rP\rO\r"));
-    WAIT_VERIFY(!m_link->isWritePending());
 }
 
 void TestSerialLink::replyInOneBurstIsOneChunk()
@@ -267,15 +276,20 @@ void TestSerialLink::resumeOutput(int stopper)
 
 void TestSerialLink::writeReturnsBeforeThePeerReads()
 {
-    // The peer never reads: polls fill what the pseudo-terminal buffers, the
-    // last one waits, and the event loop keeps turning meanwhile.
+    // The peer never reads: what the pseudo-terminal buffers fills (from
+    // another open of the line, as the link puts one command at a time on
+    // it), the poll waits, and the event loop keeps turning meanwhile.
     openLink();
-    int written = 0;
-    while (!m_link->isWritePending() && written < 100000) {
-        QVERIFY(m_link->write("C\r"));
-        ++written;
-    }
-    QVERIFY2(m_link->isWritePending(), qPrintable(QString::number(written)));
+    const int filler = ::open(QFile::encodeName(m_pty->slavePath()).constData(),
+                              O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(filler >= 0);
+    const QByteArray junk(1024, 'x');
+    qsizetype filled = 0;
+    for (ssize_t n = 0; n >= 0 && filled < 16 * 1024 * 1024; filled += qMax<ssize_t>(n, 0))
+        n = ::write(filler, junk.constData(), size_t(junk.size()));
+    ::close(filler);
+    QVERIFY(m_link->write("C\r"));
+    QVERIFY2(m_link->isWritePending(), qPrintable(QString::number(filled)));
     int turns = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++turns; });
@@ -359,6 +373,150 @@ void TestSerialLink::stopGoesFirstAndCancelsWaitingMoves()
     QVERIFY(!m_link->isWritePending());
 }
 
+void TestSerialLink::byteTimeFollowsTheLineSettings_data()
+{
+    // A start bit, the data bits, a parity bit if any and the stop bits.
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<bool>("parity");
+    QTest::addColumn<int>("stopHalves"); // stop bits, in halves
+    QTest::addColumn<qint64>("ns");
+    QTest::newRow("the controller's: 9600 8N2, 11 bits")
+        << 9600 << 8 << false << 4 << qint64(1145834);
+    QTest::newRow("9600 8N1, 10 bits") << 9600 << 8 << false << 2 << qint64(1041667);
+    QTest::newRow("9600 7E1, 10 bits") << 9600 << 7 << true << 2 << qint64(1041667);
+    QTest::newRow("9600 8E2, 12 bits") << 9600 << 8 << true << 4 << qint64(1250000);
+    QTest::newRow("1200 5N1.5, 7.5 bits") << 1200 << 5 << false << 3 << qint64(6250000);
+    QTest::newRow("115200 8N1") << 115200 << 8 << false << 2 << qint64(86806);
+}
+
+void TestSerialLink::byteTimeFollowsTheLineSettings()
+{
+    QFETCH(int, baud);
+    QFETCH(int, dataBits);
+    QFETCH(bool, parity);
+    QFETCH(int, stopHalves);
+    QFETCH(qint64, ns);
+    LineSettings settings;
+    settings.baudRate = baud;
+    settings.dataBits = QSerialPort::DataBits(dataBits);
+    settings.parity = parity ? QSerialPort::EvenParity : QSerialPort::NoParity;
+    settings.stopBits = stopHalves == 2   ? QSerialPort::OneStop
+                        : stopHalves == 3 ? QSerialPort::OneAndHalfStop
+                                          : QSerialPort::TwoStop;
+    QCOMPARE(byteTimeNs(settings), ns);
+}
+
+void TestSerialLink::nextCommandWaitsUntilTheLastHasLeft_data()
+{
+    // A pseudo-terminal takes any command at once: only the link's own
+    // pacing holds the second back until the first has had its time on the
+    // line, and never less (a busy machine makes it later, not sooner).
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("baud");
+    QTest::newRow("a turn after a go-to, 9600 baud")
+        << QByteArray("M1236\r") << QByteArray("R\r") << 9600;
+    QTest::newRow("a stop after a go-to") << QByteArray("M1236\r") << QByteArray("S\r") << 9600;
+    QTest::newRow("a go-to after a poll") << QByteArray("C\r") << QByteArray("M0459\r") << 9600;
+    QTest::newRow("a go-to after a go-to, 1200 baud")
+        << QByteArray("M1236\r") << QByteArray("M0459\r") << 1200;
+}
+
+void TestSerialLink::nextCommandWaitsUntilTheLastHasLeft()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(int, baud);
+    LineSettings settings = kControllerLine;
+    settings.baudRate = baud;
+    QVERIFY(m_link->open(m_pty->portPath(), settings));
+    QElapsedTimer clock;
+    qint64 secondStartedNs = -1;
+    connect(m_link.get(), &SerialLink::writeStarted, this, [&] {
+        if (m_link->commandBeingWritten() == second)
+            secondStartedNs = clock.nsecsElapsed();
+    });
+    clock.start(); // before the first is handed over
+    QVERIFY(m_link->write(first));
+    QVERIFY(m_link->write(second));
+    QCOMPARE(secondStartedNs, -1); // it waits, though the system would take it
+    QCOMPARE(m_pty->readAtLeast(first.size() + second.size(), 3000), first + second);
+    const qint64 lineTimeNs = first.size() * byteTimeNs(settings);
+    qInfo("%s on the line %.3f ms after the first, which takes %.3f ms",
+          second.chopped(1).constData(), secondStartedNs / 1e6, lineTimeNs / 1e6);
+    QVERIFY(secondStartedNs >= lineTimeNs);
+}
+
+void TestSerialLink::burstOfGoTosPutsTheNewestOnTheLineLast()
+{
+    // Sixty go-tos given at once: the first goes, each newer one takes the
+    // place of the one still waiting, and the newest goes last.
+    openLink();
+    QElapsedTimer given;
+    given.start();
+    for (int heading = 100; heading < 160; ++heading) {
+        QVERIFY(m_link->write(rotator::buildGoToCommand(heading)));
+        QVERIFY(m_link->waitingWrites() <= 1);
+    }
+    const qint64 givenNs = given.nsecsElapsed();
+    const QByteArray last = rotator::buildGoToCommand(159);
+    QByteArray line;
+    QVERIFY(waitUntil([&] {
+        line += m_pty->readAvailable();
+        return line.endsWith(last);
+    }));
+    QTest::qWait(50);
+    line += m_pty->readAvailable();
+    // The first and the last; one more for every go-to's time on the line
+    // that the loop took (none unless the machine is busy).
+    const qint64 mostGoTos = 2 + givenNs / (last.size() * byteTimeNs(kControllerLine));
+    QVERIFY2(line.startsWith(rotator::buildGoToCommand(100)) && line.size() % 6 == 0 &&
+                 line.size() / 6 <= mostGoTos,
+             line.constData());
+
+    // Back to the go-to the controller was last given, with a newer one
+    // waiting: the newer one is taken back, and nothing more goes.
+    QVERIFY(m_link->write(rotator::buildGoToCommand(201)));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(202)));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(201)));
+    QVERIFY(!m_link->isWritePending());
+    // After a stop the same go-to is one to send again.
+    QVERIFY(m_link->write(rotator::buildCommand(rotator::Command::Stop)));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(201)));
+    line = m_pty->readAtLeast(20, 3000);
+    QTest::qWait(50);
+    line += m_pty->readAvailable();
+    QCOMPARE(line, QByteArray("M2013\rS\rM2013\r"));
+}
+
+void TestSerialLink::unsentCommandsAreToldAtTheEnd()
+{
+    // What the line had not taken when the connection ended, in the order
+    // it would have gone, told once.
+    openLink();
+    QVERIFY(m_link->write("R\r"));
+    QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
+    const int stopper = stopOutput();
+    QVERIFY(stopper >= 0);
+    QVERIFY(m_link->write("C\r"));
+    QVERIFY(m_link->write("M1236\r"));
+    QVERIFY(m_link->write("S\r"));
+    QVERIFY(m_link->write("P\r"));
+    m_link->close();
+    QCOMPARE(m_link->takeUnsentAtEnd(), (QList<QByteArray>{"S\r", "C\r", "P\r"}));
+    QCOMPARE(m_link->takeUnsentAtEnd(), QList<QByteArray>());
+    resumeOutput(stopper);
+
+    // Nothing of it goes out when the port opens again: that is the caller's.
+    QVERIFY(m_link->open(m_pty->portPath(), kControllerLine));
+    QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
+    QVERIFY(m_link->write("R\r"));
+    m_pty->closeMaster();
+    WAIT_COMPARE_WITH_TIMEOUT(m_lost->size(), 1, 3000);
+    QCOMPARE(m_link->takeUnsentAtEnd(), QList<QByteArray>());
+}
+
 void TestSerialLink::stuckWriteIsKeptAndReportedWhenTheLineTakesIt()
 {
     // How long is too long is the rules' business (tst_linkrules); the link
@@ -380,7 +538,8 @@ void TestSerialLink::stuckWriteIsKeptAndReportedWhenTheLineTakesIt()
     QVERIFY(stopper >= 0);
     QVERIFY(m_link->write("M1236\r"));
     QVERIFY(m_link->write("C\r"));
-    QCOMPARE(started.size(), 1);
+    // Once the turn has left (the link paces its commands).
+    WAIT_COMPARE(started.size(), 1);
     QCOMPARE(started.last().first().value<qsizetype>(), qsizetype(6));
     // A Stop takes the place of the go-to nothing of which went: the line
     // waits for the Stop from now.

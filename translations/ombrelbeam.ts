@@ -814,6 +814,26 @@
         <source>datagram from %1 ignored: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>go to %1: the controller does not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>go to %1: the serial line takes no bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stop from %1 for rotor %2 kept: the serial line takes no bytes; it goes out once it does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stop from %1 for rotor %2 sent, but the controller does not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>go to %1 from %2 for rotor %3: the antenna is there or on its way there, nothing sent</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PasswordCommand</name>
@@ -1005,6 +1025,21 @@
     </message>
     <message>
         <source>270, JN58td, %1, DL1ABC, VK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RotatorSession</name>
+    <message>
+        <source>%1: a Stop had not reached the line when it ended; it goes out first when the port is open again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: dropped %2, which had not reached the line when it ended; it is not sent later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: sending the Stop kept for it</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

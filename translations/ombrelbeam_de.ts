@@ -815,6 +815,26 @@
         <source>datagram from %1 ignored: %2</source>
         <translation>Datagramm von %1 übergangen: %2</translation>
     </message>
+    <message>
+        <source>go to %1: the controller does not answer</source>
+        <translation>anfahren %1: das Steuergerät antwortet nicht</translation>
+    </message>
+    <message>
+        <source>go to %1: the serial line takes no bytes</source>
+        <translation>anfahren %1: die serielle Leitung nimmt keine Bytes an</translation>
+    </message>
+    <message>
+        <source>stop from %1 for rotor %2 kept: the serial line takes no bytes; it goes out once it does</source>
+        <translation>Stopp von %1 für Rotor %2 zurückgehalten: die serielle Leitung nimmt keine Bytes an; er geht hinaus, sobald sie es tut</translation>
+    </message>
+    <message>
+        <source>stop from %1 for rotor %2 sent, but the controller does not answer</source>
+        <translation>Stopp von %1 für Rotor %2 gesendet, aber das Steuergerät antwortet nicht</translation>
+    </message>
+    <message>
+        <source>go to %1 from %2 for rotor %3: the antenna is there or on its way there, nothing sent</source>
+        <translation>anfahren %1 von %2 für Rotor %3: die Antenne ist dort oder schon auf dem Weg dorthin, nichts gesendet</translation>
+    </message>
 </context>
 <context>
     <name>PasswordCommand</name>
@@ -1007,6 +1027,21 @@
     <message>
         <source>270, JN58td, %1, DL1ABC, VK</source>
         <translation>270; JN58td; %1; DL1ABC; VK</translation>
+    </message>
+</context>
+<context>
+    <name>RotatorSession</name>
+    <message>
+        <source>%1: a Stop had not reached the line when it ended; it goes out first when the port is open again</source>
+        <translation>%1: ein Stopp hatte die Leitung nicht erreicht, als sie endete; er geht als Erstes hinaus, sobald die Schnittstelle wieder offen ist</translation>
+    </message>
+    <message>
+        <source>%1: dropped %2, which had not reached the line when it ended; it is not sent later</source>
+        <translation>%1: %2 verworfen, da es die Leitung nicht erreicht hatte, als sie endete; es wird nicht später gesendet</translation>
+    </message>
+    <message>
+        <source>%1: sending the Stop kept for it</source>
+        <translation>%1: der dafür zurückgehaltene Stopp wird gesendet</translation>
     </message>
 </context>
 <context>
