@@ -252,8 +252,8 @@ int main(int argc, char *argv[])
     int failure = 0;
     std::unique_ptr<RotctldServer> rotctld;
     if (parser.isSet(rotctldOption)) {
-        rotctld = startServing<RotctldServer>("rotctld", &session, parser.value(rotctldOption),
-                                              &failure);
+        rotctld =
+            startServing<RotctldServer>("rotctld", &session, parser.value(rotctldOption), &failure);
         if (!rotctld)
             return failure;
     }

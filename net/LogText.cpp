@@ -7,10 +7,10 @@ namespace {
 bool needsEscape(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) // C0, DEL, C1
-           || c == 0x061C                        // Arabic letter mark
-           || c == 0x200E || c == 0x200F         // left-to-right and right-to-left marks
-           || (c >= 0x2028 && c <= 0x202E)       // separators, embeddings and overrides
-           || (c >= 0x2066 && c <= 0x2069);      // isolates
+           || c == 0x061C                       // Arabic letter mark
+           || c == 0x200E || c == 0x200F        // left-to-right and right-to-left marks
+           || (c >= 0x2028 && c <= 0x202E)      // separators, embeddings and overrides
+           || (c >= 0x2066 && c <= 0x2069);     // isolates
 }
 
 } // namespace
@@ -34,8 +34,9 @@ QString printableForLog(QStringView text)
         } else {
             const bool small = c <= 0xFF;
             printable += small ? QLatin1String("\\x") : QLatin1String("\\u");
-            printable += QString::number(uint(c), 16).toUpper().rightJustified(small ? 2 : 4,
-                                                                              QLatin1Char('0'));
+            printable += QString::number(uint(c), 16)
+                             .toUpper()
+                             .rightJustified(small ? 2 : 4, QLatin1Char('0'));
         }
     }
     return printable;

@@ -24,8 +24,7 @@ bool RefusalLog::take(const QString &sender, qint64 nowMs)
     auto window = m_windows.find(key);
     // A window that has ended with nothing held back closes unseen; one that
     // holds refusals back still counts until ended() has told them.
-    if (window != m_windows.end() && window->held == 0 &&
-        nowMs - window->openedMs >= m_windowMs) {
+    if (window != m_windows.end() && window->held == 0 && nowMs - window->openedMs >= m_windowMs) {
         m_windows.erase(window);
         window = m_windows.end();
     }

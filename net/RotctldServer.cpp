@@ -124,11 +124,10 @@ bool RotctldServer::findPlaceFor(QTcpSocket *socket)
     const qint64 now = m_clock.elapsed();
     if (const auto place = net::placeToFree(lastRequest, now, m_idleLimit.count())) {
         QTcpSocket *quiet = served.at(*place);
-        qCInfo(lcRotctld).noquote()
-            << tr("closing %1 (no request for %2 s) to make room for %3")
-                   .arg(m_clients.value(quiet).peer)
-                   .arg((now - lastRequest.at(*place)) / 1000)
-                   .arg(peerOf(socket));
+        qCInfo(lcRotctld).noquote() << tr("closing %1 (no request for %2 s) to make room for %3")
+                                           .arg(m_clients.value(quiet).peer)
+                                           .arg((now - lastRequest.at(*place)) / 1000)
+                                           .arg(peerOf(socket));
         closeAfterReplies(quiet);
         return true;
     }

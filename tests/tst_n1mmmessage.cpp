@@ -166,8 +166,7 @@ void TestN1mmMessage::refuses_data()
     QTest::newRow("offset -1e308") << goTo("R", "55", "-1e308") << RefusalReason::OutOfRange;
     QTest::newRow("goazi far beyond a turn") << goTo("R", "1000", "0") << RefusalReason::OutOfRange;
     QTest::newRow("goazi far below") << goTo("R", "-1000", "0") << RefusalReason::OutOfRange;
-    QTest::newRow("goazi just past 540")
-        << goTo("R", "540.001", "0") << RefusalReason::OutOfRange;
+    QTest::newRow("goazi just past 540") << goTo("R", "540.001", "0") << RefusalReason::OutOfRange;
     QTest::newRow("goazi just below -180")
         << goTo("R", "-180.001", "0") << RefusalReason::OutOfRange;
     QTest::newRow("offset taking the sum past 540")

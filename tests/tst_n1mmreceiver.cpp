@@ -166,9 +166,8 @@ void TestN1mmReceiver::droppedDatagramsAreLogged_data()
         << "too long";
     QTest::newRow("empty datagram") << QByteArray() << "not well-formed XML";
     // What rotctld's set_pos takes, and nothing folded in from beyond it.
-    QTest::newRow("goazi 1e300")
-        << QByteArray("<N1MMRotor><goazi>1e300</goazi></N1MMRotor>")
-        << "goazi or goazi plus offset is outside -180 to 540";
+    QTest::newRow("goazi 1e300") << QByteArray("<N1MMRotor><goazi>1e300</goazi></N1MMRotor>")
+                                 << "goazi or goazi plus offset is outside -180 to 540";
     QTest::newRow("offset -1e308")
         << QByteArray("<N1MMRotor><goazi>10</goazi><offset>-1e308</offset></N1MMRotor>")
         << "goazi or goazi plus offset is outside -180 to 540";
@@ -277,8 +276,8 @@ void TestN1mmReceiver::refusalLinesAreLimitedPerSender()
         other.writeDatagram("few", QHostAddress::LocalHost, m_receiver->localPort());
     QVERIFY(handled(kFlood + kFew));
     QCOMPARE(m_receiver->dropped(), kFlood + kFew);
-    const QString fromFlood = QStringLiteral("datagram from 127.0.0.1 port %1 ignored")
-                                  .arg(m_logger.localPort());
+    const QString fromFlood =
+        QStringLiteral("datagram from 127.0.0.1 port %1 ignored").arg(m_logger.localPort());
     const QString fromOther =
         QStringLiteral("datagram from 127.0.0.2 port %1 ignored").arg(other.localPort());
     QCOMPARE(log.linesWith(fromFlood).size(), kShare);
