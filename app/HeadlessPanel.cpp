@@ -21,8 +21,9 @@ void say(const QString &line)
     std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(line));
 }
 
-// Nobody watches a window: the servers' own log lines (clients coming and
-// going, datagrams taken or dropped) are what an operator reads afterwards.
+// Nobody watches a window: the servers' own log lines (clients' addresses and
+// their connections summed up, datagrams taken or dropped) are what an
+// operator reads afterwards.
 void logEverythingUnlessTold()
 {
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
