@@ -21,8 +21,9 @@ void say(const QString &line)
     std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(line));
 }
 
-// Nobody watches a window: the servers' own log lines (clients coming and
-// going, datagrams taken or dropped) are what an operator reads afterwards.
+// Nobody watches a window: the servers' own log lines (clients' addresses and
+// their connections summed up, datagrams taken or dropped) are what an
+// operator reads afterwards.
 void logEverythingUnlessTold()
 {
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
@@ -30,57 +31,99 @@ void logEverythingUnlessTold()
     qSetMessagePattern(QStringLiteral("ombrelbeam: %{if-category}%{category}: %{endif}%{message}"));
 }
 
-void reportLinkState(RotatorSession::LinkState state, RotatorSession::LinkState before,
-                     const QString &path)
-{
-    using State = RotatorSession::LinkState;
-    switch (state) {
-    case State::Connected:
-        say(before == State::NoReply || before == State::Stalled
-                ? Words::tr("%1: the controller answers again").arg(path)
-                : Words::tr("%1 is open; polling the controller").arg(path));
-        break;
-    case State::NoReply:
-        say(Words::tr("%1: no reply from the controller").arg(path));
-        break;
-    case State::Lost:
-        say(before == State::Closed
-                ? Words::tr("waiting for %1").arg(path)
-                : Words::tr("%1 is gone; waiting for it to come back").arg(path));
-        break;
-    case State::Reopening:
-        say(Words::tr("%1 is back; opening it again").arg(path));
-        break;
-    case State::Stalled:
-        say(Words::tr("%1: the line takes no bytes (stalled)").arg(path));
-        break;
-    case State::Closed:
-        say(Words::tr("%1 closed").arg(path));
-        break;
+// What the panel says of its port. Each change of the link is said once; a
+// port that cannot be opened is said once with why, and again only when the
+// reason changes: the session tries it again and again (after 2, 4, 8, 16 s,
+// and whenever its path changes), and each try that fails as the last one
+// did says nothing new.
+class LinkLog {
+public:
+    explicit LinkLog(const QString &path)
+        : m_path(path)
+    {
     }
-}
+
+    void stateChanged(RotatorSession::LinkState state)
+    {
+        using State = RotatorSession::LinkState;
+        const State before = m_state;
+        m_state = state;
+        switch (state) {
+        case State::Connected:
+            m_failure.clear();
+            m_everOpen = true;
+            say(before == State::NoReply || before == State::Stalled
+                    ? Words::tr("%1: the controller answers again").arg(m_path)
+                    : Words::tr("%1 is open; polling the controller").arg(m_path));
+            break;
+        case State::NoReply:
+            say(Words::tr("%1: no reply from the controller").arg(m_path));
+            break;
+        case State::Lost:
+            if (before == State::Closed)
+                say(Words::tr("waiting for %1").arg(m_path));
+            else if (before != State::Reopening) // a try that failed has said why
+                say(Words::tr("%1 is gone; waiting for it to come back").arg(m_path));
+            break;
+        case State::Reopening:
+            // Tried again after a failure: worth a line only when the path
+            // was missing and is there now.
+            if (m_failure.isEmpty() || m_failureReason == LinkError::NoSuchPort)
+                say(m_everOpen ? Words::tr("%1 is back; opening it again").arg(m_path)
+                               : Words::tr("%1 is there now; opening it").arg(m_path));
+            break;
+        case State::Stalled:
+            say(Words::tr("%1: the line takes no bytes (stalled)").arg(m_path));
+            break;
+        case State::Closed:
+            say(before == State::Lost || before == State::Reopening
+                    ? Words::tr("no longer waiting for %1").arg(m_path)
+                    : Words::tr("%1 closed").arg(m_path));
+            break;
+        }
+    }
+
+    // Opening the port failed; retrying: a try the session made by itself.
+    void failed(const LinkError &error, bool retrying)
+    {
+        const QString why = wording::describe(error);
+        m_failureReason = error.reason;
+        if (why == m_failure)
+            return;
+        m_failure = why;
+        say(retrying ? Words::tr("%1; trying again").arg(why) : why);
+    }
+
+private:
+    QString m_path;
+    RotatorSession::LinkState m_state = RotatorSession::LinkState::Closed;
+    bool m_everOpen = false;
+    // Why the last try failed, as said; empty once the port is open.
+    QString m_failure;
+    LinkError::Reason m_failureReason = LinkError::NoReason;
+};
 
 } // namespace
 
 int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &path)
 {
     logEverythingUnlessTold();
-    const QString shownPath = QDir::toNativeSeparators(path);
-    RotatorSession::LinkState lastState = session.linkState();
+    LinkLog linkLog(QDir::toNativeSeparators(path));
     QObject::connect(&session, &RotatorSession::linkStateChanged, &app,
-                     [&lastState, shownPath](RotatorSession::LinkState state) {
-                         reportLinkState(state, lastState, shownPath);
-                         lastState = state;
-                     });
+                     [&linkLog](RotatorSession::LinkState state) { linkLog.stateChanged(state); });
     QObject::connect(&session, &RotatorSession::headingLiveChanged, &app, [&session](bool live) {
         if (live)
             say(Words::tr("heading %1").arg(session.currentHeading()));
     });
     QObject::connect(&session, &RotatorSession::errorOccurred, &app,
-                     [](const LinkError &error) { say(wording::describe(error)); });
-    QObject::connect(&session, &RotatorSession::reopenFailed, &app, [](const LinkError &error) {
-        say(Words::tr("%1; trying again").arg(wording::describe(error)));
-    });
+                     [&linkLog](const LinkError &error) {
+                         if (error.kind == LinkError::CannotConnect)
+                             linkLog.failed(error, false);
+                         else
+                             say(wording::describe(error));
+                     });
+    QObject::connect(&session, &RotatorSession::reopenFailed, &app,
+                     [&linkLog](const LinkError &error) { linkLog.failed(error, true); });
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app,

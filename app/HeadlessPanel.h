@@ -8,7 +8,8 @@ class RotatorSession;
 // The panel without a window (--headless), for a small machine beside the
 // controller: the session and the servers main() has put in front of it, the
 // port at path opened at start, or waited for as for a lost port when it
-// cannot be opened yet; what happens on the line logged on standard error; a
-// lost port recovered as the window's session does. SIGTERM, SIGHUP and
+// cannot be opened yet; what changes on the line logged on standard error (a
+// port that cannot be opened said once for each reason, not at every retry);
+// a lost port recovered as the window's session does. SIGTERM, SIGHUP and
 // SIGINT end it with status 0, the port closed and its lock removed.
 int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &path);

@@ -145,7 +145,8 @@ QString noDisplayMessage(const QString &reason)
     return QStringLiteral("ombrelbeam: ") +
            QCoreApplication::translate(
                "startup", "needs a graphical display, and none was found (%1); start it from a "
-                          "desktop session, or under Xvfb: xvfb-run ombrelbeam")
+                          "desktop session or under Xvfb (xvfb-run ombrelbeam), or run it "
+                          "without a window: ombrelbeam --headless --open PATH --rotctld")
                .arg(reason) +
            QLatin1Char('\n');
 }

@@ -23,7 +23,7 @@ QString missingDisplayReason(int argc, char *argv[]);
 QString noDisplayMessage(const QString &reason);
 
 // QCommandLineParser::process, but a bad command line is told with our
-// prefix; false then, and the program ends with status 1. --help, --help-all
+// prefix; false then, and the program ends with its usage error's status. --help, --help-all
 // and --version print and end the program here, as process() does.
 bool processCommandLine(QCommandLineParser &parser, const QStringList &arguments);
 

@@ -53,6 +53,31 @@ bool TerminationSignals::install()
     return true;
 }
 
+namespace {
+
+void unblockSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kSignals)
+        sigaddset(&set, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+} // namespace
+
+bool TerminationSignals::takeOver()
+{
+    const bool installed = install();
+    unblockSignals();
+    return installed;
+}
+
+void TerminationSignals::leaveAsStarted()
+{
+    unblockSignals();
+}
+
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {

@@ -15,6 +15,10 @@ class QSocketNotifier;
 // so the teardown always completes and the exit status stays 0. One that
 // comes before anything watches (while the application starts) waits in the
 // socket pair and ends the program as soon as its event loop runs.
+//
+// The program's launcher blocks the signals before anything else runs (the
+// dynamic loader, static initialisers); one that comes meanwhile stays
+// pending until takeOver() or leaveAsStarted() lets it through.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -23,6 +27,13 @@ public:
     // False when the socket pair or a handler could not be set up; the
     // signals then keep their default action.
     static bool install();
+    // Installs the handlers, then unblocks the signals: one pending since the
+    // start goes to the socket pair now.
+    static bool takeOver();
+    // For what only sets or prints something and exits: unblocks the signals
+    // with the action the program was started with, the default unless its
+    // parent ignores them (nohup); one pending since the start acts now.
+    static void leaveAsStarted();
 
     // Installs the handlers if need be and watches for the signals.
     explicit TerminationSignals(QObject *parent = nullptr);

@@ -59,9 +59,12 @@ bool hasOption(int argc, char *argv[], const char *option)
     return false;
 }
 
-// The exit status of a start that cannot serve what --rotctld or --n1mm
-// asked for, or a --headless start without what it needs.
-constexpr int kServingStartFailed = 2;
+// Exit statuses besides 0 and 1 (no display; a one-shot command that could
+// not store what it was given). A service manager restarts the panel after
+// kCannotListen (an address not there yet, a port another program holds),
+// and never after kUsageError: a mistyped command line stays mistyped.
+constexpr int kCannotListen = 2;
+constexpr int kUsageError = 64; // EX_USAGE of sysexits.h
 
 class Words {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
@@ -94,20 +97,24 @@ QAbstractSocket::SocketError listenError(const N1mmReceiver &receiver)
     return receiver.error();
 }
 
-// Listens where the option says, or says on stderr why it cannot.
+// Listens where the option says, or says on stderr why it cannot and sets
+// *failure to the exit status: a value that is no address is a usage error.
 template <typename Server>
 std::unique_ptr<Server> startServing(const char *option, RotatorSession *session,
-                                     const QString &value)
+                                     const QString &value, int *failure)
 {
     const std::optional<net::ListenAddress> address = addressOf(option, value);
-    if (!address)
+    if (!address) {
+        *failure = kUsageError;
         return nullptr;
+    }
     auto server = std::make_unique<Server>(session);
     if (!server->listen(address->host, address->port)) {
         sayAbout(option, net::describeListenAddress(*address),
                  Words::tr("cannot listen there: %1")
                      .arg(startup::describeListenFailure(
                          listenError(*server), server->errorString(), QLatin1String(option))));
+        *failure = kCannotListen;
         return nullptr;
     }
     return server;
@@ -117,18 +124,23 @@ std::unique_ptr<Server> startServing(const char *option, RotatorSession *session
 
 int main(int argc, char *argv[])
 {
+    // The launcher blocked the termination signals before anything else ran
+    // (Launcher.cpp); one that came since waits. The panel, with a window or
+    // without, takes them over first thing and ends through its event loop on
+    // every one of them, even on one that came while it started or comes while
+    // it is already ending. What only sets or prints something and exits
+    // keeps the action it was started with (the default): interrupted, it has
+    // done nothing.
+    const bool noWindow = needsNoWindow(argc, argv);
+    if (!noWindow || hasOption(argc, argv, "--headless"))
+        TerminationSignals::takeOver();
+    else
+        TerminationSignals::leaveAsStarted();
     // A closed standard error (a pipe whose reader has gone) loses the log
     // line; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 
     qSetMessagePattern(QString::fromLatin1(startup::kMessagePattern));
-    const bool noWindow = needsNoWindow(argc, argv);
-    // The panel, with a window or without, ends through its event loop on
-    // these signals from the start, even on one that comes while it starts or
-    // while it is already ending. What only sets something and exits keeps
-    // their default action.
-    if (!noWindow || hasOption(argc, argv, "--headless"))
-        TerminationSignals::install();
     // Qt would abort (status 134) without a display; say so and stop instead.
     if (!noWindow && !startup::missingDisplayReason(argc, argv).isEmpty()) {
         // Said in the operator's language: an application object for the
@@ -221,7 +233,7 @@ int main(int argc, char *argv[])
     if (!startup::processCommandLine(parser, arguments)) {
         if (placeNeedsQuotes(arguments, parser.unknownOptionNames()))
             std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(quoteStationAdvice()));
-        return 1;
+        return kUsageError;
     }
 
     const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();
@@ -253,7 +265,7 @@ int main(int argc, char *argv[])
             stderr, "ombrelbeam: %s\n",
             qPrintable(Words::tr("--headless needs --open PATH (the controller's serial port) "
                                  "and --rotctld or --n1mm (what steers it)")));
-        return kServingStartFailed;
+        return kUsageError;
     }
 
     if (parser.isSet(n1mmRotorOption) && !parser.isSet(n1mmOption))
@@ -261,17 +273,19 @@ int main(int argc, char *argv[])
                      qPrintable(Words::tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
     RotatorSession session;
+    int failure = 0;
     std::unique_ptr<RotctldServer> rotctld;
     if (parser.isSet(rotctldOption)) {
-        rotctld = startServing<RotctldServer>("rotctld", &session, parser.value(rotctldOption));
+        rotctld =
+            startServing<RotctldServer>("rotctld", &session, parser.value(rotctldOption), &failure);
         if (!rotctld)
-            return kServingStartFailed;
+            return failure;
     }
     std::unique_ptr<N1mmReceiver> n1mm;
     if (parser.isSet(n1mmOption)) {
-        n1mm = startServing<N1mmReceiver>("n1mm", &session, parser.value(n1mmOption));
+        n1mm = startServing<N1mmReceiver>("n1mm", &session, parser.value(n1mmOption), &failure);
         if (!n1mm)
-            return kServingStartFailed;
+            return failure;
         n1mm->setRotorName(parser.value(n1mmRotorOption));
     }
     if (headless)

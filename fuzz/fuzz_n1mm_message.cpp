@@ -1,6 +1,7 @@
 // A UDP datagram from anyone who can reach the N1MM port, through the rotor
-// message parser: no crash, and nothing but a go-to to 0..359 or a stop can
-// come out of it, only from a datagram that names those elements.
+// message parser: no crash, and nothing but a go-to to 0..359 (from an
+// azimuth rotctld would take) or a stop can come out of it, only from a
+// datagram that names those elements.
 
 #include "FuzzCheck.h"
 #include "net/N1mmRotorMessage.h"
@@ -40,23 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     FUZZ_CHECK(datagram.contains("<goazi"));
     FUZZ_CHECK(std::isfinite(message->azimuth) && std::isfinite(message->offset));
-    FUZZ_CHECK(std::isfinite(message->azimuth + message->offset));
+    // Only what rotctld's set_pos would take, goazi alone and with the offset.
+    const double sum = message->azimuth + message->offset;
+    FUZZ_CHECK(message->azimuth >= kMinAzimuth && message->azimuth <= kMaxAzimuth);
+    FUZZ_CHECK(sum >= kMinAzimuth && sum <= kMaxAzimuth);
     const int heading = goToHeadingFor(*message);
     FUZZ_CHECK(heading >= 0 && heading <= 359);
 
     // The heading another way: whole turns taken off by steps, then the
     // nearest whole degree, 359 for what rounds up to north from the west.
-    const double sum = message->azimuth + message->offset;
-    if (std::fabs(sum) < 1e6) {
-        double bearing = sum;
-        while (bearing < 0.0)
-            bearing += 360.0;
-        while (bearing >= 360.0)
-            bearing -= 360.0;
-        constexpr double kSlack = 1e-6; // the steps round differently from fmod
-        FUZZ_CHECK(std::fabs(bearing - heading) <= 0.5 + kSlack ||
-                   (heading == 359 && bearing >= 359.5 - kSlack) ||
-                   (heading == 0 && bearing >= 360.0 - kSlack));
-    }
+    double bearing = sum;
+    while (bearing < 0.0)
+        bearing += 360.0;
+    while (bearing >= 360.0)
+        bearing -= 360.0;
+    constexpr double kSlack = 1e-6; // the steps round differently from fmod
+    FUZZ_CHECK(std::fabs(bearing - heading) <= 0.5 + kSlack ||
+               (heading == 359 && bearing >= 359.5 - kSlack) ||
+               (heading == 0 && bearing >= 360.0 - kSlack));
     return 0;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "net/N1mmRotorMessage.h"
+#include "net/RefusalLog.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <chrono>
 
 class RotatorSession;
 
@@ -17,8 +22,13 @@ class RotatorSession;
 // asked for -> goToHeadingFor() -> the session's remoteGoTo() or remoteStop(),
 // which decide as for every remote client: no port, or a go-to while the
 // controller is silent or the line stalled, and the datagram is dropped with
-// a log line saying why; a go-to that changes nothing sends nothing. Nothing
-// reaches the modem's power: the messages know only go-to and stop.
+// a log line saying why; a go-to that changes nothing sends nothing. Whatever
+// is refused on the way is dropped with a log line, as long as its sender has
+// not had its share of such lines for the minute (RefusalLog): past that, they
+// are counted and the count is told once the minute is up. What a datagram
+// names (a rotor, a band) is logged with its control and bidirectional
+// characters escaped, so that no datagram can forge a line of the log.
+// Nothing reaches the modem's power: the messages know only go-to and stop.
 class N1mmReceiver : public QObject {
     Q_OBJECT
 
@@ -44,14 +54,29 @@ public:
     qint64 dropped() const { return m_dropped; }
     qint64 forOtherRotors() const { return m_forOtherRotors; }
 
+    // For tests, which cannot wait RefusalLog's minute.
+    void setRefusalLogWindow(std::chrono::milliseconds window);
+
 private:
     void readDatagrams();
     void take(const QByteArray &datagram, const QString &sender);
     void drop(const QString &sender, const QString &why);
+    // Writes line unless the sender of the datagram being handled has had
+    // its share of refusal lines.
+    void logRefusal(QtMsgType type, const QString &line);
+    // Tells what was held back in the refusal log's windows that have ended.
+    void tellHeldRefusals();
+    void armHeldRefusalsTimer();
 
     RotatorSession *m_session;
     QUdpSocket m_socket;
     QString m_rotorName;
+    // The address of the datagram being handled: refusal lines are counted
+    // per address, whatever port a sender uses.
+    QString m_senderAddress;
+    net::RefusalLog m_refusals;
+    QTimer m_heldRefusalsTimer;
+    QElapsedTimer m_clock;
     qint64 m_carriedOut = 0;
     qint64 m_dropped = 0;
     qint64 m_forOtherRotors = 0;

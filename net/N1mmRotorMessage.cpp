@@ -113,6 +113,11 @@ std::optional<RotorMessage> parseRotorMessage(QByteArrayView datagram, RefusalRe
         fields.offset ? finiteNumber(*fields.offset) : std::optional<double>(0.0);
     if (!azimuth || !offset || !std::isfinite(*azimuth + *offset))
         return refuse(why, RefusalReason::BadNumber);
+    const auto inRange = [](double value) {
+        return value >= kMinAzimuth && value <= kMaxAzimuth;
+    };
+    if (!inRange(*azimuth) || !inRange(*azimuth + *offset))
+        return refuse(why, RefusalReason::OutOfRange);
     message.kind = RotorMessage::Kind::GoTo;
     message.azimuth = *azimuth;
     message.offset = *offset;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/RotctldProtocol.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -43,7 +45,15 @@ enum class RefusalReason {
     NotRotorMessage, // well-formed, but its root is not <N1MMRotor>
     NoAzimuth,       // neither a <goazi> nor a <stop>
     BadNumber,       // <goazi> or <offset> not a finite decimal number
+    OutOfRange,      // <goazi>, or it plus <offset>, outside kMinAzimuth..kMaxAzimuth
 };
+
+// The azimuths a go-to may name, <goazi> alone and with <offset> added: what
+// rotctld's set_pos takes (-180..540), so that a logger set up for a rotator
+// that runs -180..180 or 0..450 works, and a number far beyond any turn
+// (1e300) is refused rather than folded into some heading.
+inline constexpr double kMinAzimuth = rotctld::kMinAzimuth;
+inline constexpr double kMaxAzimuth = rotctld::kMaxAzimuth;
 
 // One datagram as it arrived. Elements other than those above are skipped;
 // of a repeated element the last counts; a <stop> anywhere in the message
@@ -55,8 +65,9 @@ std::optional<RotorMessage> parseRotorMessage(QByteArrayView datagram, RefusalRe
 // either and letter case do not count).
 bool isForRotor(const RotorMessage &message, const QString &wanted);
 
-// The go-to heading for a go-to message: azimuth plus offset, modulo 360,
-// rounded to a whole degree (halves away from zero) and clamped to 0..359.
+// The go-to heading for a go-to message: azimuth plus offset (as parsed:
+// within kMinAzimuth..kMaxAzimuth), modulo 360, rounded to a whole degree
+// (halves away from zero) and clamped to 0..359.
 int goToHeadingFor(const RotorMessage &message);
 
 } // namespace net::n1mm

@@ -31,7 +31,16 @@ RotctldServer::RotctldServer(RotatorSession *session, QObject *parent)
     , m_session(session)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &RotctldServer::acceptClients);
+    m_tallyTimer.setSingleShot(true);
+    m_tallyTimer.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_tallyTimer, &QTimer::timeout, this, [this] { tellTally(false); });
     m_clock.start();
+}
+
+void RotctldServer::setTallyPeriod(std::chrono::milliseconds period)
+{
+    m_tally = net::ClientTally(period.count());
+    m_tallyTimer.setTimerType(Qt::PreciseTimer);
 }
 
 RotctldServer::~RotctldServer()
@@ -59,6 +68,7 @@ qsizetype RotctldServer::closingClientCount() const
 
 void RotctldServer::close()
 {
+    tellTally(true);
     m_server.close();
     const QList<QTcpSocket *> sockets = m_clients.keys();
     m_clients.clear();
@@ -73,6 +83,7 @@ void RotctldServer::acceptClients()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         const bool served = findPlaceFor(socket);
+        tally(socket, !served);
         if (!served && closingClientCount() >= kMaxClosingClients) {
             socket->abort();
             socket->deleteLater();
@@ -87,9 +98,7 @@ void RotctldServer::acceptClients()
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QTcpSocket::bytesWritten, this,
                 [this, socket] { onBytesWritten(socket); });
-        if (served) {
-            qCInfo(lcRotctld).noquote() << tr("client %1").arg(peerOf(socket));
-        } else {
+        if (!served) {
             // Turned away with a clean close rather than an "RPRT": the client
             // has asked nothing yet, and would read an unasked-for reply as the
             // answer to its first request (rotctl -m 2 would take it for the
@@ -105,28 +114,70 @@ bool RotctldServer::findPlaceFor(QTcpSocket *socket)
     if (servedClientCount() < kMaxClients)
         return true;
     QList<QTcpSocket *> served;
-    QList<qint64> lastHeard;
+    QList<qint64> lastRequest;
     for (auto client = m_clients.cbegin(); client != m_clients.cend(); ++client) {
         if (!client->closing) {
             served.append(client.key());
-            lastHeard.append(client->lastHeardMs);
+            lastRequest.append(client->lastRequestMs);
         }
     }
     const qint64 now = m_clock.elapsed();
-    if (const auto place = net::placeToFree(lastHeard, now, m_idleLimit.count())) {
+    if (const auto place = net::placeToFree(lastRequest, now, m_idleLimit.count())) {
         QTcpSocket *quiet = served.at(*place);
-        qCInfo(lcRotctld).noquote() << tr("closing %1 (silent for %2 s) to make room for %3")
+        qCInfo(lcRotctld).noquote() << tr("closing %1 (no request for %2 s) to make room for %3")
                                            .arg(m_clients.value(quiet).peer)
-                                           .arg((now - lastHeard.at(*place)) / 1000)
+                                           .arg((now - lastRequest.at(*place)) / 1000)
                                            .arg(peerOf(socket));
         closeAfterReplies(quiet);
         return true;
     }
-    qCInfo(lcRotctld).noquote() << tr("turned away %1 (already %2 clients, none silent for %3 s)")
-                                       .arg(peerOf(socket))
-                                       .arg(kMaxClients)
-                                       .arg(m_idleLimit.count() / 1000);
     return false;
+}
+
+void RotctldServer::tally(const QTcpSocket *socket, bool turnedAway)
+{
+    const QString address = socket->peerAddress().toString();
+    const net::ClientTally::Firsts firsts =
+        m_tally.connected(address, turnedAway, m_clock.elapsed());
+    if (firsts.address)
+        qCInfo(lcRotctld).noquote()
+            << tr("first client from %1 (%2); its connections are summed up hourly")
+                   .arg(address, peerOf(socket));
+    if (firsts.turnedAway)
+        qCInfo(lcRotctld).noquote()
+            << tr("turned away %1 (already %2 clients, none without a request for %3 s); "
+                  "more from %4 are summed up hourly")
+                   .arg(peerOf(socket))
+                   .arg(kMaxClients)
+                   .arg(m_idleLimit.count() / 1000)
+                   .arg(address);
+    if (!m_tallyTimer.isActive()) {
+        if (const std::optional<qint64> end = m_tally.nextEnd())
+            m_tallyTimer.start(int(qMax<qint64>(0, *end - m_clock.elapsed())));
+    }
+}
+
+void RotctldServer::tellTally(bool all)
+{
+    const qint64 now = m_clock.elapsed();
+    const QList<net::ClientTally::Count> counts = all ? m_tally.flush(now) : m_tally.ended(now);
+    m_tallyTimer.stop();
+    for (const net::ClientTally::Count &count : counts) {
+        const QString from = count.address.isEmpty() ? tr("other addresses") : count.address;
+        const qint64 minutes = qMax<qint64>(1, (count.periodMs + 59999) / 60000);
+        if (count.turnedAway == 0)
+            qCInfo(lcRotctld).noquote() << tr("connections from %1 in the last %2 min: %3")
+                                               .arg(from)
+                                               .arg(minutes)
+                                               .arg(count.connections);
+        else
+            qCInfo(lcRotctld).noquote()
+                << tr("connections from %1 in the last %2 min: %3, %4 of them turned away")
+                       .arg(from)
+                       .arg(minutes)
+                       .arg(count.connections)
+                       .arg(count.turnedAway);
+    }
 }
 
 void RotctldServer::readFrom(QTcpSocket *socket)
@@ -153,16 +204,16 @@ void RotctldServer::readFrom(QTcpSocket *socket)
 
     QByteArray pending = std::move(client->pending);
     client->pending = QByteArray();
-    const QByteArray received = socket->readAll(); // at most kReadBufferBytes
-    if (!received.isEmpty())
-        client->lastHeardMs = m_clock.elapsed();
-    pending += received;
+    pending += socket->readAll(); // at most kReadBufferBytes
     QByteArray replies;
     bool closing = false;
+    bool requested = false;
     while (!closing) {
         const std::optional<QByteArray> line = takeRequestLine(pending);
         if (!line)
             break;
+        // Only a whole request keeps a place: a line of blanks asks nothing.
+        requested = requested || !line->trimmed().isEmpty();
         if (line->size() > kMaxRequestLineLength) {
             replies += formatStatusReply(Request{}, HamlibStatus::ProtocolError);
             closing = true;
@@ -181,6 +232,8 @@ void RotctldServer::readFrom(QTcpSocket *socket)
     const auto stillThere = m_clients.find(socket);
     if (stillThere == m_clients.end())
         return;
+    if (requested)
+        stillThere->lastRequestMs = m_clock.elapsed();
     if (!closing)
         stillThere->pending = std::move(pending);
     if (!replies.isEmpty())
@@ -317,7 +370,6 @@ void RotctldServer::forget(QTcpSocket *socket)
     const auto client = m_clients.constFind(socket);
     if (client == m_clients.cend())
         return;
-    qCInfo(lcRotctld).noquote() << tr("gone %1").arg(client->peer);
     m_clients.erase(client);
     socket->disconnect(this);
     socket->deleteLater();

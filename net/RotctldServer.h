@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ClientTally.h"
 #include "net/RotctldProtocol.h"
 
 #include <QAbstractSocket>
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -33,21 +35,27 @@ class RotatorSession;
 // only heading, turn and stop.
 //
 // Limits, so that no client can hold up the others or the window: at most
-// kMaxClients at once, a newcomer taking the place of one silent for
-// kIdleLimit when all are taken; a request line longer than
+// kMaxClients at once, a newcomer taking the place of one that has sent no
+// complete request for kIdleLimit when all are taken (bytes that never make
+// a request line, or blank lines, keep no place); a request line longer than
 // kMaxRequestLineLength gets "RPRT -8" and the connection is closed; a client
 // whose unread replies pile up past kMaxUnsentReplyBytes is not read until it
 // has caught up. Connections end cleanly (our side shut down, what the client
 // still sends read and dropped), never with a reset that could take the last
 // reply with it.
+//
+// The log names a client's address the first time it connects and sums up
+// the connections of each address once an hour and when the server closes
+// (ClientTally), so a script that connects once a second is not two lines a
+// second; a client turned away is named the first time in that hour.
 class RotctldServer : public QObject {
     Q_OBJECT
 
 public:
     static constexpr quint16 kDefaultPort = 4533;
     static constexpr int kMaxClients = 16;
-    // When all places are taken, a client that has sent nothing for this long
-    // gives its place to a newcomer.
+    // When all places are taken, a client that has sent no complete request
+    // for this long gives its place to a newcomer.
     static constexpr std::chrono::milliseconds kIdleLimit{30000};
     // Replies queued for one client beyond what the system's socket buffers
     // hold, past which its requests wait unread; it is read again once they
@@ -93,6 +101,8 @@ public:
 
     // For tests, which cannot wait kIdleLimit.
     void setIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
+    // For tests, which cannot wait an hour for the connections summed up.
+    void setTallyPeriod(std::chrono::milliseconds period);
 
 private:
     struct Client {
@@ -101,7 +111,8 @@ private:
         bool closing = false;
         // Its replies pile up: its requests wait unread until they drain.
         bool heldBack = false;
-        qint64 lastHeardMs = 0; // on m_clock
+        // When it connected or its last complete request came, on m_clock.
+        qint64 lastRequestMs = 0;
     };
 
     void acceptClients();
@@ -119,10 +130,16 @@ private:
     void endWriting(QTcpSocket *socket);
     void forget(QTcpSocket *socket);
     qsizetype closingClientCount() const;
+    // Counts a connection; names its address the first time.
+    void tally(const QTcpSocket *socket, bool turnedAway);
+    // Sums up the connections of the period that has ended, or all so far.
+    void tellTally(bool all);
 
     RotatorSession *m_session;
     QTcpServer m_server;
     QHash<QTcpSocket *, Client> m_clients;
     QElapsedTimer m_clock;
     std::chrono::milliseconds m_idleLimit = kIdleLimit;
+    net::ClientTally m_tally;
+    QTimer m_tallyTimer;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and checks what a desktop and a
-# Debian system expect of it: program and simulator, help file and its HTML
+# Debian system expect of it: program (its launcher finding the panel) and
+# simulator, the example systemd unit as systemd-analyze reads it, help file and its HTML
 # pages, the German translation, icon, a valid desktop entry whose working
 # folder holds the help file, AppStream metadata that appstreamcli accepts,
 # manual pages that render without a warning and name every option the
@@ -20,9 +21,15 @@ prefix=$root/usr
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-for file in bin/ombrelbeam bin/ombrelbeam-sim; do
+for file in bin/ombrelbeam bin/ombrelbeam-sim libexec/ombrelbeam/ombrelbeam; do
     [ -x "$prefix/$file" ] || fail "$file is not installed as a program"
 done
+# bin/ombrelbeam blocks the termination signals and starts the panel in
+# libexec: it must find it there under any prefix.
+version_line=$("$prefix/bin/ombrelbeam" --version 2>&1) ||
+    fail "bin/ombrelbeam --version failed: $version_line"
+[ "$version_line" = "Ombrelbeam $version" ] ||
+    fail "bin/ombrelbeam --version says '$version_line', not 'Ombrelbeam $version'"
 help=$prefix/share/ombrelbeam
 [ -s "$help/Ombrelrotate.chm" ] || fail "help file not installed"
 for page in index ports compass heading power simulator; do
@@ -97,6 +104,21 @@ grep -qx 'Control panel for the remote antenna rotator.' <<<"$english" ||
     fail "ombrelbeam --help is not English in the C locale"
 
 doc="$prefix/share/doc/ombrelbeam"
+# The example unit, as systemd reads it, pointed at the program installed here.
+unit="$doc/examples/ombrelbeam-headless.service"
+if [ ! -f "$unit" ]; then
+    fail "the example unit is not installed"
+elif command -v systemd-analyze >/dev/null; then
+    units=$(mktemp -d)
+    sed "s#/usr/bin/ombrelbeam#$prefix/bin/ombrelbeam#" "$unit" >"$units/ombrelbeam.service"
+    grep -q '^RestartPreventExitStatus=64$' "$units/ombrelbeam.service" ||
+        fail "the example unit does not keep a usage error (64) from restarting"
+    verdict=$(systemd-analyze verify --man=no "$units/ombrelbeam.service" 2>&1) ||
+        fail "systemd-analyze verify rejects the example unit: $verdict"
+    rm -rf "$units"
+else
+    echo "systemd-analyze is not installed: the example unit is not verified"
+fi
 if [ -f "$doc/copyright" ]; then
     head -1 "$doc/copyright" |
         grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||

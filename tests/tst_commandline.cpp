@@ -20,7 +20,8 @@ namespace {
 QByteArray noDisplay(const QByteArray &reason)
 {
     return "ombrelbeam: needs a graphical display, and none was found (" + reason +
-           "); start it from a desktop session, or under Xvfb: xvfb-run ombrelbeam\n";
+           "); start it from a desktop session or under Xvfb (xvfb-run ombrelbeam), or run it "
+           "without a window: ombrelbeam --headless --open PATH --rotctld\n";
 }
 
 const QByteArray kNoDisplay = noDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
@@ -148,10 +149,10 @@ void TestCommandLine::startWithoutADisplay_data()
         << QByteArray();
     QTest::newRow("unknown option, with our prefix")
         << QStringList{"--no-such-option"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
-        << QByteArray() << 1 << QByteArray("ombrelbeam: Unknown option 'no-such-option'.\n")
+        << QByteArray() << 64 << QByteArray("ombrelbeam: Unknown option 'no-such-option'.\n")
         << QByteArray();
     QTest::newRow("missing option value, with our prefix")
-        << QStringList{"--port"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << QByteArray() << 1
+        << QStringList{"--port"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << QByteArray() << 64
         << QByteArray("ombrelbeam: Missing value after '--port'.\n") << QByteArray();
     QTest::newRow("--help needs none") << QStringList{"--help"} << QStringList() << QByteArray()
                                        << 0 << QByteArray() << QByteArray("--port <path>");
@@ -265,58 +266,69 @@ void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart_data()
     // %1 in arguments and errors: a port this test holds, so it is in use.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("errors"); // standard error, exactly
+    QTest::addColumn<int>("exitCode");   // 2: cannot listen there; 64: a usage error
 
     const QString inUse = QStringLiteral(
         "ombrelbeam: --rotctld 127.0.0.1:%1: cannot listen there: the address is in use "
         "(another rotctld, or another panel, listens there)\n");
-    QTest::newRow("port in use") << QStringList{"--rotctld", "%1"} << inUse;
-    QTest::newRow("address and port in use") << QStringList{"--rotctld", "127.0.0.1:%1"} << inUse;
-    QTest::newRow("with an equals sign") << QStringList{"--rotctld=%1"} << inUse;
+    QTest::newRow("port in use") << QStringList{"--rotctld", "%1"} << inUse << 2;
+    QTest::newRow("address and port in use")
+        << QStringList{"--rotctld", "127.0.0.1:%1"} << inUse << 2;
+    QTest::newRow("with an equals sign") << QStringList{"--rotctld=%1"} << inUse << 2;
     QTest::newRow("port out of range")
         << QStringList{"--rotctld", "65536"}
-        << "ombrelbeam: --rotctld 65536: the port must be a number from 1 to 65535\n";
+        << "ombrelbeam: --rotctld 65536: the port must be a number from 1 to 65535\n"
+        << 64;
     const QString notIPv4 = QStringLiteral(
         "ombrelbeam: --rotctld %2:4533: %2 is no IPv4 address (four numbers from 0 to 255 with "
         "dots, such as 192.168.1.20; names other than localhost are not looked up)\n");
     QTest::newRow("host name") << QStringList{"--rotctld", "example.org:4533"}
-                               << notIPv4.arg(QLatin1String("example.org"));
-    QTest::newRow("hexadecimal address")
-        << QStringList{"--rotctld", "0x7f000001:4533"} << notIPv4.arg(QLatin1String("0x7f000001"));
+                               << notIPv4.arg(QLatin1String("example.org")) << 64;
+    QTest::newRow("hexadecimal address") << QStringList{"--rotctld", "0x7f000001:4533"}
+                                         << notIPv4.arg(QLatin1String("0x7f000001")) << 64;
     QTest::newRow("short address")
-        << QStringList{"--rotctld", "127.1:4533"} << notIPv4.arg(QLatin1String("127.1"));
+        << QStringList{"--rotctld", "127.1:4533"} << notIPv4.arg(QLatin1String("127.1")) << 64;
     QTest::newRow("empty brackets")
         << QStringList{"--rotctld", "[]:4533"}
         << "ombrelbeam: --rotctld []:4533: the brackets hold no address (write [::1] for this "
-           "machine alone, [::] for every interface)\n";
+           "machine alone, [::] for every interface)\n"
+        << 64;
     QTest::newRow("N1MM port in use")
         << QStringList{"--n1mm", "%1"}
         << "ombrelbeam: --n1mm 127.0.0.1:%1: cannot listen there: the address is in use (another "
-           "program, or another panel, takes rotor messages there)\n";
+           "program, or another panel, takes rotor messages there)\n"
+        << 2;
     QTest::newRow("N1MM address refused")
         << QStringList{"--n1mm", "[::1]"}
-        << "ombrelbeam: --n1mm [::1]: expected [IPv6 address]:PORT, such as [::1]:12040\n";
+        << "ombrelbeam: --n1mm [::1]: expected [IPv6 address]:PORT, such as [::1]:12040\n"
+        << 64;
     QTest::newRow("headless without --open")
         << QStringList{"--headless", "--rotctld", "%1"}
         << "ombrelbeam: --headless needs --open PATH (the controller's serial port) and --rotctld "
-           "or --n1mm (what steers it)\n";
+           "or --n1mm (what steers it)\n"
+        << 64;
     QTest::newRow("headless without a server")
         << QStringList{"--headless", "--open", "/dev/null"}
         << "ombrelbeam: --headless needs --open PATH (the controller's serial port) and --rotctld "
-           "or --n1mm (what steers it)\n";
+           "or --n1mm (what steers it)\n"
+        << 64;
     QTest::newRow("IPv6 without brackets")
         << QStringList{"--rotctld", "::1:4533"}
         << "ombrelbeam: --rotctld ::1:4533: an IPv6 address goes in brackets, such as "
-           "[::1]:4533\n";
+           "[::1]:4533\n"
+        << 64;
     QTest::newRow("not an address of this machine")
         << QStringList{"--rotctld", "192.0.2.1:4533"}
         << "ombrelbeam: --rotctld 192.0.2.1:4533: cannot listen there: that is not an address "
-           "of this machine\n";
+           "of this machine\n"
+        << 2;
 }
 
 void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, errors);
+    QFETCH(int, exitCode);
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Tavrin"))));
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
@@ -332,7 +344,7 @@ void TestCommandLine::rotctldAddressThatCannotServeEndsTheStart()
     panel.start(qEnvironmentVariable("OMBREL_PANEL"), arguments);
     QVERIFY(panel.waitForFinished(10000));
     QCOMPARE(panel.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(panel.exitCode(), 2);
+    QCOMPARE(panel.exitCode(), exitCode);
     QCOMPARE(QString::fromLocal8Bit(panel.readAllStandardError()),
              errors.replace(QLatin1String("%1"), port));
 }

@@ -6,7 +6,9 @@
 #include "support/SimProcess.h"
 #include "support/Waits.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 // AddressSanitizer, as GCC and clang each say it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -305,10 +308,20 @@ void TestFaults::settingsFolderReadOnly()
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(90);
     });
-    // The build folder may not be open to that user; a copy of the program is.
-    const QString program = runtime.filePath(QStringLiteral("ombrelbeam"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("OMBREL_PANEL"), program));
-    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+    // The build folder may not be open to that user; a copy of the program
+    // is: its launcher and, where the launcher looks for it, the panel.
+    const QString launcher = qEnvironmentVariable("OMBREL_PANEL");
+    const QString itself = qEnvironmentVariable("OMBREL_PANEL_ITSELF");
+    const QString program = runtime.filePath(QStringLiteral("bin/ombrelbeam"));
+    const QString programItself =
+        QDir::cleanPath(runtime.filePath(QStringLiteral("bin/")) +
+                        QFileInfo(launcher).dir().relativeFilePath(itself));
+    for (const auto &[from, to] :
+         {std::pair{launcher, program}, std::pair{itself, programItself}}) {
+        QVERIFY(QDir().mkpath(QFileInfo(to).path()));
+        QVERIFY(QFile::copy(from, to));
+        QVERIFY(::chmod(QFile::encodeName(to).constData(), 0755) == 0);
+    }
     panel.start(program, {});
     QVERIFY(panel.waitForStarted());
     QByteArray errors;

@@ -162,6 +162,19 @@ void TestN1mmMessage::refuses_data()
     QTest::newRow("offset empty") << goTo("R", "55", "") << RefusalReason::BadNumber;
     QTest::newRow("sum beyond a double")
         << goTo("R", "1.7e308", "1.7e308") << RefusalReason::BadNumber;
+    QTest::newRow("goazi 1e300") << goTo("R", "1e300", "0") << RefusalReason::OutOfRange;
+    QTest::newRow("offset -1e308") << goTo("R", "55", "-1e308") << RefusalReason::OutOfRange;
+    QTest::newRow("goazi far beyond a turn") << goTo("R", "1000", "0") << RefusalReason::OutOfRange;
+    QTest::newRow("goazi far below") << goTo("R", "-1000", "0") << RefusalReason::OutOfRange;
+    QTest::newRow("goazi just past 540") << goTo("R", "540.001", "0") << RefusalReason::OutOfRange;
+    QTest::newRow("goazi just below -180")
+        << goTo("R", "-180.001", "0") << RefusalReason::OutOfRange;
+    QTest::newRow("offset taking the sum past 540")
+        << goTo("R", "530", "20") << RefusalReason::OutOfRange;
+    QTest::newRow("offset taking the sum below -180")
+        << goTo("R", "-170", "-20") << RefusalReason::OutOfRange;
+    QTest::newRow("huge goazi that an offset brings back")
+        << goTo("R", "1e300", "-1e300") << RefusalReason::OutOfRange;
     QTest::newRow("one byte too long") << QByteArray("<N1MMRotor><goazi>55</goazi></N1MMRotor>")
                                               .leftJustified(kMaxDatagramBytes + 1, ' ')
                                        << RefusalReason::Oversize;
@@ -225,8 +238,14 @@ void TestN1mmMessage::headings_data()
     QTest::newRow("360 is north") << QByteArray("360") << QByteArray("0") << 0;
     QTest::newRow("122.5 rounds up") << QByteArray("122.5") << QByteArray("0") << 123;
     QTest::newRow("359.6 clamps to 359") << QByteArray("359.6") << QByteArray("0") << 359;
-    QTest::newRow("far beyond a turn") << QByteArray("1000") << QByteArray("0") << 280;
-    QTest::newRow("far below") << QByteArray("-1000") << QByteArray("0") << 80;
+    QTest::newRow("-180, the least taken") << QByteArray("-180") << QByteArray("0") << 180;
+    QTest::newRow("540, the most taken") << QByteArray("540") << QByteArray("0") << 180;
+    QTest::newRow("-129.34 as trackers of -180..180 send it")
+        << QByteArray("-129.34") << QByteArray("0") << 231;
+    QTest::newRow("450 as rotators of 0..450 take it")
+        << QByteArray("450") << QByteArray("0") << 90;
+    QTest::newRow("an offset bringing 530 back into range")
+        << QByteArray("530") << QByteArray("-20") << 150;
     QTest::newRow("decimal commas") << QByteArray("100,4") << QByteArray("0,2") << 101;
 }
 

@@ -1,5 +1,7 @@
 #include "net/N1mmReceiver.h"
+#include "net/RefusalLog.h"
 #include "rotator/RotatorSession.h"
+#include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
@@ -36,6 +38,9 @@ private Q_SLOTS:
     void goToRefusedWhileTheControllerCannotBeHeard_data();
     void goToRefusedWhileTheControllerCannotBeHeard();
     void withThePortClosedNothingHappens();
+    void namesFromADatagramAreEscapedInTheLog_data();
+    void namesFromADatagramAreEscapedInTheLog();
+    void refusalLinesAreLimitedPerSender();
     void addressInUseIsRefused();
 
 private:
@@ -173,6 +178,14 @@ void TestN1mmReceiver::droppedDatagramsAreLogged_data()
         << QByteArray("<N1MMRotor><goazi>55</goazi></N1MMRotor>").leftJustified(9000, ' ')
         << "too long";
     QTest::newRow("empty datagram") << QByteArray() << "not well-formed XML";
+    // What rotctld's set_pos takes, and nothing folded in from beyond it.
+    QTest::newRow("goazi 1e300") << QByteArray("<N1MMRotor><goazi>1e300</goazi></N1MMRotor>")
+                                 << "goazi or goazi plus offset is outside -180 to 540";
+    QTest::newRow("offset -1e308")
+        << QByteArray("<N1MMRotor><goazi>10</goazi><offset>-1e308</offset></N1MMRotor>")
+        << "goazi or goazi plus offset is outside -180 to 540";
+    QTest::newRow("goazi 541") << QByteArray("<N1MMRotor><goazi>541</goazi></N1MMRotor>")
+                               << "goazi or goazi plus offset is outside -180 to 540";
 }
 
 void TestN1mmReceiver::droppedDatagramsAreLogged()
@@ -322,6 +335,100 @@ void TestN1mmReceiver::withThePortClosedNothingHappens()
     QCOMPARE(m_receiver->carriedOut(), 0);
     QCOMPARE(m_session->target(), std::nullopt);
     // cleanup() checks that the session raised no error.
+}
+
+void TestN1mmReceiver::namesFromADatagramAreEscapedInTheLog_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("logged"); // in the one line logged for it
+    QTest::addColumn<QByteArray>("onTheLine");
+
+    // This panel's rotor is "Yagi": another rotor's message is logged as
+    // ignored, with its name; a go-to for Yagi with its band.
+    QTest::newRow("newline in another rotor's name")
+        << QByteArray("<N1MMRotor><rotor>Dipole\nombrelbeam: ombrel.n1mm: go to 0 from "
+                      "127.0.0.1</rotor><goazi>55</goazi></N1MMRotor>")
+        << "for rotor Dipole\\nombrelbeam: ombrel.n1mm: go to 0 from 127.0.0.1 ignored"
+        << QByteArray();
+    QTest::newRow("carriage return written as a reference")
+        << QByteArray("<N1MMRotor><rotor>Dip&#13;ole</rotor><goazi>55</goazi></N1MMRotor>")
+        << "for rotor Dip\\role ignored" << QByteArray();
+    QTest::newRow("right-to-left override in the band")
+        << QByteArray("<N1MMRotor><rotor>Yagi</rotor><goazi>55</goazi>"
+                      "<freqband>14\xE2\x80\xAE devlove</freqband></N1MMRotor>")
+        << "band 14\\u202E devlove)" << QByteArray("M0550\r");
+    QTest::newRow("next line and line separator in the band")
+        << QByteArray("<N1MMRotor><rotor>Yagi</rotor><goazi>55</goazi>"
+                      "<freqband>7\xC2\x85x\xE2\x80\xA8y\\z</freqband></N1MMRotor>")
+        << "band 7\\x85x\\u2028y\\\\z)" << QByteArray("M0550\r");
+    QTest::newRow("isolate and mark in a stop's rotor")
+        << QByteArray("<N1MMRotor><stop><rotor>Yagi\xE2\x81\xA6\xE2\x80\x8F</rotor>"
+                      "</stop></N1MMRotor>")
+        << "for rotor Yagi\\u2066\\u200F ignored" << QByteArray();
+}
+
+void TestN1mmReceiver::namesFromADatagramAreEscapedInTheLog()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, logged);
+    QFETCH(QByteArray, onTheLine);
+    QVERIFY(m_session->openPort(m_pty->portPath()));
+    m_session->holdPolling(true);
+    m_receiver->setRotorName(QStringLiteral("Yagi"));
+    LogCapture log("ombrel.n1mm");
+
+    send(datagram);
+    QVERIFY(handled(1));
+    if (!onTheLine.isEmpty())
+        QCOMPARE(m_pty->readAtLeast(onTheLine.size(), 3000), onTheLine);
+    QCOMPARE(log.lines().size(), 1);
+    const QString line = log.lines().constFirst();
+    QVERIFY2(line.contains(logged), qPrintable(line));
+    for (const char16_t raw : {u'\n', u'\r', u'\u0085', u'\u2028', u'\u202E', u'\u2066', u'\u200F'})
+        QVERIFY2(!line.contains(QChar(raw)), qPrintable(line));
+}
+
+void TestN1mmReceiver::refusalLinesAreLimitedPerSender()
+{
+    // One sender floods the port with what is no rotor message; another
+    // sends a few. The flood gets its share of lines for the window and one
+    // line that counts the rest when it ends; the other sender's lines are
+    // all written.
+    constexpr int kFlood = 40;
+    constexpr int kFew = 3;
+    constexpr int kShare = net::RefusalLog::kLinesPerWindow;
+    m_receiver->setRefusalLogWindow(std::chrono::milliseconds(2000));
+    QUdpSocket other;
+    QVERIFY(other.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    LogCapture log("ombrel.n1mm");
+
+    for (int i = 0; i < kFlood; ++i)
+        send("flood");
+    for (int i = 0; i < kFew; ++i)
+        other.writeDatagram("few", QHostAddress::LocalHost, m_receiver->localPort());
+    QVERIFY(handled(kFlood + kFew));
+    QCOMPARE(m_receiver->dropped(), kFlood + kFew);
+    const QString fromFlood =
+        QStringLiteral("datagram from 127.0.0.1 port %1 ignored").arg(m_logger.localPort());
+    const QString fromOther =
+        QStringLiteral("datagram from 127.0.0.2 port %1 ignored").arg(other.localPort());
+    QCOMPARE(log.linesWith(fromFlood).size(), kShare);
+    QCOMPARE(log.linesWith(fromOther).size(), kFew);
+
+    // The window ends: the rest of the flood is counted in one line.
+    const QString counted =
+        QStringLiteral("%1 more datagrams from 127.0.0.1 ignored in the last 2 s, not logged "
+                       "one by one")
+            .arg(kFlood - kShare);
+    QVERIFY2(waitUntil([&] { return !log.linesWith(counted).isEmpty(); }, 10000),
+             qPrintable(log.lines().join(u'\n')));
+    QCOMPARE(log.linesWith(QStringLiteral("more datagrams")).size(), 1);
+
+    // A new window: the flood's next refusal is written again.
+    send("again");
+    QVERIFY(handled(kFlood + kFew + 1));
+    QCOMPARE(log.linesWith(fromFlood).size(), kShare + 1);
+    QCOMPARE(log.lines().size(), kShare + kFew + 1 + 1);
 }
 
 void TestN1mmReceiver::addressInUseIsRefused()

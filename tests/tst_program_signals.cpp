@@ -6,9 +6,13 @@
 #include "support/Waits.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <array>
 
 #include <csignal>
 #include <fcntl.h>
@@ -35,6 +39,29 @@ QStringList lockFilesOf(const QString &device)
     return found;
 }
 
+// Whether the process has begun running code of its own. Before its first
+// instruction (the kernel still starting it, or the process still waiting
+// for a processor) a signal meets the default action whatever the program
+// does; from there on the program decides. Shown by the termination signals
+// blocked (the first thing the program does), or by the C library mapped
+// (the dynamic loader at work, which the kernel does not do for it).
+bool hasBegun(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:")) {
+            bool ok = false;
+            const qulonglong blocked = line.mid(7).trimmed().toULongLong(&ok, 16);
+            if (ok && (blocked & (1ULL << (SIGTERM - 1))))
+                return true;
+        }
+    }
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libc.so.6");
+}
+
 } // namespace
 
 // The real program in a real X window: what becomes of its port when it is
@@ -50,6 +77,8 @@ private Q_SLOTS:
     void signalClosesThePortAndEndsNormally_data();
     void signalClosesThePortAndEndsNormally();
     void twoSignalsAMillisecondApartEndItNormally();
+    void signalsFromTheStartEndItNormally_data();
+    void signalsFromTheStartEndItNormally();
     void errorWithStandardErrorGoneKeepsRunning();
 
 private:
@@ -212,6 +241,65 @@ void TestProgramSignals::twoSignalsAMillisecondApartEndItNormally()
                                                          .arg(QString::fromLocal8Bit(said))));
         QVERIFY2(lockFilesOf(pty.slavePath()).isEmpty(), qPrintable(QString::number(run)));
         pty.readAvailable();
+    }
+}
+
+void TestProgramSignals::signalsFromTheStartEndItNormally_data()
+{
+    QTest::addColumn<bool>("headless");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("with its window") << false << 10;
+    QTest::newRow("without a window") << true << 30;
+}
+
+void TestProgramSignals::signalsFromTheStartEndItNormally()
+{
+    // A service manager stopping the panel the moment it started it, a
+    // Ctrl+C right after Enter: the signal comes while the dynamic loader
+    // maps Qt, while static initialisers run, while the application object
+    // is made. Each run is signalled at once or some milliseconds after the
+    // program began, and ends through its event loop with status 0.
+    QFETCH(bool, headless);
+    QFETCH(int, runs);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("config/Tavrin"))));
+    const QString port = m_dir->filePath(QStringLiteral("ttyNotYet"));
+    QStringList arguments{QStringLiteral("--port"), port};
+    if (headless) {
+        QTcpServer probe; // a port free a moment ago
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        arguments = QStringList{QStringLiteral("--headless"), QStringLiteral("--open"), port,
+                                QStringLiteral("--rotctld"), QString::number(probe.serverPort())};
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_dir->filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_panel.setProcessEnvironment(environment);
+    m_panel.setWorkingDirectory(m_dir->path());
+
+    constexpr std::array kSignals = {SIGTERM, SIGTERM, SIGINT, SIGHUP};
+    constexpr std::array kDelaysMs = {0, 0, 1, 2, 3, 5, 8, 13, 21, 34};
+    for (int run = 0; run < runs; ++run) {
+        m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), arguments);
+        QVERIFY(m_panel.waitForStarted());
+        const qint64 pid = m_panel.processId();
+        QVERIFY2(waitUntil([&] { return hasBegun(pid); }, 10000),
+                 qPrintable(QStringLiteral("run %1: the program never began").arg(run)));
+        const int delayMs = kDelaysMs.at(size_t(run) % kDelaysMs.size());
+        if (delayMs > 0)
+            ::usleep(useconds_t(delayMs) * 1000);
+        QVERIFY(::kill(pid_t(pid), kSignals.at(size_t(run) % kSignals.size())) == 0);
+        QVERIFY(m_panel.waitForFinished(20000));
+        const QByteArray said = m_panel.readAllStandardError().right(2000);
+        QVERIFY2(m_panel.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("run %1, %2 ms after it began: ended by the signal; %3")
+                                .arg(run)
+                                .arg(delayMs)
+                                .arg(QString::fromLocal8Bit(said))));
+        QVERIFY2(m_panel.exitCode() == 0, qPrintable(QStringLiteral("run %1: status %2; %3")
+                                                         .arg(run)
+                                                         .arg(m_panel.exitCode())
+                                                         .arg(QString::fromLocal8Bit(said))));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "net/ClientPlaces.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
+#include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
@@ -248,6 +249,9 @@ private Q_SLOTS:
     void placeToFreeIsTheLongestSilent();
     void seventeenthClientIsTurnedAwayCleanly();
     void newcomerTakesThePlaceOfAnIdleClient();
+    void onlyWholeRequestsKeepAPlace_data();
+    void onlyWholeRequestsKeepAPlace();
+    void connectionsAreNamedOnceAndSummedUp();
     void repeatedGoToIsAnsweredWithoutTheLine();
     void stalledLineAnswersErrors();
     void burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting();
@@ -789,6 +793,115 @@ void TestRotctldServer::newcomerTakesThePlaceOfAnIdleClient()
         QCOMPARE(talker->socket().state(), QAbstractSocket::ConnectedState);
         QCOMPARE(talker->ask("_\n", info), info);
     }
+}
+
+void TestRotctldServer::onlyWholeRequestsKeepAPlace_data()
+{
+    QTest::addColumn<QByteArray>("keepAlive"); // what each of the sixteen sends, again and again
+    QTest::addColumn<bool>("keepsThePlace");
+    QTest::newRow("a byte now and then, never a whole request") << QByteArray("p") << false;
+    QTest::newRow("blank lines") << QByteArray(" \n") << false;
+    QTest::newRow("whole requests") << QByteArray("_\n") << true;
+}
+
+void TestRotctldServer::onlyWholeRequestsKeepAPlace()
+{
+    // Sixteen clients hold every place and keep sending, for longer than the
+    // idle limit; then a newcomer knocks. Only clients that ask something
+    // count as busy.
+    QFETCH(QByteArray, keepAlive);
+    QFETCH(bool, keepsThePlace);
+    constexpr int kIdleLimitMs = 600;
+    m_server->setIdleLimit(std::chrono::milliseconds(kIdleLimitMs));
+    std::vector<std::unique_ptr<RawClient>> holders;
+    for (int i = 0; i < RotctldServer::kMaxClients; ++i) {
+        holders.push_back(std::make_unique<RawClient>());
+        QVERIFY(holders.back()->connectTo(m_server->serverPort()));
+    }
+    WAIT_COMPARE(m_server->servedClientCount(), RotctldServer::kMaxClients);
+    QElapsedTimer sending;
+    sending.start();
+    while (sending.elapsed() < kIdleLimitMs * 5 / 3) {
+        for (const auto &holder : holders)
+            QVERIFY(holder->send(keepAlive));
+        QTest::qWait(kIdleLimitMs / 10);
+    }
+
+    RawClient newcomer;
+    QVERIFY(newcomer.connectTo(m_server->serverPort()));
+    QVERIFY(newcomer.send("_\n"));
+    const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
+    if (keepsThePlace) {
+        QByteArray before;
+        QCOMPARE(newcomer.waitForEnd(&before), RawClient::End::Clean);
+        QCOMPARE(before, QByteArray());
+        return;
+    }
+    QCOMPARE(newcomer.take(info.size()), info);
+    // One of the sixteen gave its place, with a clean close.
+    const auto ended = [&] {
+        return std::count_if(holders.begin(), holders.end(), [](const auto &holder) {
+            QByteArray rest;
+            return holder->waitForEnd(&rest, 1) == RawClient::End::Clean;
+        });
+    };
+    WAIT_COMPARE(ended(), 1);
+    QCOMPARE(m_server->servedClientCount(), RotctldServer::kMaxClients);
+}
+
+void TestRotctldServer::connectionsAreNamedOnceAndSummedUp()
+{
+    // A script that connects, asks once and goes, again and again: its
+    // address is named once, and its connections are summed up when the
+    // period ends, not logged one by one. So are newcomers turned away.
+    constexpr int kPeriodMs = 1500;
+    m_server->setTallyPeriod(std::chrono::milliseconds(kPeriodMs));
+    LogCapture log("ombrel.rotctld");
+    const QByteArray info = "Ombrelbeam " OMBREL_VERSION "\n";
+    constexpr int kOneShots = 20;
+    for (int i = 0; i < kOneShots; ++i) {
+        auto client = connectedClient();
+        QVERIFY(client);
+        QCOMPARE(client->ask("_\n", info), info);
+        client->socket().disconnectFromHost();
+        WAIT_COMPARE(m_server->clientCount(), 0);
+    }
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().constFirst().startsWith(QStringLiteral("first client from 127.0.0.1 (")),
+             qPrintable(log.lines().constFirst()));
+
+    // Every place taken, by clients that asked just now: three are turned away.
+    std::vector<std::unique_ptr<Client>> holders;
+    for (int i = 0; i < RotctldServer::kMaxClients; ++i) {
+        holders.push_back(connectedClient());
+        QVERIFY(holders.back());
+        QCOMPARE(holders.back()->ask("_\n", info), info);
+    }
+    for (int i = 0; i < 3; ++i) {
+        RawClient refused;
+        QVERIFY(refused.connectTo(m_server->serverPort()));
+        QByteArray before;
+        QCOMPARE(refused.waitForEnd(&before), RawClient::End::Clean);
+    }
+    QCOMPARE(log.linesWith(QStringLiteral("turned away 127.0.0.1 port ")).size(), 1);
+
+    const QString summed =
+        QStringLiteral("connections from 127.0.0.1 in the last 1 min: %1, 3 of them turned away")
+            .arg(kOneShots + RotctldServer::kMaxClients + 3);
+    QVERIFY2(waitUntil([&] { return !log.linesWith(summed).isEmpty(); }, kPeriodMs + 5000),
+             qPrintable(log.lines().join(u'\n')));
+    QCOMPARE(log.lines().size(), 3);
+
+    // The next period's connections are summed up when the server closes.
+    holders.clear();
+    WAIT_COMPARE(m_server->clientCount(), 0);
+    auto late = connectedClient();
+    QVERIFY(late);
+    QCOMPARE(late->ask("_\n", info), info);
+    m_server->close();
+    QCOMPARE(log.lines().size(), 4);
+    QCOMPARE(log.lines().constLast(),
+             QStringLiteral("connections from 127.0.0.1 in the last 1 min: 1"));
 }
 
 void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()

@@ -574,6 +574,14 @@
         <source>%1; trying again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is there now; opening it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no longer waiting for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -832,6 +840,17 @@
     </message>
     <message>
         <source>go to %1 from %2 for rotor %3: the antenna is there or on its way there, nothing sent</source>
+    </message>
+    <message>
+        <source>goazi or goazi plus offset is outside %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>other senders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 more datagrams from %2 ignored in the last %3 s, not logged one by one</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1046,18 +1065,6 @@
 <context>
     <name>RotctldServer</name>
     <message>
-        <source>client %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>closing %1 (silent for %2 s) to make room for %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>turned away %1 (already %2 clients, none silent for %3 s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>holding back %1 with %2 bytes of replies unread</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1066,7 +1073,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>gone %1</source>
+        <source>closing %1 (no request for %2 s) to make room for %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>first client from %1 (%2); its connections are summed up hourly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>turned away %1 (already %2 clients, none without a request for %3 s); more from %4 are summed up hourly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>other addresses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>connections from %1 in the last %2 min: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>connections from %1 in the last %2 min: %3, %4 of them turned away</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1417,11 +1444,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>needs a graphical display, and none was found (%1); start it from a desktop session, or under Xvfb: xvfb-run ombrelbeam</source>
+        <source>--port %1: no such file yet; it is offered once it appears</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--port %1: no such file yet; it is offered once it appears</source>
+        <source>needs a graphical display, and none was found (%1); start it from a desktop session or under Xvfb (xvfb-run ombrelbeam), or run it without a window: ombrelbeam --headless --open PATH --rotctld</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -575,6 +575,14 @@
         <source>%1; trying again</source>
         <translation>%1; neuer Versuch folgt</translation>
     </message>
+    <message>
+        <source>%1 is there now; opening it</source>
+        <translation>%1 ist jetzt da; wird geöffnet</translation>
+    </message>
+    <message>
+        <source>no longer waiting for %1</source>
+        <translation>warte nicht mehr auf %1</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -835,6 +843,18 @@
         <source>go to %1 from %2 for rotor %3: the antenna is there or on its way there, nothing sent</source>
         <translation>anfahren %1 von %2 für Rotor %3: die Antenne ist dort oder schon auf dem Weg dorthin, nichts gesendet</translation>
     </message>
+    <message>
+        <source>goazi or goazi plus offset is outside %1 to %2</source>
+        <translation>goazi oder goazi plus offset liegt außerhalb von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>other senders</source>
+        <translation>anderen Absendern</translation>
+    </message>
+    <message>
+        <source>%1 more datagrams from %2 ignored in the last %3 s, not logged one by one</source>
+        <translation>%1 weitere Datagramme von %2 in den letzten %3 s übergangen, nicht einzeln protokolliert</translation>
+    </message>
 </context>
 <context>
     <name>PasswordCommand</name>
@@ -1047,18 +1067,6 @@
 <context>
     <name>RotctldServer</name>
     <message>
-        <source>client %1</source>
-        <translation>Client %1</translation>
-    </message>
-    <message>
-        <source>closing %1 (silent for %2 s) to make room for %3</source>
-        <translation>schließe %1 (seit %2 s still), um Platz zu machen für %3</translation>
-    </message>
-    <message>
-        <source>turned away %1 (already %2 clients, none silent for %3 s)</source>
-        <translation>abgewiesen: %1 (schon %2 Clients, keiner seit %3 s still)</translation>
-    </message>
-    <message>
         <source>holding back %1 with %2 bytes of replies unread</source>
         <translation>halte %1 zurück: %2 Bytes Antworten ungelesen</translation>
     </message>
@@ -1067,8 +1075,28 @@
         <translation>lese wieder von %1</translation>
     </message>
     <message>
-        <source>gone %1</source>
-        <translation>weg: %1</translation>
+        <source>closing %1 (no request for %2 s) to make room for %3</source>
+        <translation>schließe %1 (seit %2 s keine Anfrage), um Platz zu machen für %3</translation>
+    </message>
+    <message>
+        <source>first client from %1 (%2); its connections are summed up hourly</source>
+        <translation>erster Client von %1 (%2); seine Verbindungen werden stündlich zusammengefasst</translation>
+    </message>
+    <message>
+        <source>turned away %1 (already %2 clients, none without a request for %3 s); more from %4 are summed up hourly</source>
+        <translation>abgewiesen: %1 (schon %2 Clients, keiner seit %3 s ohne Anfrage); weitere von %4 werden stündlich zusammengefasst</translation>
+    </message>
+    <message>
+        <source>other addresses</source>
+        <translation>anderen Adressen</translation>
+    </message>
+    <message>
+        <source>connections from %1 in the last %2 min: %3</source>
+        <translation>Verbindungen von %1 in den letzten %2 min: %3</translation>
+    </message>
+    <message>
+        <source>connections from %1 in the last %2 min: %3, %4 of them turned away</source>
+        <translation>Verbindungen von %1 in den letzten %2 min: %3, davon %4 abgewiesen</translation>
     </message>
 </context>
 <context>
@@ -1418,12 +1446,12 @@
         <translation>DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt</translation>
     </message>
     <message>
-        <source>needs a graphical display, and none was found (%1); start it from a desktop session, or under Xvfb: xvfb-run ombrelbeam</source>
-        <translation>braucht eine grafische Anzeige und hat keine gefunden (%1); starten Sie es aus einer Desktop-Sitzung oder unter Xvfb: xvfb-run ombrelbeam</translation>
-    </message>
-    <message>
         <source>--port %1: no such file yet; it is offered once it appears</source>
         <translation>--port %1: diese Datei gibt es noch nicht; sie wird angeboten, sobald sie erscheint</translation>
+    </message>
+    <message>
+        <source>needs a graphical display, and none was found (%1); start it from a desktop session or under Xvfb (xvfb-run ombrelbeam), or run it without a window: ombrelbeam --headless --open PATH --rotctld</source>
+        <translation>braucht eine grafische Anzeige und hat keine gefunden (%1); starten Sie es aus einer Desktop-Sitzung oder unter Xvfb (xvfb-run ombrelbeam), oder ohne Fenster: ombrelbeam --headless --open PFAD --rotctld</translation>
     </message>
 </context>
 </TS>
