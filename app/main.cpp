@@ -142,6 +142,8 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));
+    // Its messages name the program as the operator can start it again.
+    wording::setPanelProgram(QCoreApplication::applicationFilePath());
     // Before any text is made: the command line's help is translated too.
     startup::installTranslations(*app);
 
