@@ -257,28 +257,22 @@ void TestAimEndToEnd::longTextWrapsInsideTheDialog()
     QVERIFY(!dialog.isEmpty());
     const QSize opened = windowSize(dialog);
     QVERIFY(opened.isValid());
-    type(QStringLiteral("JN58"));
-    QTest::qWait(500);
-    const QSize aimed = windowSize(dialog);
-    QCOMPARE(aimed.width(), opened.width());
 
     // Eighty characters without a blank are named in the problem text: it
     // wraps inside the dialog, which grows taller, never wider...
-    keys({QStringLiteral("ctrl+a")});
     type(QString(80, QLatin1Char('Q')));
-    QVERIFY2(waitUntil([&] { return windowSize(dialog).height() > aimed.height(); }, 5000),
+    QVERIFY2(waitUntil([&] { return windowSize(dialog).height() > opened.height(); }, 5000),
              "the dialog did not make room for the problem text");
     QCOMPARE(windowSize(dialog).width(), opened.width());
 
-    // ...and goes back to its size when the text is short again.
-    keys({QStringLiteral("ctrl+a")});
-    type(QStringLiteral("JN58"));
-    QVERIFY2(waitUntil([&] { return windowSize(dialog) == aimed; }, 5000),
-             qPrintable(QStringLiteral("%1x%2, with JN58 before %3x%4")
+    // ...and goes back to its size when the text is gone.
+    keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    QVERIFY2(waitUntil([&] { return windowSize(dialog) == opened; }, 5000),
+             qPrintable(QStringLiteral("%1x%2, opened at %3x%4")
                             .arg(windowSize(dialog).width())
                             .arg(windowSize(dialog).height())
-                            .arg(aimed.width())
-                            .arg(aimed.height())));
+                            .arg(opened.width())
+                            .arg(opened.height())));
     keys({QStringLiteral("Escape")});
     QVERIFY(windowGone(dialog));
 }

@@ -127,6 +127,8 @@ void AimDialog::resizeEvent(QResizeEvent *event)
 void AimDialog::fitHeight()
 {
     // The labels wrap inside the width it has (a long text never widens it).
+    // Their new texts count once the layouts have taken them.
+    layout()->activate();
     const int wanted = std::max(m_restHeight, layout()->totalHeightForWidth(width()));
     if (m_restHeight > 0 && wanted != height())
         resize(width(), wanted);
