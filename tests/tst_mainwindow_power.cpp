@@ -8,6 +8,7 @@
 #include "wording/SettingsWording.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>

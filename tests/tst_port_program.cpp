@@ -2,6 +2,8 @@
 #include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
