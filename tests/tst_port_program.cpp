@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -131,6 +133,11 @@ void TestPortProgram::goToHeadingRightAfterConnectingTurnsNothing()
     m_screen.click(kSelectPort);
     QVERIFY2(m_sim->waitForEvent(QStringLiteral("tx \\+0%1\\\\r").arg(kStartHeading)),
              m_sim->rawLog().constData());
+    // The panel has taken the reply once the needle shows it (red: live).
+    QVERIFY(waitUntil([&] {
+        const std::optional<double> needle = m_screen.needleHeading();
+        return needle && std::abs(*needle - kStartHeading) < 3;
+    }));
     const qsizetype polls = count(QStringLiteral("rx C"));
     m_screen.click(kGoToHeading);
     // A poll later anything clicked has arrived.
