@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 
@@ -158,6 +160,14 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ombrelbeam"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OMBREL_VERSION));
+    // Its messages name the program as the operator can start it again: the
+    // `ombrelbeam` the launcher was started as (argv[0] is passed on to the
+    // panel in libexec), by its path when it was given one, else by the name
+    // the shell found.
+    const QString startedAs = QFile::decodeName(argv[0]);
+    wording::setPanelProgram(startedAs.contains(QLatin1Char('/'))
+                                 ? QFileInfo(startedAs).absoluteFilePath()
+                                 : QString());
     // Before any text is made: the command line's help is translated too.
     startup::installTranslations(*app);
 

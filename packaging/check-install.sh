@@ -45,6 +45,10 @@ if [ -f "$entry" ]; then
     "$validate" "$entry" || fail "desktop-file-validate rejects the entry"
     grep -qx 'Exec=ombrelbeam' "$entry" || fail "Exec is not ombrelbeam"
     grep -qx 'Icon=ombrelbeam' "$entry" || fail "Icon is not ombrelbeam"
+    # A German desktop shows the entry in German.
+    for key in Name Comment; do
+        grep -q "^$key\[de\]=." "$entry" || fail "the entry has no German $key"
+    done
     path=$(sed -n 's/^Path=//p' "$entry")
     [ "$path" = "$help" ] || fail "Path is '$path', not the installed help folder"
     [ -f "$path/Ombrelrotate.chm" ] || fail "no help file in the entry's working folder"

@@ -47,6 +47,20 @@ QString windowTitled(const QString &title, qint64 pid)
     return found;
 }
 
+QSize windowSize(const QString &window)
+{
+    QSize size;
+    const QByteArray geometry =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QByteArray &line : geometry.split('\n')) {
+        if (line.startsWith("WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        if (line.startsWith("HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
 bool windowGone(const QString &window)
 {
     return waitUntil([&] {
@@ -104,6 +118,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void aimAtALocatorThenEnterSendsIt();
     void longPath();
+    void longTextWrapsInsideTheDialog();
+    void keysComeBackFromTheStationDialog();
     void presetMadeInTheEditorAimedAtAfterARestart();
 
 private:
@@ -231,6 +247,61 @@ void TestAimEndToEnd::longPath()
     focusPanel();
     keys({QStringLiteral("Return")});
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx M117\\d")), m_sim.rawLog().constData());
+}
+
+void TestAimEndToEnd::longTextWrapsInsideTheDialog()
+{
+    focusPanel();
+    keys({QStringLiteral("ctrl+l")});
+    const QString dialog = windowTitled(QStringLiteral("Aim at"), m_panel->processId());
+    QVERIFY(!dialog.isEmpty());
+    const QSize opened = windowSize(dialog);
+    QVERIFY(opened.isValid());
+
+    // Eighty characters without a blank are named in the problem text: it
+    // wraps inside the dialog, which grows taller, never wider...
+    type(QString(80, QLatin1Char('Q')));
+    QVERIFY2(waitUntil([&] { return windowSize(dialog).height() > opened.height(); }, 5000),
+             "the dialog did not make room for the problem text");
+    QCOMPARE(windowSize(dialog).width(), opened.width());
+
+    // ...and goes back to its size when the text is gone.
+    keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    QVERIFY2(waitUntil([&] { return windowSize(dialog) == opened; }, 5000),
+             qPrintable(QStringLiteral("%1x%2, opened at %3x%4")
+                            .arg(windowSize(dialog).width())
+                            .arg(windowSize(dialog).height())
+                            .arg(opened.width())
+                            .arg(opened.height())));
+    keys({QStringLiteral("Escape")});
+    QVERIFY(windowGone(dialog));
+}
+
+void TestAimEndToEnd::keysComeBackFromTheStationDialog()
+{
+    focusPanel();
+    keys({QStringLiteral("ctrl+l")});
+    const QString dialog = windowTitled(QStringLiteral("Aim at"), m_panel->processId());
+    QVERIFY(!dialog.isEmpty());
+    // "Station..." is the control after the entry: pressed from the keyboard,
+    // it keeps the focus in the aim dialog, as a click does.
+    keys({QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString station = windowTitled(QStringLiteral("Station"), m_panel->processId());
+    QVERIFY2(!station.isEmpty(), "no station dialog");
+    keys({QStringLiteral("ctrl+a")});
+    type(QStringLiteral("JN58td"));
+    // Away from every window: the keys go where the panel puts them, with no
+    // window manager to help.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    keys({QStringLiteral("Return")});
+    QVERIFY(windowGone(station));
+
+    // Typed straight on, a locator lands in the aim entry, and Enter aims.
+    QTest::qWait(500);
+    type(QStringLiteral("FN20xr"));
+    keys({QStringLiteral("Return")});
+    QVERIFY2(windowGone(dialog), "the keys did not reach the aim dialog");
+    QVERIFY(waitUntil([&] { return m_screen.markerPixelsNear(297) > 10; }, 5000));
 }
 
 void TestAimEndToEnd::presetMadeInTheEditorAimedAtAfterARestart()

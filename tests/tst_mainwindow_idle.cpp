@@ -193,8 +193,10 @@ void TestMainWindowIdle::cursorStopsBlinkingShownAndInputStartsIt()
     QVERIFY2(desktopFlashTime >= 2, "the platform blinks no cursor");
     CursorBlinkTimeout timeout(kBlinkTimeoutMs);
 
-    // The window as the operator leaves it after "Select port".
+    // The window as the operator leaves it after "Select port", once the
+    // first reply has put the antenna's heading into the entry.
     openPort();
+    answer("+0200\r");
     QWidget *entryLine = m_panel->headingEntry->findChild<QWidget *>(kEntryLineEdit);
     QVERIFY(entryLine);
     const QWidget *focused = m_panel->window.focusWidget();

@@ -1,9 +1,11 @@
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
+#include "support/ShortTimings.h"
 #include "support/Waits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +14,10 @@
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +39,14 @@ QString selected(const QListWidget *list)
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
+// A click on the row of that path, as the operator gives it.
+void clickRow(QListWidget *list, const QString &path)
+{
+    QListWidgetItem *item = list->findItems(path, Qt::MatchExactly).value(0);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
 } // namespace
 
 // The port list follows the system while the panel runs: --port paths (here
@@ -49,10 +63,13 @@ private Q_SLOTS:
     void portComesAndGoes_data();
     void portComesAndGoes();
     void selectionStaysWithItsDevice();
+    void heldPortStaysSelected_data();
+    void heldPortStaysSelected();
+    void deviceThatComesBackIsSelectedAgain();
     void longPathIsShortenedInTheMiddle();
 
 private:
-    void showPanel(const QStringList &virtualPorts);
+    void showPanel(const QStringList &virtualPorts, const LinkTimings &timings = LinkTimings{});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PanelUnderTest> m_panel;
@@ -72,9 +89,9 @@ void TestMainWindowPorts::cleanup()
     m_dir.reset();
 }
 
-void TestMainWindowPorts::showPanel(const QStringList &virtualPorts)
+void TestMainWindowPorts::showPanel(const QStringList &virtualPorts, const LinkTimings &timings)
 {
-    m_panel = std::make_unique<PanelUnderTest>(virtualPorts);
+    m_panel = std::make_unique<PanelUnderTest>(virtualPorts, timings);
     m_panel->window.show();
     WAIT_VERIFY(m_panel->window.hasActivated());
 }
@@ -151,6 +168,93 @@ void TestMainWindowPorts::selectionStaysWithItsDevice()
     QCOMPARE(selected(m_panel->portList), kept.portPath());
     QCOMPARE(m_panel->portList->currentRow(), keptRow);
     QVERIFY(m_panel->session.isConnected());
+}
+
+void TestMainWindowPorts::heldPortStaysSelected_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("answering") << "Connected";
+    QTest::newRow("not answering") << "No reply";
+    QTest::newRow("stalled") << "Line stalled";
+}
+
+void TestMainWindowPorts::heldPortStaysSelected()
+{
+    // While the port is open the list says which one: a click or a key on
+    // another row leaves it selected. Once closed, the list is free again.
+    QFETCH(QString, state);
+    PtyPair held(m_dir->filePath(QStringLiteral("ttyVORA5")));
+    PtyPair other(m_dir->filePath(QStringLiteral("ttyVORA1")));
+    QVERIFY(held.isValid() && other.isValid());
+    // Answering on the controller's timings, so that no reply is missed meanwhile.
+    showPanel({held.portPath(), other.portPath()},
+              state == QLatin1String("Connected") ? LinkTimings{} : shortTimings());
+    clickRow(m_panel->portList, held.portPath());
+    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+    QVERIFY(m_panel->session.isConnected());
+    int stopper = -1;
+    if (state == QLatin1String("Line stalled")) {
+        stopper =
+            ::open(QFile::encodeName(held.slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(stopper >= 0);
+        QCOMPARE(::tcflow(stopper, TCOOFF), 0);
+        QTest::mouseClick(m_panel->clockwiseButton, Qt::LeftButton);
+    }
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), state, 5000);
+
+    clickRow(m_panel->portList, other.portPath());
+    QCOMPARE(selected(m_panel->portList), held.portPath());
+    m_panel->portList->setFocus();
+    QTest::keyClick(m_panel->portList, Qt::Key_Up);
+    QTest::keyClick(m_panel->portList, Qt::Key_Home);
+    QCOMPARE(selected(m_panel->portList), held.portPath());
+    QCOMPARE(m_panel->portList->currentItem()->text(), held.portPath());
+
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    if (stopper >= 0) {
+        ::tcflow(stopper, TCOON);
+        ::close(stopper);
+    }
+    QCOMPARE(selected(m_panel->portList), held.portPath());
+    clickRow(m_panel->portList, other.portPath());
+    QCOMPARE(selected(m_panel->portList), other.portPath());
+}
+
+void TestMainWindowPorts::deviceThatComesBackIsSelectedAgain()
+{
+    // The port is open; its device goes and comes back at the same path.
+    const QString path = m_dir->filePath(QStringLiteral("ttyVORA5"));
+    auto device = std::make_unique<PtyPair>(path);
+    PtyPair other(m_dir->filePath(QStringLiteral("ttyVORA1")));
+    QVERIFY(device->isValid() && other.isValid());
+    showPanel({path, other.portPath()}, shortTimings());
+    clickRow(m_panel->portList, path);
+    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+    QVERIFY(m_panel->session.isConnected());
+
+    device.reset();
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(),
+                              QStringLiteral("Port lost, waiting"), 5000);
+    WAIT_VERIFY_WITH_TIMEOUT(!listed(m_panel->portList).contains(path), kFollowMs);
+    // Meanwhile another row may be chosen ("Select port" would open it now).
+    clickRow(m_panel->portList, other.portPath());
+    QCOMPARE(selected(m_panel->portList), other.portPath());
+
+    device = std::make_unique<PtyPair>(path);
+    QVERIFY(device->isValid());
+    WAIT_VERIFY_WITH_TIMEOUT(listed(m_panel->portList).contains(path), kFollowMs);
+    QCOMPARE(selected(m_panel->portList), path);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->connectionLabel->text(), QStringLiteral("Connected"), 5000);
+    QCOMPARE(selected(m_panel->portList), path);
+
+    // "Close port", then "Select port" opens it again, with no box.
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QVERIFY(!m_panel->session.isConnected());
+    const QList<SeenBox> boxes =
+        answeringBoxes([&] { QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton); });
+    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+    QVERIFY(m_panel->session.isConnected());
+    QCOMPARE(m_panel->session.portPath(), path);
 }
 
 void TestMainWindowPorts::longPathIsShortenedInTheMiddle()

@@ -5,15 +5,22 @@
 #include "support/Waits.h"
 #include "widgets/ColorButton.h"
 #include "widgets/LabeledEdit.h"
+#include "wording/SettingsWording.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -50,6 +57,8 @@ private Q_SLOTS:
     void badPasswordSendsNothing();
     void unusablePasswordIsNamedBeforeAnyQuestion_data();
     void unusablePasswordIsNamedBeforeAnyQuestion();
+    void setPasswordCommandStandsWholeOnALine_data();
+    void setPasswordCommandStandsWholeOnALine();
     void passwordFileSpoiledAfterTheQuestionSendsNothing_data();
     void passwordFileSpoiledAfterTheQuestionSendsNothing();
     void powerButtonsCheckTheConnectionFirst_data();
@@ -123,6 +132,7 @@ void TestMainWindowPower::startPanel(const LinkTimings &timings)
 
 void TestMainWindowPower::cleanup()
 {
+    wording::setPanelProgram(QString());
     m_panel.reset();
     m_pty.reset();
     m_dir.reset();
@@ -315,6 +325,91 @@ void TestMainWindowPower::unusablePasswordIsNamedBeforeAnyQuestion()
     QVERIFY(m_panel->session.isPolling());
     QTest::qWait(50);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
+}
+
+void TestMainWindowPower::setPasswordCommandStandsWholeOnALine_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("English, none set") << "en"
+                                       << "removed";
+    QTest::newRow("German, none set") << "de"
+                                      << "removed";
+    QTest::newRow("German, not trusted") << "de"
+                                         << "chmod 0666";
+    QTest::newRow("German, damaged") << "de"
+                                     << "garbage";
+}
+
+void TestMainWindowPower::setPasswordCommandStandsWholeOnALine()
+{
+    // A panel run from its build folder names itself by its path there: the
+    // command, as long as it gets, is read and copied whole from the box.
+    QFETCH(QString, language);
+    QFETCH(QString, damage);
+    QTranslator translator;
+    if (language != QLatin1String("en")) {
+        const QString file =
+            QStringLiteral(OMBREL_TRANSLATIONS_BUILD_DIR "/ombrelbeam_%1.qm").arg(language);
+        QVERIFY2(translator.load(file), qPrintable(file));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    // Longer than a line of the box: plain text would have to break it.
+    const QString program =
+        m_dir->filePath(QStringLiteral("the-panel-built-in-a-folder-of-its-own/app/ombrelbeam"));
+    wording::setPanelProgram(program);
+    const QString command = program + QStringLiteral(" --set-power-password");
+    damagePasswordFile(damage);
+
+    QString shown;
+    bool wrapped = false;
+    int firstLine = -1;
+    int lastLine = -2;
+    QTimer look;
+    look.setInterval(5);
+    connect(&look, &QTimer::timeout, &look, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *label = box ? box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (!label)
+            return;
+        look.stop();
+        // The label's text laid out as the label lays it out, at its width.
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+            document.setHtml(label->text());
+        else
+            document.setPlainText(label->text());
+        document.setTextWidth(label->contentsRect().width());
+        // Laid out now (the document does it only when asked for its size).
+        wrapped = document.size().height() > 2 * QFontMetricsF(label->font()).height();
+        shown = document.toPlainText();
+        const QTextCursor found = document.find(command);
+        if (!found.isNull()) {
+            const auto lineOf = [&](int position) {
+                const QTextBlock block = document.findBlock(position);
+                return block.blockNumber() * 1000 +
+                       block.layout()
+                           ->lineForTextPosition(position - block.position())
+                           .lineNumber();
+            };
+            firstLine = lineOf(found.selectionStart());
+            lastLine = lineOf(found.selectionEnd() - 1);
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    look.start();
+    QTest::mouseClick(m_panel->powerOnButton, Qt::LeftButton);
+    wording::setPanelProgram(QString());
+    QCoreApplication::removeTranslator(&translator);
+
+    QVERIFY2(shown.contains(command), qPrintable(shown));
+    // Over several lines (else this proves nothing), but not within the command.
+    QVERIFY(wrapped);
+    QVERIFY(firstLine >= 0);
+    QVERIFY2(firstLine == lastLine, qPrintable(shown));
+    QVERIFY(!m_panel->passwordEntry->isVisible());
 }
 
 void TestMainWindowPower::passwordFileSpoiledAfterTheQuestionSendsNothing_data()

@@ -54,11 +54,16 @@ private Q_SLOTS:
     void antennaButtonsWhileNotConnected();
     void pollTickSendsNothingWhenNotConnected();
     void commandWaitsForDeliveryInProgress();
+    void headingEntryTakesTheFirstReply_data();
+    void headingEntryTakesTheFirstReply();
+    void headingEntryFollowsEachConnectionUntilTheOperatorSetsIt();
 
 private:
     // The window anew, over a session on these timings.
     void startPanel(const LinkTimings &timings);
     void openPort();
+    // Writes a reply and waits until the session has taken it.
+    void reply(const QByteArray &bytes);
     ColorButton *button(const QString &name) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -102,6 +107,14 @@ void TestMainWindowRotator::openPort()
     m_panel->portList->setCurrentItem(items.first());
     QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
     QVERIFY(m_panel->session.isConnected());
+}
+
+void TestMainWindowRotator::reply(const QByteArray &bytes)
+{
+    QSignalSpy delivered(&m_panel->session, &RotatorSession::replyReceived);
+    QVERIFY(delivered.isValid());
+    QVERIFY(m_pty->write(bytes));
+    WAIT_VERIFY_WITH_TIMEOUT(!delivered.isEmpty(), 3000);
 }
 
 ColorButton *TestMainWindowRotator::button(const QString &name) const
@@ -289,6 +302,80 @@ void TestMainWindowRotator::commandWaitsForDeliveryInProgress()
              (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
     QCOMPARE(int(m_panel->session.currentHeading()), 100);
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
+}
+
+void TestMainWindowRotator::headingEntryTakesTheFirstReply_data()
+{
+    // What the operator does before the first reply: nothing, or a heading of
+    // their own, which stays.
+    QTest::addColumn<QString>("operatorDoes");
+    QTest::addColumn<QByteArray>("firstReply");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("nothing") << "" << QByteArray("+0200\r") << "200";
+    QTest::newRow("nothing, north") << "" << QByteArray("+0360\r") << "0";
+    QTest::newRow("types 45") << "type" << QByteArray("+0200\r") << "45";
+    QTest::newRow("types 0 over 0") << "type 0" << QByteArray("+0200\r") << "0";
+    QTest::newRow("presses Up") << "up" << QByteArray("+0200\r") << "1";
+    QTest::newRow("clicks the rose east") << "rose" << QByteArray("+0200\r") << "90";
+}
+
+void TestMainWindowRotator::headingEntryTakesTheFirstReply()
+{
+    QFETCH(QString, operatorDoes);
+    QFETCH(QByteArray, firstReply);
+    QFETCH(QString, entry);
+    SpinEdit *heading = m_panel->headingEntry;
+    QCOMPARE(heading->text(), QStringLiteral("0"));
+    if (operatorDoes == QLatin1String("type")) {
+        heading->setFocus();
+        QTest::keyClick(heading, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(heading, QStringLiteral("45"));
+    } else if (operatorDoes == QLatin1String("type 0")) {
+        heading->setFocus();
+        QTest::keyClick(heading, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(heading, QStringLiteral("0"));
+    } else if (operatorDoes == QLatin1String("up")) {
+        heading->setFocus();
+        QTest::keyClick(heading, Qt::Key_Up);
+    } else if (operatorDoes == QLatin1String("rose")) {
+        // The rose's centre is at (189, 189).
+        QTest::mouseClick(m_panel->compass, Qt::LeftButton, {}, QPoint(189 + 120, 189));
+    }
+    openPort();
+    reply(firstReply);
+    QCOMPARE(heading->text(), entry);
+    // Later replies leave it: it is where the antenna was, or the operator's.
+    reply("+0210\r");
+    QCOMPARE(heading->text(), entry);
+
+    m_pty->readAvailable();
+    QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
+    QCOMPARE(m_pty->readCommands(6, 2000).left(4), "M" + entry.rightJustified(3, u'0').toLatin1());
+}
+
+void TestMainWindowRotator::headingEntryFollowsEachConnectionUntilTheOperatorSetsIt()
+{
+    SpinEdit *heading = m_panel->headingEntry;
+    openPort();
+    reply("+0200\r");
+    QCOMPARE(heading->text(), QStringLiteral("200"));
+
+    // Another connection, the antenna turned meanwhile: its first reply.
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+    QVERIFY(m_panel->session.isConnected());
+    reply("+0250\r");
+    QCOMPARE(heading->text(), QStringLiteral("250"));
+
+    // The operator's heading, typed while connected, stays with later connections.
+    heading->setFocus();
+    QTest::keyClick(heading, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(heading, QStringLiteral("90"));
+    QTest::mouseClick(m_panel->closePortButton, Qt::LeftButton);
+    QTest::mouseClick(m_panel->selectPortButton, Qt::LeftButton);
+    QVERIFY(m_panel->session.isConnected());
+    reply("+0300\r");
+    QCOMPARE(heading->text(), QStringLiteral("90"));
 }
 
 QTEST_MAIN(TestMainWindowRotator)

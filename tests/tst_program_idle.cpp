@@ -150,6 +150,10 @@ void TestProgramIdle::restsAfterTheBlinkTimeoutUntilInput()
     m_screen.click(PanelOnScreen::kSelectPort);
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx C")), m_sim.rawLog().constData());
     QVERIFY(waitUntil([&] { return paintsSince(clickedAt, kEntryLineEdit) >= 3; }, 5000));
+    // The first reply puts the antenna's heading into the entry: seen after it.
+    QVERIFY2(m_sim.waitForEvent(QStringLiteral("tx \\+0100\\\\r")), m_sim.rawLog().constData());
+    const qint64 repliedAt = m_clock.elapsed();
+    QVERIFY(waitUntil([&] { return paintsSince(repliedAt, kEntryLineEdit) >= 2; }, 5000));
 
     // What the entry looks like with its cursor shown: the darker of its two looks.
     const QImage first = entryOnScreen();

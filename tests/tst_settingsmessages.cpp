@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,7 +57,61 @@ class TestSettingsMessages : public QObject {
 private Q_SLOTS:
     void messages_data();
     void messages();
+    void setPasswordCommandNamesThePanelAsItCanBeStarted_data();
+    void setPasswordCommandNamesThePanelAsItCanBeStarted();
 };
+
+void TestSettingsMessages::setPasswordCommandNamesThePanelAsItCanBeStarted_data()
+{
+    // Where the panel's program is, and whether PATH's folder holds it or
+    // another "ombrelbeam" ({bin} stands for that folder, {build} for another).
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("anotherOnPath");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("the one PATH finds")
+        << "{bin}/ombrelbeam" << false << "ombrelbeam --set-power-password";
+    QTest::newRow("a build folder, none on PATH")
+        << "{build}/app/ombrelbeam" << false << "{build}/app/ombrelbeam --set-power-password";
+    QTest::newRow("a build folder, another on PATH")
+        << "{build}/app/ombrelbeam" << true << "{build}/app/ombrelbeam --set-power-password";
+    QTest::newRow("a folder with a blank and a quote")
+        << "{build}/Don't panic/ombrelbeam" << true
+        << "'{build}/Don'\\''t panic/ombrelbeam' --set-power-password";
+}
+
+void TestSettingsMessages::setPasswordCommandNamesThePanelAsItCanBeStarted()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, anotherOnPath);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString build = dir.filePath(QStringLiteral("build"));
+    program.replace(QStringLiteral("{bin}"), bin).replace(QStringLiteral("{build}"), build);
+    command.replace(QStringLiteral("{build}"), build);
+    QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+    QVERIFY(QDir().mkpath(bin));
+    for (const QString &file : {program, bin + QStringLiteral("/ombrelbeam")}) {
+        if (file == program || anotherOnPath) {
+            QVERIFY(writeFile(file, "#!/bin/sh\n"));
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    wording::setPanelProgram(program);
+    const QString said = wording::setPasswordCommand();
+    PasswordVerdict none;
+    none.check = PasswordCheck::NotSet;
+    none.path = QStringLiteral("/x/Vora.pwd");
+    const QString message = wording::describe(none);
+    wording::setPanelProgram(QString());
+    qputenv("PATH", path);
+    QCOMPARE(said, command);
+    QVERIFY2(message.endsWith(QStringLiteral("Set one with: ") + command), qPrintable(message));
+    QCOMPARE(wording::setPasswordCommand(), QStringLiteral("ombrelbeam --set-power-password"));
+}
 
 void TestSettingsMessages::messages_data()
 {

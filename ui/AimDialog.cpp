@@ -1,6 +1,7 @@
 #include "ui/AimDialog.h"
 
 #include "ui/CountryFileLoader.h"
+#include "widgets/WrappingLabel.h"
 #include "wording/AimWording.h"
 
 #include <QDialogButtonBox>
@@ -9,9 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+const QColor kProblemColor(0xb0, 0x00, 0x00);
 
 QLabel *namedLabel(QWidget *parent, const char *objectName, bool wrap = false)
 {
@@ -19,6 +25,15 @@ QLabel *namedLabel(QWidget *parent, const char *objectName, bool wrap = false)
     label->setObjectName(QLatin1String(objectName));
     label->setWordWrap(wrap);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// For texts that quote what was typed or a path: however long, they wrap
+// inside the dialog's width rather than widen it.
+QLabel *wrappingLabel(QWidget *parent, const char *objectName)
+{
+    auto *label = new WrappingLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
     return label;
 }
 
@@ -45,8 +60,10 @@ AimDialog::AimDialog(const CountryFileLoader *countries, QWidget *parent)
     m_entry->setPlaceholderText(
         tr("JN58td, %1, DL1ABC, VK, 270").arg(wording::lettersCoordinatesExample()));
     form->addRow(tr("&Aim at:"), m_entry);
-    m_problem = namedLabel(this, "AimProblem", true);
-    m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_problem = wrappingLabel(this, "AimProblem");
+    QPalette problemPalette = m_problem->palette();
+    problemPalette.setColor(QPalette::WindowText, kProblemColor);
+    m_problem->setPalette(problemPalette);
     form->addRow(QString(), m_problem);
     m_resolved = namedLabel(this, "AimResolved", true);
     form->addRow(tr("That is:"), m_resolved);
@@ -59,7 +76,7 @@ AimDialog::AimDialog(const CountryFileLoader *countries, QWidget *parent)
     layout->addLayout(form);
 
     auto *station = new QHBoxLayout;
-    m_stationLabel = namedLabel(this, "AimStation", true);
+    m_stationLabel = wrappingLabel(this, "AimStation");
     m_stationButton = new QPushButton(tr("&Station..."), this);
     m_stationButton->setObjectName(QStringLiteral("AimStationButton"));
     m_stationButton->setAutoDefault(false);
@@ -68,7 +85,7 @@ AimDialog::AimDialog(const CountryFileLoader *countries, QWidget *parent)
     layout->addLayout(station);
 
     auto *countryFile = new QHBoxLayout;
-    m_countryFileLabel = namedLabel(this, "AimCountryFile", true);
+    m_countryFileLabel = wrappingLabel(this, "AimCountryFile");
     m_countryFileButton = new QPushButton(tr("&Country file..."), this);
     m_countryFileButton->setObjectName(QStringLiteral("AimCountryFileButton"));
     m_countryFileButton->setAutoDefault(false);
@@ -98,6 +115,25 @@ AimDialog::AimDialog(const CountryFileLoader *countries, QWidget *parent)
 
     refresh();
     resize(qMax(sizeHint().width(), 460), sizeHint().height());
+    m_restHeight = height();
+    fitHeight();
+}
+
+void AimDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
+}
+
+void AimDialog::fitHeight()
+{
+    // The labels wrap inside the width it has (a long text never widens it).
+    // Their new texts count once the layouts have taken them.
+    layout()->activate();
+    const int wanted = std::max(m_restHeight, layout()->totalHeightForWidth(width()));
+    if (m_restHeight > 0 && wanted != height())
+        resize(width(), wanted);
 }
 
 QString AimDialog::entryText() const
@@ -108,6 +144,13 @@ QString AimDialog::entryText() const
 void AimDialog::setEntryText(const QString &text)
 {
     m_entry->setText(text);
+}
+
+void AimDialog::takeKeysBack()
+{
+    raise();
+    activateWindow();
+    m_entry->setFocus(Qt::OtherFocusReason);
 }
 
 void AimDialog::setStation(const std::optional<geo::AimTarget> &station, const QString &problem)
@@ -209,6 +252,7 @@ void AimDialog::refresh()
     }
     m_aimButton->setEnabled(m_bearings.has_value());
     m_longPathButton->setEnabled(m_bearings.has_value());
+    fitHeight();
 }
 
 void AimDialog::aim(bool longPath)

@@ -36,13 +36,20 @@ public:
     std::optional<int> heading() const { return m_chosen; }
     QString entryText() const;
     void setEntryText(const QString &text);
+    // Gives the keys back to the entry, as when a dialog opened from this
+    // one (station, country file) closes: no window manager need do it.
+    void takeKeysBack();
 
 Q_SIGNALS:
     void stationRequested();
     void countryFileRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    void fitHeight();
     void showCountryFile();
     void aim(bool longPath);
 
@@ -52,6 +59,9 @@ private:
     QString m_countryFileNote;
     std::optional<geo::Bearings> m_bearings;
     std::optional<int> m_chosen;
+    // The height it opens with: texts that need more lines make it taller,
+    // and it goes back to this when they need fewer.
+    int m_restHeight = 0;
 
     QLineEdit *m_entry = nullptr;
     QLabel *m_problem = nullptr;

@@ -151,7 +151,10 @@ void Aiming::openStationDialog()
 {
     QWidget *parent = m_aimDialog ? static_cast<QWidget *>(m_aimDialog.data()) : m_window;
     StationDialog dialog(m_station, m_stationProblem, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (m_aimDialog)
+        m_aimDialog->takeKeysBack();
+    if (!accepted)
         return;
     m_station = dialog.station();
     m_stationProblem.clear();
@@ -175,6 +178,8 @@ void Aiming::chooseCountryFile()
     const QString start = QFileInfo(m_countries->path()).absolutePath();
     const QString path = QFileDialog::getOpenFileName(
         parent, tr("Country file"), start, tr("Country files (*.dat *.DAT);;All files (*)"));
+    if (m_aimDialog)
+        m_aimDialog->takeKeysBack();
     if (!path.isEmpty())
         useCountryFile(path);
 }

@@ -33,8 +33,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -71,6 +73,31 @@ void showMessage(QWidget *parent, const QString &text,
                  QMessageBox::Icon icon = QMessageBox::Information)
 {
     QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+// What is said about the power password. Where it ends by saying how to set
+// one, that command stands on a line of its own that never wraps, in any
+// language, to be read and copied whole.
+void showPasswordMessage(QWidget *parent, const QString &text,
+                         QMessageBox::Icon icon = QMessageBox::Information)
+{
+    const QString command = wording::setPasswordCommand();
+    const qsizetype at = text.lastIndexOf(command);
+    if (at < 0) {
+        showMessage(parent, text, icon);
+        return;
+    }
+    const auto block = [](const QString &plain, const char *style) {
+        return QStringLiteral("<div style=\"%1\">%2</div>")
+            .arg(QLatin1String(style),
+                 plain.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    };
+    QString html = block(text.left(at).trimmed(), "") + block(command, "white-space: pre");
+    if (const QString rest = text.mid(at + command.size()).trimmed(); !rest.isEmpty())
+        html += block(rest, "");
+    QMessageBox box(icon, QCoreApplication::applicationName(), html, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::RichText);
     box.exec();
 }
 
@@ -288,6 +315,9 @@ void MainWindow::connectControls()
 
     connect(m_headingEntry, &SpinEdit::returnPressed, this, &MainWindow::goToHeading);
     connect(m_headingEntry, &SpinEdit::textChanged, this, &MainWindow::dropStalePreview);
+    connect(m_headingEntry, &SpinEdit::textChanged, this, &MainWindow::headingEntryEdited);
+    connect(m_portList, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::keepHeldPortSelected);
     connect(m_passwordEntry, &QLineEdit::returnPressed, this, &MainWindow::confirmPassword);
     connect(m_compass, &CompassRose::bearingClicked, this, &MainWindow::aimAt);
     m_escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -301,6 +331,7 @@ void MainWindow::connectSession()
 {
     connect(m_session, &RotatorSession::linkStateChanged, this, &MainWindow::showLinkState);
     connect(m_session, &RotatorSession::headingChanged, m_compass, &CompassRose::setHeading);
+    connect(m_session, &RotatorSession::headingChanged, this, &MainWindow::followFirstHeading);
     connect(m_session, &RotatorSession::headingTextChanged, this, &MainWindow::showHeadingText);
     connect(m_session, &RotatorSession::headingLiveChanged, this, &MainWindow::showHeadingLive);
     connect(m_session, &RotatorSession::targetChanged, m_compass, &CompassRose::setTarget);
@@ -400,19 +431,64 @@ void MainWindow::fillPortList()
 void MainWindow::followPorts()
 {
     // The selection stays with its device wherever the list now puts it; a
-    // device that went takes it along.
+    // device that went takes it along. The port the session holds is the
+    // selected one whenever it is listed, so a device that comes back is
+    // selected again.
     const QListWidgetItem *selected =
         m_portList->selectedItems().isEmpty() ? nullptr : m_portList->currentItem();
     const QString selectedPath = selected ? selected->text() : QString();
+    const QString heldPath = heldPortPath();
     const QStringList &ports = m_portWatcher->ports();
+    const QString keptPath = ports.contains(heldPath) ? heldPath : selectedPath;
+    const QSignalBlocker rebuilding(m_portList);
     m_portList->clear();
     for (const QString &path : ports) {
         auto *item = new QListWidgetItem(path, m_portList);
         // Shortened in the middle to the list's width; whole here.
         item->setToolTip(path);
     }
-    m_portList->setCurrentRow(
-        selectedPath.isEmpty() ? -1 : int(ports.indexOf(selectedPath)));
+    m_portList->setCurrentRow(keptPath.isEmpty() ? -1 : int(ports.indexOf(keptPath)));
+}
+
+QString MainWindow::heldPortPath() const
+{
+    using State = RotatorSession::LinkState;
+    switch (m_session->linkState()) {
+    case State::Closed:
+        break;
+    case State::Connected:
+    case State::NoReply:
+    case State::Stalled:
+        return m_session->portPath();
+    case State::Lost:
+    case State::Reopening:
+        // Waited for, whatever "Select port" tried meanwhile.
+        return m_session->recoveringPath();
+    }
+    return QString();
+}
+
+void MainWindow::selectHeldPort()
+{
+    const QString held = heldPortPath();
+    const QList<QListWidgetItem *> items =
+        held.isEmpty() ? QList<QListWidgetItem *>() : m_portList->findItems(held, Qt::MatchExactly);
+    if (items.isEmpty() ||
+        (m_portList->currentItem() == items.first() && items.first()->isSelected()))
+        return;
+    m_portList->setCurrentItem(items.first());
+}
+
+void MainWindow::keepHeldPortSelected()
+{
+    // While the port is open (answering or not, draining or not) the list
+    // shows which one it is: another row cannot be chosen until it is closed.
+    // Lost or reopening, "Select port" may open another, so a row may be
+    // chosen for it.
+    using State = RotatorSession::LinkState;
+    const State state = m_session->linkState();
+    if (state == State::Connected || state == State::NoReply || state == State::Stalled)
+        selectHeldPort();
 }
 
 void MainWindow::preselectRememberedPort()
@@ -557,6 +633,8 @@ void MainWindow::escapePressed()
 
 void MainWindow::aimAt(int bearing)
 {
+    // Also when the entry shows that bearing already.
+    m_headingEntryFollows = false;
     m_headingEntry->setValue(bearing);
     m_compass->setPreview(bearing);
     // Enter now sends it.
@@ -579,9 +657,9 @@ void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
     // and how to set one, before asking anything.
     if (const std::optional<PasswordVerdict> problem =
             PowerPassword(SettingsFolder::location()).problem()) {
-        showMessage(this, wording::describe(*problem),
-                    problem->check == PasswordCheck::NotSet ? QMessageBox::Information
-                                                            : QMessageBox::Warning);
+        showPasswordMessage(this, wording::describe(*problem),
+                            problem->check == PasswordCheck::NotSet ? QMessageBox::Information
+                                                                    : QMessageBox::Warning);
         return;
     }
     if (!confirm(this, question))
@@ -643,11 +721,11 @@ void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
         break;
     case PasswordCheck::Mismatch:
     case PasswordCheck::NotSet:
-        showMessage(this, wording::describe(verdict));
+        showPasswordMessage(this, wording::describe(verdict));
         break;
     case PasswordCheck::Untrusted:
     case PasswordCheck::Damaged:
-        showMessage(this, wording::describe(verdict), QMessageBox::Warning);
+        showPasswordMessage(this, wording::describe(verdict), QMessageBox::Warning);
         break;
     }
     closePasswordEntry();
@@ -747,6 +825,11 @@ void MainWindow::showLinkState(RotatorSession::LinkState state)
     m_connectionLabel->adjustSize();
     enableKeepingFocus(m_selectPortButton, canSelect);
     enableKeepingFocus(m_closePortButton, canClose);
+    selectHeldPort();
+    // A port opened, or opened again, is a new connection: its first reply
+    // says where the antenna is.
+    if (state == State::Closed || state == State::Lost || state == State::Reopening)
+        m_awaitingFirstHeading = true;
 }
 
 void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
@@ -777,6 +860,22 @@ void MainWindow::showModemLook(bool on)
                                                ? m_powerPanel->palette().color(QPalette::WindowText)
                                                : kModemTextUnknown);
     m_modemLabel->setPalette(palette);
+}
+
+void MainWindow::followFirstHeading(quint16 heading)
+{
+    if (!std::exchange(m_awaitingFirstHeading, false) || !m_headingEntryFollows)
+        return;
+    // The controller says 360 for north; the entry takes 0..359.
+    const QScopedValueRollback writing(m_writingHeadingEntry, true);
+    m_headingEntry->setValue(heading % 360);
+}
+
+void MainWindow::headingEntryEdited()
+{
+    // Typed, stepped, pasted or aimed: the operator's heading from now on.
+    if (!m_writingHeadingEntry)
+        m_headingEntryFollows = false;
 }
 
 void MainWindow::showHeadingText(const QString &text)

@@ -73,6 +73,9 @@ private:
     void resetModemIndicator();
     void fillPortList();
     void preselectRememberedPort();
+    QString heldPortPath() const;
+    void selectHeldPort();
+    void keepHeldPortSelected();
     void showSettingsProblems(const QList<SettingsProblem> &problems);
     void showAntennaProblem();
     void openAntennaDialog();
@@ -105,6 +108,8 @@ private:
     void showModemLook(bool on);
     void followPorts();
     void showHeadingText(const QString &text);
+    void followFirstHeading(quint16 heading);
+    void headingEntryEdited();
     void showHeadingLive(bool live);
 
     RotatorSession *m_session;
@@ -120,6 +125,12 @@ private:
     // X11 repeats a held Esc before any control sees it, as a shortcut.
     HeldKeyDetector m_heldEscape;
     bool m_dropEscapePress = false;
+    // The heading entry shows where the antenna is at the first reply of
+    // each connection, so that "Go to heading" right away turns nothing,
+    // until the operator puts a heading of their own into it.
+    bool m_headingEntryFollows = true;
+    bool m_awaitingFirstHeading = true;
+    bool m_writingHeadingEntry = false;
 
     LinkLabel *m_makerLink = nullptr;
     Panel *m_mainPanel = nullptr;

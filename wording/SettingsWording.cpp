@@ -4,6 +4,8 @@
 #include "settings/UserAccount.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <unistd.h>
@@ -16,7 +18,12 @@ class Words {
     Q_DECLARE_TR_FUNCTIONS(Settings)
 };
 
-const QString kSetPasswordCommand = QStringLiteral("ombrelbeam --set-power-password");
+// How the operator starts the panel from a shell (setPanelProgram()).
+QString &panelCommand()
+{
+    static QString command = QStringLiteral("ombrelbeam");
+    return command;
+}
 
 QString you()
 {
@@ -44,6 +51,21 @@ QString quotedForShell(const QString &path)
 }
 
 } // namespace
+
+void setPanelProgram(const QString &path)
+{
+    const QFileInfo program(path);
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ombrelbeam"));
+    const bool foundByName = !path.isEmpty() && !found.isEmpty() &&
+                             QFileInfo(found).canonicalFilePath() == program.canonicalFilePath();
+    panelCommand() = path.isEmpty() || foundByName ? QStringLiteral("ombrelbeam")
+                                                   : quotedForShell(program.absoluteFilePath());
+}
+
+QString setPasswordCommand()
+{
+    return panelCommand() + QStringLiteral(" --set-power-password");
+}
 
 QString reasonText(SettingsProblem::Reason reason)
 {
@@ -303,7 +325,7 @@ QString describe(const PasswordVerdict &verdict)
                 .arg(verdict.costs.memoryKiB)
                 .arg(verdict.costs.timeCost)
                 .arg(verdict.costs.lanes)
-                .arg(kSetPasswordCommand)
+                .arg(setPasswordCommand())
                 .arg(PowerPassword::kLeastCosts.memoryKiB)
                 .arg(PowerPassword::kMostCosts.memoryKiB)
                 .arg(PowerPassword::kLeastCosts.timeCost)
@@ -320,14 +342,14 @@ QString describe(const PasswordVerdict &verdict)
         return Words::tr("Bad password");
     case PasswordCheck::NotSet:
         return Words::tr("No power password is set (%1 does not exist). Set one with: %2")
-            .arg(verdict.path, kSetPasswordCommand);
+            .arg(verdict.path, setPasswordCommand());
     case PasswordCheck::Untrusted:
         return Words::tr("The power password file %1 is not trusted: %2. %3: %4")
-            .arg(verdict.path, reason, advice, kSetPasswordCommand);
+            .arg(verdict.path, reason, advice, setPasswordCommand());
     case PasswordCheck::Damaged:
         return Words::tr(
                    "The power password file %1 is damaged: %2. Set the password again with: %3")
-            .arg(verdict.path, reason, kSetPasswordCommand);
+            .arg(verdict.path, reason, setPasswordCommand());
     }
     return QString();
 }

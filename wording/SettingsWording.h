@@ -12,6 +12,15 @@ namespace wording {
 
 QString describe(const SettingsProblem &problem);
 
+// The command that sets the power password, as the operator would type it:
+// "ombrelbeam --set-power-password", or with the panel's path in place of
+// its name when that name finds another program or none (a panel started
+// from its build folder). Until setPanelProgram() is called, the name.
+QString setPasswordCommand();
+// The panel's own program file, named in that command when PATH does not
+// find it as "ombrelbeam". Called once at start.
+void setPanelProgram(const QString &path);
+
 // Empty for Match, "Bad password" for Mismatch; otherwise names the file,
 // says what is wrong and how to set the password again.
 QString describe(const PasswordVerdict &verdict);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace {
@@ -26,7 +27,11 @@ private:
         if (!box || box->property("answeredByTest").toBool())
             return;
         box->setProperty("answeredByTest", true);
-        seen.append({box->windowTitle(), box->text(), box->icon()});
+        // What the operator reads, also where the box is laid out as rich text.
+        const QString text = box->textFormat() == Qt::RichText
+                                 ? QTextDocumentFragment::fromHtml(box->text()).toPlainText()
+                                 : box->text();
+        seen.append({box->windowTitle(), text, box->icon()});
         QAbstractButton *button = box->button(m_answer);
         if (!button)
             button = box->buttons().value(0);
