@@ -113,6 +113,11 @@ double Travel::travelBetween(TravelPosition from, TravelPosition to) const
     return travelOver(endStop, from.degrees(), to.degrees());
 }
 
+bool Travel::arrived(TravelPosition antenna, GoToHeading goTo) const
+{
+    return travelBetween(antenna, goTo.position()) <= kArrivalDegrees;
+}
+
 GoToDecision Travel::decide(const GoToRequest &request) const
 {
     // Measured from where the antenna is going, else from where it is: a
@@ -161,7 +166,7 @@ GoToDecision Travel::decide(const GoToRequest &request) const
         if (decision.goTo == *request.onItsWay ||
             shortWayBetween(request.onItsWay->position().degrees(), chosen.position) <= threshold)
             decision.outcome = Outcome::AlreadyGoing;
-    } else if (request.antenna) {
+    } else if (request.antenna && request.antennaStands) {
         if (decision.goTo.degrees() == wholeDegreesOf(request.antenna->degrees()) ||
             shortWayBetween(request.antenna->degrees(), chosen.position) <= threshold)
             decision.outcome = Outcome::AlreadyThere;

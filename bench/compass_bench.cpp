@@ -1,6 +1,7 @@
 // Prints the median time of one full compass paint and of one colour button
 // paint. Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
+#include "angle/Bearing.h"
 #include "compass/CompassRose.h"
 #include "widgets/ColorButton.h"
 #include "widgets/Colors.h"
@@ -47,7 +48,7 @@ int main(int argc, char *argv[])
     rose.resize(kSide, kSide);
     QImage roseImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     const double rosePaint = medianMicroseconds([&](int run) {
-        rose.setHeading(quint16(1 + run % 360));
+        rose.setHeading(angle::AntennaBearing::fromWholeDegrees(1 + run % 360));
         rose.render(&roseImage);
     });
 

@@ -95,48 +95,44 @@ QPoint CompassGeometry::labelPosition(double angle, QSize cell) const
     return QPoint(rounded(x), rounded(y));
 }
 
-double CompassGeometry::needleAngle(quint16 heading)
+QPointF CompassGeometry::bearingToPoint(double radius, angle::AntennaBearing bearing) const
 {
-    constexpr double pi = std::numbers::pi;
-    return heading * pi / 180.0 - pi / 2;
-}
-
-CompassGeometry::Needle CompassGeometry::needle(quint16 heading) const
-{
-    const double alpha = needleAngle(heading);
+    // Screen y grows downward, so north is up.
+    const angle::Direction direction = angle::directionOf(bearing);
     const double c = centre();
-    const double across = alpha + std::numbers::pi / 2;
-    const double dx = kNeedleHalfBase * std::cos(across);
-    const double dy = kNeedleHalfBase * std::sin(across);
-    const double ring = ringRadius();
-    return {QPoint(truncated(c + ring * std::cos(alpha)), truncated(c + ring * std::sin(alpha))),
-            QPoint(truncated(c + dx), truncated(c + dy)),
-            QPoint(truncated(c - dx), truncated(c - dy))};
+    return QPointF(c + radius * direction.east, c - radius * direction.north);
 }
 
-CompassGeometry::Marker CompassGeometry::targetMarker(int bearing) const
+CompassGeometry::Needle CompassGeometry::needle(angle::AntennaBearing bearing) const
+{
+    const auto cut = [](QPointF point) {
+        return QPoint(truncated(point.x()), truncated(point.y()));
+    };
+    return {cut(bearingToPoint(ringRadius(), bearing)),
+            cut(bearingToPoint(kNeedleHalfBase, bearing.turnedBy(90.0))),
+            cut(bearingToPoint(kNeedleHalfBase, bearing.turnedBy(-90.0)))};
+}
+
+CompassGeometry::Marker CompassGeometry::targetMarker(angle::AntennaBearing bearing) const
 {
     // Rounded, not cut: the marker is new and has no pixels to match.
-    const double b = bearing * std::numbers::pi / 180.0;
-    const double c = centre();
     const auto at = [&](double radius) {
-        return QPoint(rounded(c + radius * std::sin(b)), rounded(c - radius * std::cos(b)));
+        const QPointF point = bearingToPoint(radius, bearing);
+        return QPoint(rounded(point.x()), rounded(point.y()));
     };
     return {at(longTickRadius()), at(ringRadius() + kMarkerOverhang)};
 }
 
-std::optional<int> CompassGeometry::bearingAt(QPointF point) const
+std::optional<angle::AntennaBearing> CompassGeometry::bearingAt(QPointF point) const
 {
-    const double dx = point.x() - centre();
-    const double dy = point.y() - centre();
-    if (std::hypot(dx, dy) < kAimDeadZone)
+    const double east = point.x() - centre();
+    const double north = centre() - point.y();
+    if (std::hypot(east, north) < kAimDeadZone)
         return std::nullopt;
-    // Screen y grows downward, so north is -dy.
-    double degrees = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
-    if (degrees < 0)
-        degrees += 360.0;
-    const int whole = int(std::lround(degrees));
-    return whole == 360 ? 0 : whole;
+    const std::optional<double> degrees = angle::degreesTowards(east, north);
+    if (!degrees)
+        return std::nullopt;
+    return angle::AntennaBearing::fromDegrees(*degrees)->rounded();
 }
 
 } // namespace compass

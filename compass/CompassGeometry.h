@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/Bearing.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -14,10 +16,11 @@ namespace compass {
 // Every coordinate of the rose for a square box of a given side, as plain
 // numbers; the painter only draws what this hands out.
 //
-// Two angle conventions, both in radians with the screen's y axis down:
-// a rose angle theta puts a point at (cx + r sin theta, cy + r cos theta), so
-// 0 is south and pi north; a needle angle alpha puts it at
-// (cx + r cos alpha, cy + r sin alpha), so 0 is east and it grows clockwise.
+// The fixed drawing (ticks, labels) is laid out by a rose angle theta, in
+// radians with the screen's y axis down: a point at (cx + r sin theta,
+// cy + r cos theta), so 0 is south and pi north. What moves (the needle, the
+// markers) and what a click names are bearings of the antenna's frame, one
+// convention both ways: north up, clockwise on the screen (angle::Direction).
 class CompassGeometry {
 public:
     // A tick runs from its inner end to the ring.
@@ -82,19 +85,20 @@ public:
     // centred on the label radius in direction angle with its top outward.
     QPoint labelPosition(double angle, QSize cell) const;
 
-    static double needleAngle(quint16 heading);
-    Needle needle(quint16 heading) const;
+    // Tip on the ring at the bearing, base across the centre; truncated.
+    Needle needle(angle::AntennaBearing bearing) const;
 
-    // The marker at a bearing in whole degrees clockwise from north (any
-    // value; it is taken modulo 360).
-    Marker targetMarker(int bearing) const;
+    // The marker at a bearing; rounded to the nearest pixel.
+    Marker targetMarker(angle::AntennaBearing bearing) const;
 
-    // The whole-degree bearing (0..359) from the centre to a point in the
-    // box, as the operator aims with a click; none at the centre itself.
-    std::optional<int> bearingAt(QPointF point) const;
+    // The whole-degree bearing from the centre to a point in the box, as the
+    // operator aims with a click; none near the centre itself.
+    std::optional<angle::AntennaBearing> bearingAt(QPointF point) const;
 
 private:
     QPoint roseToPoint(double radius, double angle) const;
+    // The point at a distance from the centre in a bearing's direction.
+    QPointF bearingToPoint(double radius, angle::AntennaBearing bearing) const;
 
     int m_side;
 };

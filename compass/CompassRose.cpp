@@ -66,7 +66,8 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     canvas.restore();
 }
 
-void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 heading, bool live)
+void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, angle::AntennaBearing heading,
+                bool live)
 {
     const CompassGeometry::Needle needle = geometry.needle(heading);
     const QPoint points[] = {needle.tip, needle.base1, needle.base2};
@@ -77,7 +78,8 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
     canvas.restore();
 }
 
-void drawMarker(QPainter &canvas, const CompassGeometry &geometry, int bearing, bool dashed)
+void drawMarker(QPainter &canvas, const CompassGeometry &geometry, angle::AntennaBearing bearing,
+                bool dashed)
 {
     const CompassGeometry::Marker marker = geometry.targetMarker(bearing);
     QPen pen(kMarkerColor, kMarkerPenWidth, Qt::SolidLine, Qt::FlatCap);
@@ -98,11 +100,11 @@ CompassRose::CompassRose(QWidget *parent)
     setCursor(Qt::CrossCursor);
 }
 
-void CompassRose::setHeading(quint16 heading)
+void CompassRose::setHeading(angle::AntennaBearing bearing)
 {
-    if (heading == m_heading)
+    if (bearing == m_heading)
         return;
-    m_heading = heading;
+    m_heading = bearing;
     update();
 }
 
@@ -114,7 +116,7 @@ void CompassRose::setHeadingLive(bool live)
     update();
 }
 
-void CompassRose::setTarget(std::optional<int> bearing)
+void CompassRose::setTarget(std::optional<angle::AntennaBearing> bearing)
 {
     if (bearing == m_target)
         return;
@@ -122,7 +124,7 @@ void CompassRose::setTarget(std::optional<int> bearing)
     update();
 }
 
-void CompassRose::setPreview(std::optional<int> bearing)
+void CompassRose::setPreview(std::optional<angle::AntennaBearing> bearing)
 {
     if (bearing == m_preview)
         return;
@@ -146,7 +148,7 @@ void CompassRose::mouseReleaseEvent(QMouseEvent *event)
     if (!click)
         return;
     const CompassGeometry geometry(CompassGeometry::squareSize(size()).width());
-    if (const std::optional<int> bearing = geometry.bearingAt(event->position()))
+    if (const std::optional<angle::AntennaBearing> bearing = geometry.bearingAt(event->position()))
         Q_EMIT bearingClicked(*bearing);
 }
 

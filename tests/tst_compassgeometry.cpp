@@ -5,6 +5,20 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+angle::AntennaBearing bearing(int degrees)
+{
+    return angle::AntennaBearing::fromWholeDegrees(degrees);
+}
+
+int wholeOrNone(std::optional<angle::AntennaBearing> b)
+{
+    return b ? b->wholeDegrees() : -1;
+}
+
+} // namespace
+
 using compass::CompassGeometry;
 
 // The rose as laid out in the main window.
@@ -188,7 +202,7 @@ void TestCompassGeometry::needle()
     QFETCH(QPoint, tip);
     QFETCH(QPoint, base1);
     QFETCH(QPoint, base2);
-    const CompassGeometry::Needle needle = CompassGeometry(kLaidOutSide).needle(quint16(heading));
+    const CompassGeometry::Needle needle = CompassGeometry(kLaidOutSide).needle(bearing(heading));
     QCOMPARE(needle.tip, tip);
     QCOMPARE(needle.base1, base1);
     QCOMPARE(needle.base2, base2);
@@ -210,7 +224,7 @@ void TestCompassGeometry::needleDirection()
     QFETCH(int, heading);
     QFETCH(QPoint, direction);
     const CompassGeometry geometry(kLaidOutSide);
-    const CompassGeometry::Needle needle = geometry.needle(quint16(heading));
+    const CompassGeometry::Needle needle = geometry.needle(bearing(heading));
     const QPoint centre(geometry.centre(), geometry.centre());
     const int ring = int(geometry.ringRadius());
     const QPoint expectedTip = centre + direction * ring;
@@ -229,7 +243,7 @@ void TestCompassGeometry::tinyBoxStillComputes()
     for (int side : {0, 1, 20, 61, 62}) {
         const CompassGeometry geometry(side);
         const auto ticks = geometry.ticks();
-        const CompassGeometry::Needle needle = geometry.needle(123);
+        const CompassGeometry::Needle needle = geometry.needle(bearing(123));
         const QPoint label = geometry.labelPosition(0.0, QSize(10, 10));
         QVERIFY(std::abs(ticks[0].to.y()) <= side + CompassGeometry::kMargin);
         QVERIFY(std::abs(needle.tip.x()) <= side + CompassGeometry::kMargin);
@@ -258,7 +272,7 @@ void TestCompassGeometry::targetMarker()
     QFETCH(int, bearing);
     QFETCH(QPoint, inner);
     QFETCH(QPoint, outer);
-    const CompassGeometry::Marker marker = CompassGeometry(kLaidOutSide).targetMarker(bearing);
+    const CompassGeometry::Marker marker = CompassGeometry(kLaidOutSide).targetMarker(::bearing(bearing));
     QCOMPARE(marker.inner, inner);
     QCOMPARE(marker.outer, outer);
     // It stays inside the box, in the margin outside the ring.
@@ -295,8 +309,7 @@ void TestCompassGeometry::bearingAt()
 {
     QFETCH(QPointF, point);
     QFETCH(int, bearing);
-    const std::optional<int> aimed = CompassGeometry(kLaidOutSide).bearingAt(point);
-    QCOMPARE(aimed.value_or(-1), bearing);
+    QCOMPARE(wholeOrNone(CompassGeometry(kLaidOutSide).bearingAt(point)), bearing);
 }
 
 void TestCompassGeometry::everyBearingComesBackFromItsPixel()
@@ -308,7 +321,7 @@ void TestCompassGeometry::everyBearingComesBackFromItsPixel()
         const double a = bearing * std::numbers::pi / 180.0;
         const QPoint pixel(int(std::lround(189 + 150 * std::sin(a))),
                            int(std::lround(189 - 150 * std::cos(a))));
-        QCOMPARE(geometry.bearingAt(pixel).value_or(-1), bearing);
+        QCOMPARE(wholeOrNone(geometry.bearingAt(pixel)), bearing);
     }
 }
 

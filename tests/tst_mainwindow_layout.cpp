@@ -196,7 +196,7 @@ void TestMainWindowLayout::initialStates()
     QVERIFY(!f->closePortButton->isEnabled());
     QVERIFY(!f->session.isPolling());
     QCOMPARE(f->session.pollInterval(), 2000);
-    QCOMPARE(f->session.currentHeading(), quint16(0));
+    QCOMPARE(f->session.reportedHeading(), quint16(0));
 
     QVERIFY(f->makerLink->font().underline());
     QCOMPARE(f->makerLink->palette().color(QPalette::WindowText), QColor(0, 0, 255));

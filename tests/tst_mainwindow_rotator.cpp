@@ -143,8 +143,10 @@ void TestMainWindowRotator::repliesDriveTheState_data()
     QTest::newRow("reply split in two chunks is joined")
         << QList<QByteArray>{"+12", "00\r"} << 1 << 200 << "200 deg       "
         << "200";
-    QTest::newRow("000 shows but gives no heading")
-        << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "000 deg       "
+    // The digits are the heading's number, not the reply's text: a reply
+    // that gives no heading leaves them as they were.
+    QTest::newRow("000 gives no heading: the digits stay")
+        << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "123 deg       "
         << "000";
     QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << 0 << 360 << "360 deg       "
                                   << "360";
@@ -156,7 +158,7 @@ void TestMainWindowRotator::repliesDriveTheState_data()
         << "090 deg       "
         << "090";
     QTest::newRow("token after modem digit")
-        << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "<CR deg       "
+        << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "300 deg       "
         << "<CR";
 }
 
@@ -179,7 +181,7 @@ void TestMainWindowRotator::repliesDriveTheState()
     }
 
     QCOMPARE(int(m_panel->session.modemOn()), wifiOn);
-    QCOMPARE(int(m_panel->session.currentHeading()), heading);
+    QCOMPARE(int(m_panel->session.reportedHeading()), heading);
     QCOMPARE(m_panel->session.replyText(), replyText);
     QCOMPARE(m_panel->headingLabel->text(), label1);
     QCOMPARE(m_panel->powerPanel->color(), wifiOn ? colors::kRed : colors::kCream);
@@ -196,7 +198,7 @@ void TestMainWindowRotator::headingReplyRepaintsTheCompass()
     QTest::qWait(50);
     paints.count = 0;
     QVERIFY(m_pty->write("+0123\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 123, 3000);
     WAIT_VERIFY_WITH_TIMEOUT(paints.count >= 1, 2000);
 }
 
@@ -300,7 +302,7 @@ void TestMainWindowRotator::commandWaitsForDeliveryInProgress()
     WAIT_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
     QCOMPARE(order,
              (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
-    QCOMPARE(int(m_panel->session.currentHeading()), 100);
+    QCOMPARE(int(m_panel->session.reportedHeading()), 100);
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
 }
 

@@ -107,7 +107,7 @@ TestMainWindowSim::HeadingShown TestMainWindowSim::headingShown() const
     HeadingShown shown;
     shown.digits = m_panel->headingLabel->text();
     shown.digitColour = m_panel->headingLabel->palette().color(QPalette::WindowText);
-    shown.needleHeading = m_panel->compass->heading();
+    shown.needleHeading = m_panel->compass->heading().shownDegrees();
     const QImage rose = m_panel->compass->grab().toImage();
     for (int y = 0; y < rose.height(); ++y)
         for (int x = 0; x < rose.width(); ++x)
@@ -120,7 +120,7 @@ void TestMainWindowSim::selectingThePortStartsPolling()
     startSim({QStringLiteral("--heading"), QStringLiteral("123")});
     selectSimPort();
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 123, 5000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
 
     // Three polls, each a full period after the one before (on short timings
@@ -147,7 +147,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
               QStringLiteral("5")});
     selectSimPort();
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 100, 5000);
 
     m_panel->headingEntry->setValue(130);
     QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
@@ -158,7 +158,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     QList<int> seen;
     QVERIFY(waitUntil(
         [&] {
-            const int heading = m_panel->session.currentHeading();
+            const int heading = m_panel->session.reportedHeading();
             if (seen.isEmpty() || seen.last() != heading)
                 seen.append(heading);
             return heading == 130;
@@ -176,12 +176,12 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     QVERIFY(stopped.has_value());
     const int stopHeading = stopped->captured(1).toInt();
     QVERIFY(stopHeading > 130);
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), stopHeading, 6000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), stopHeading, 6000);
     // Two more polls later it has not moved.
     const qsizetype polls = m_sim->events().count(QStringLiteral("rx C"));
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= polls + 2; }));
     QTest::qWait(100);
-    QCOMPARE(int(m_panel->session.currentHeading()), stopHeading);
+    QCOMPARE(int(m_panel->session.reportedHeading()), stopHeading);
 }
 
 void TestMainWindowSim::powerOnShowsInTheIndicator()

@@ -1,6 +1,7 @@
 #include "net/N1mmReceiver.h"
 #include "net/RefusalLog.h"
 #include "rotator/RotatorSession.h"
+#include "support/Bearings.h"
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
@@ -160,7 +161,7 @@ void TestN1mmReceiver::messagesReachTheLine()
         QCOMPARE(m_receiver->carriedOut(), 1);
     }
     QCOMPARE(m_pty->readAvailable(), QByteArray());
-    QCOMPARE(m_session->target(), target < 0 ? std::nullopt : std::optional<int>(target));
+    QCOMPARE(wholeOrNone(m_session->target()), target);
 }
 
 void TestN1mmReceiver::droppedDatagramsAreLogged_data()
@@ -266,7 +267,7 @@ void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight()
         first == last ? 1 : 2 + takingNs / (last.size() * byteTimeNs(kControllerLine));
     QVERIFY2(line.startsWith(first) && line.size() % 6 == 0 && line.size() / 6 <= mostGoTos,
              line.constData());
-    QCOMPARE(m_session->target(), azimuths.last());
+    QCOMPARE(wholeOrNone(m_session->target()), azimuths.last());
 }
 
 void TestN1mmReceiver::goToRefusedWhileTheControllerCannotBeHeard_data()

@@ -1,6 +1,7 @@
 #include "net/ClientPlaces.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
+#include "support/Bearings.h"
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
@@ -326,7 +327,7 @@ void TestRotctldServer::reportHeading(int heading)
 {
     const QByteArray reply = "+0" + QByteArray::number(heading).rightJustified(3, '0') + '\r';
     QVERIFY(m_pty->write(reply));
-    QVERIFY(waitUntil([&] { return int(m_session->currentHeading()) == heading; }, 2000));
+    QVERIFY(waitUntil([&] { return int(m_session->reportedHeading()) == heading; }, 2000));
 }
 
 void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
@@ -379,7 +380,7 @@ void TestRotctldServer::commandsReachTheLineAsTheirBytes()
     QCOMPARE(client->unasked(), QByteArray());
     QCOMPARE(m_pty->readAvailable(), QByteArray()); // and nothing else
     // What the window's target marker shows.
-    QCOMPARE(m_session->target(), target < 0 ? std::nullopt : std::optional<int>(target));
+    QCOMPARE(wholeOrNone(m_session->target()), target);
 }
 
 void TestRotctldServer::positionComesFromTheStateWithoutSerialTraffic()
@@ -922,7 +923,7 @@ void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()
                  QByteArray("RPRT 0\n"));
     }
     QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
-    QCOMPARE(m_session->target(), 123);
+    QCOMPARE(wholeOrNone(m_session->target()), 123);
 
     // A new whole degree goes out.
     QCOMPARE(client->ask("P 124.00 20.00\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
@@ -1021,7 +1022,7 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
     QCOMPARE(client->ask("P 61 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
     QCOMPARE(m_session->link().waitingWrites(), 1);
-    QCOMPARE(m_session->target(), 61);
+    QCOMPARE(wholeOrNone(m_session->target()), 61);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     QCOMPARE(::tcflow(stopper, TCOON), 0);
@@ -1070,7 +1071,7 @@ void TestRotctldServer::burstOfGoTosPutsTheLastOnTheLineLast()
     QVERIFY2(line.startsWith("M1001\r") && line.endsWith(last) && line.size() % 6 == 0 &&
                  line.size() / 6 <= mostGoTos,
              line.constData());
-    QCOMPARE(m_session->target(), 159);
+    QCOMPARE(wholeOrNone(m_session->target()), 159);
 }
 
 void TestRotctldServer::silentControllerIsRefusedMovesButGetsAStop()

@@ -582,6 +582,10 @@
         <source>no longer waiting for %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 Until it is corrected, or replaced with --set-antenna, the panel uses the antenna&apos;s default settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -775,6 +779,10 @@
         <source>Until it is corrected, or replaced through &quot;Menu&quot;, &quot;Antenna...&quot;, the panel uses the antenna&apos;s default settings.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Park</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>N1mmReceiver</name>
@@ -840,6 +848,7 @@
     </message>
     <message>
         <source>go to %1 from %2 for rotor %3: the antenna is there or on its way there, nothing sent</source>
+        <translation></translation>
     </message>
     <message>
         <source>goazi or goazi plus offset is outside %1 to %2</source>
@@ -851,6 +860,14 @@
     </message>
     <message>
         <source>%1 more datagrams from %2 ignored in the last %3 s, not logged one by one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bidirectional antenna: its back turns to %1, its front to %2, which needs less travel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bidirectional antenna: its front turns to %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

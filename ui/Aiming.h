@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "geo/AimTarget.h"
 #include "settings/PresetsFile.h"
 
@@ -51,7 +52,7 @@ public:
     void aimAtPreset(int index);
 
 Q_SIGNALS:
-    void aimRequested(int heading);
+    void aimRequested(angle::AntennaBearing bearing);
 
 private:
     void loadStation();
