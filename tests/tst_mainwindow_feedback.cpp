@@ -415,7 +415,8 @@ void TestMainWindowFeedback::goToSendsOnlyAWholeNumber_data()
     const QList<std::pair<const char *, QByteArray>> cases = {
         {"abc", {}},      {"12.5", {}},       {"-", {}},         {"", {}},
         {"+", {}},        {"12abc", {}},      {" 7 ", {}},       {"+7", "M0077\r"},
-        {"0", "M0000\r"}, {"400", "M3597\r"}, {"-5", "M0000\r"}, {"99999999999", "M3597\r"},
+        // No heading yet: north is the clockwise end of the travel, 359.
+        {"0", "M3597\r"}, {"400", "M3597\r"}, {"-5", "M3597\r"}, {"99999999999", "M3597\r"},
     };
     for (const auto &[text, command] : cases) {
         for (const char *how : {"Go to heading", "Enter"})

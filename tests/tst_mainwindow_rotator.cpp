@@ -313,12 +313,17 @@ void TestMainWindowRotator::headingEntryTakesTheFirstReply_data()
     QTest::addColumn<QString>("operatorDoes");
     QTest::addColumn<QByteArray>("firstReply");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("nothing") << "" << QByteArray("+0200\r") << "200";
-    QTest::newRow("nothing, north") << "" << QByteArray("+0360\r") << "0";
-    QTest::newRow("types 45") << "type" << QByteArray("+0200\r") << "45";
-    QTest::newRow("types 0 over 0") << "type 0" << QByteArray("+0200\r") << "0";
-    QTest::newRow("presses Up") << "up" << QByteArray("+0200\r") << "1";
-    QTest::newRow("clicks the rose east") << "rose" << QByteArray("+0200\r") << "90";
+    // The go-to "Go to heading" then sends with the antenna at 210: north
+    // is 359 from there, the near end of the travel.
+    QTest::addColumn<QByteArray>("goTo");
+    QTest::newRow("nothing") << "" << QByteArray("+0200\r") << "200" << QByteArray("M200");
+    QTest::newRow("nothing, north") << "" << QByteArray("+0360\r") << "0" << QByteArray("M359");
+    QTest::newRow("types 45") << "type" << QByteArray("+0200\r") << "45" << QByteArray("M045");
+    QTest::newRow("types 0 over 0")
+        << "type 0" << QByteArray("+0200\r") << "0" << QByteArray("M359");
+    QTest::newRow("presses Up") << "up" << QByteArray("+0200\r") << "1" << QByteArray("M001");
+    QTest::newRow("clicks the rose east")
+        << "rose" << QByteArray("+0200\r") << "90" << QByteArray("M090");
 }
 
 void TestMainWindowRotator::headingEntryTakesTheFirstReply()
@@ -326,6 +331,7 @@ void TestMainWindowRotator::headingEntryTakesTheFirstReply()
     QFETCH(QString, operatorDoes);
     QFETCH(QByteArray, firstReply);
     QFETCH(QString, entry);
+    QFETCH(QByteArray, goTo);
     SpinEdit *heading = m_panel->headingEntry;
     QCOMPARE(heading->text(), QStringLiteral("0"));
     if (operatorDoes == QLatin1String("type")) {
@@ -352,7 +358,7 @@ void TestMainWindowRotator::headingEntryTakesTheFirstReply()
 
     m_pty->readAvailable();
     QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
-    QCOMPARE(m_pty->readCommands(6, 2000).left(4), "M" + entry.rightJustified(3, u'0').toLatin1());
+    QCOMPARE(m_pty->readCommands(6, 2000).left(4), goTo);
 }
 
 void TestMainWindowRotator::headingEntryFollowsEachConnectionUntilTheOperatorSetsIt()

@@ -229,11 +229,11 @@ void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight_data()
         << QList<int>(100, 250) << QByteArray("M2507\r") << QByteArray("M2507\r");
     QList<int> alternating;
     for (int i = 0; i < 100; ++i)
-        alternating.append(200 + i % 2);
+        alternating.append(200 + 2 * (i % 2)); // a degree apart is within the threshold
     // The first goes; each later one replaces the one waiting, or takes it
     // back when it is the one the controller already has; the last goes last.
-    QTest::newRow("200 and 201 by turns: the first and the last")
-        << alternating << QByteArray("M2002\r") << QByteArray("M2013\r");
+    QTest::newRow("200 and 202 by turns: the first and the last")
+        << alternating << QByteArray("M2002\r") << QByteArray("M2024\r");
 }
 
 void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight()

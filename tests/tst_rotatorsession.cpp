@@ -231,7 +231,8 @@ void TestRotatorSession::commandsGoOutAsTheirBytes_data()
     QTest::addColumn<int>("heading");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("go to 45") << "goTo" << 45 << QByteArray("M0459\r");
-    QTest::newRow("go to 0") << "goTo" << 0 << QByteArray("M0000\r");
+    // No heading yet: north is the clockwise end, where the controller names it.
+    QTest::newRow("go to 0") << "goTo" << 0 << QByteArray("M3597\r");
     QTest::newRow("go to 359, check digit less ten") << "goTo" << 359 << QByteArray("M3597\r");
     // A bearing is a direction: -5 and 400 are 355 and 40, not the ends of the range.
     QTest::newRow("go to -5 is 355") << "goTo" << -5 << QByteArray("M3553\r");
@@ -273,6 +274,12 @@ void TestRotatorSession::everyHeadingGoesOutWellFormed()
     // the last character of the digit sum written out. At the line's speed
     // that takes 2.5 s, longer than a poll period: no polls here.
     useTimings(shortTimingsWithoutPolls());
+    // Turning freely with no threshold, each bearing is its own go-to, and
+    // one a degree from the last still goes out.
+    angle::AntennaSettings settings;
+    settings.travel.endStop = angle::EndStop::None;
+    settings.travel.threshold = 0.0;
+    m_session->setAntennaSettings(settings);
     openSession();
     QByteArray expected;
     for (int heading = 0; heading <= 359; ++heading) {
@@ -551,20 +558,20 @@ void TestRotatorSession::keptStopGoesFirstWhenItsPortOpensAgain_data()
     QTest::addColumn<QStringList>("dropped");
 
     QTest::newRow("a stop, reopened by itself")
-        << "by itself" << QByteArray("S\r");
+        << QStringList{"stop"} << "by itself" << QByteArray("S\r") << QStringList{};
     QTest::newRow("a stop, the port selected again while lost")
-        << "select" << QByteArray("S\r");
+        << QStringList{"stop"} << "select" << QByteArray("S\r") << QStringList{};
     QTest::newRow("a stop, the port selected again after Close port")
-        << "close, select" << QByteArray("S\r");
+        << QStringList{"stop"} << "close, select" << QByteArray("S\r") << QStringList{};
     QTest::newRow("a stop, another port selected: not there, nor later here")
-        << "another" << QByteArray("C\r");
+        << QStringList{"stop"} << "another" << QByteArray("C\r") << QStringList{};
     QTest::newRow("a go-to is dropped")
-        << "by itself" << QByteArray("C\r");
+        << QStringList{"goto"} << "by itself" << QByteArray("C\r") << QStringList{"M2002"};
     QTest::newRow("a stop goes, the go-to given after it does not")
-        << "by itself" << QByteArray("S\r");
+        << QStringList{"stop", "goto"} << "by itself" << QByteArray("S\r") << QStringList{"M2002"};
     QTest::newRow("a turn and a power switch are dropped")
-        << "select" << QByteArray("C\r")
-       ;
+        << QStringList{"anticlockwise", "power"} << "select" << QByteArray("C\r")
+        << QStringList{"L", "P"};
 }
 
 void TestRotatorSession::keptStopGoesFirstWhenItsPortOpensAgain()
@@ -897,7 +904,8 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
     QVERIFY(m_session->goTo(bearing(100)));
     QCOMPARE(wholeOrNone(m_session->target()), 100);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().value<std::optional<int>>(), std::optional<int>(100));
+    QCOMPARE(wholeOrNone(changes.first().first().value<std::optional<angle::AntennaBearing>>()),
+             100);
 
     if (next.startsWith(QLatin1String("reply "))) {
         QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
@@ -926,8 +934,8 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
         return;
     }
     QCOMPARE(wholeOrNone(m_session->target()), target);
-    const std::optional<int> last = changes.last().first().value<std::optional<int>>();
-    QCOMPARE(last.value_or(-1), target);
+    QCOMPARE(wholeOrNone(changes.last().first().value<std::optional<angle::AntennaBearing>>()),
+             target);
 }
 
 void TestRotatorSession::lostPortIsReopenedWhenItsPathComesBack()

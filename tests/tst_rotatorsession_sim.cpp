@@ -191,7 +191,7 @@ void TestRotatorSessionSim::splitRepliesAreJoined()
     WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 33, 5000);
     QVERIFY(headings.size() >= 2);
     for (const QList<QVariant> &call : std::as_const(headings)) {
-        const int heading = call.first().toInt();
+        const int heading = call.first().value<angle::AntennaBearing>().shownDegrees();
         QVERIFY2(heading >= 33 && heading <= 155, qPrintable(QString::number(heading)));
     }
     // Every reply decoded: the controller never seemed silent.
