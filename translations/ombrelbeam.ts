@@ -840,6 +840,7 @@
     </message>
     <message>
         <source>go to %1 from %2 for rotor %3: the antenna is there or on its way there, nothing sent</source>
+        <translation></translation>
     </message>
     <message>
         <source>goazi or goazi plus offset is outside %1 to %2</source>
