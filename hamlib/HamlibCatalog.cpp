@@ -3,6 +3,8 @@
 #include "hamlib/HamlibLibrary.h"
 #include "hamlib/HamlibTables.h"
 
+#include <QCoreApplication>
+
 #include <hamlib/rotator.h>
 
 #include <algorithm>
@@ -68,4 +70,9 @@ const HamlibModel *HamlibCatalog::find(int number) const
         std::find_if(m_models.cbegin(), m_models.cend(),
                      [number](const HamlibModel &model) { return model.number == number; });
     return found == m_models.cend() ? nullptr : &*found;
+}
+
+QString HamlibCatalog::unknownModelName(int number)
+{
+    return QCoreApplication::translate("HamlibCatalog", "Hamlib model %1").arg(number);
 }

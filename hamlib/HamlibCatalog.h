@@ -47,6 +47,8 @@ public:
     const QList<HamlibModel> &models() const { return m_models; }
     // The model with that number, or null.
     const HamlibModel *find(int number) const;
+    // What a model that is not there is called ("Hamlib model 9999").
+    static QString unknownModelName(int number);
 
 private:
     QList<HamlibModel> m_models;

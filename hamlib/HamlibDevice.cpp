@@ -62,8 +62,8 @@ HamlibCallResult HamlibDevice::open(const HamlibConfig &config)
 {
     close();
     hamlib::ensureLoaded();
-    const QString modelName = QStringLiteral("Hamlib model %1").arg(config.model);
-    m_device = config.device.isEmpty() ? modelName : config.device;
+    m_device =
+        config.device.isEmpty() ? HamlibCatalog::unknownModelName(config.model) : config.device;
     const struct rot_caps *caps = rot_get_caps(rot_model_t(config.model));
     if (caps) {
         QMutexLocker locker(&hamlib::registryLock());

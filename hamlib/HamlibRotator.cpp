@@ -97,7 +97,7 @@ void HamlibRotator::setConfig(const HamlibConfig &config)
 {
     m_config = config;
     if (const HamlibModel *model = HamlibCatalog::installed().find(config.model)) {
-        if (!(model->capabilities == m_capabilities)) {
+        if (model->capabilities != m_capabilities) {
             m_capabilities = model->capabilities;
             Q_EMIT capabilitiesChanged(m_capabilities);
         }
@@ -108,7 +108,7 @@ QString HamlibRotator::linkName() const
 {
     const HamlibModel *model = HamlibCatalog::installed().find(m_config.model);
     if (!model)
-        return QStringLiteral("Hamlib model %1").arg(m_config.model);
+        return HamlibCatalog::unknownModelName(m_config.model);
     if (model->port == HamlibModel::Port::None)
         return model->title();
     return m_config.device.isEmpty() ? model->defaultDevice : m_config.device;
@@ -199,7 +199,8 @@ void HamlibRotator::refuse(LinkError::Kind kind, LinkError::Reason reason)
     LinkError error;
     error.kind = kind;
     error.reason = reason;
-    error.path = linkName();
+    // The rotator as it was opened, even where another is configured since.
+    error.path = m_rules.path().isEmpty() ? linkName() : m_rules.path();
     Q_EMIT errorOccurred(error);
 }
 
@@ -228,59 +229,59 @@ void HamlibRotator::dispatch()
 void HamlibRotator::takeResult(const HamlibCallResult &result)
 {
     const bool failed = result.outcome != HamlibOutcome::Done;
-    const DevicePresence presence =
-        failed ? presenceOf(m_rules.path()) : DevicePresence{};
+    const DevicePresence presence = failed ? presenceOf(m_rules.path()) : DevicePresence{};
     const HamlibLinkRules::Ended ended =
         m_rules.callEnded(now(), result.outcome,
                           failed ? std::nullopt : std::optional<HamlibPosition>(result.position),
                           presence);
-    switch (ended) {
-    case HamlibLinkRules::Ended::Opened:
-    case HamlibLinkRules::Ended::Reopened:
-        if (ended == HamlibLinkRules::Ended::Reopened)
-            qCInfo(lcHamlib).noquote() << "reopened" << m_rules.path();
+    using Ended = HamlibLinkRules::Ended;
+    const bool openNow = ended == Ended::Opened || ended == Ended::Reopened;
+    if (openNow)
         m_pathWatch.stopAwaitingReturn();
-        if (!(result.capabilities == m_capabilities)) {
-            m_capabilities = result.capabilities;
-            Q_EMIT capabilitiesChanged(m_capabilities);
-        }
-        settle();
-        if (ended == HamlibLinkRules::Ended::Opened)
-            Q_EMIT opened();
-        break;
-    case HamlibLinkRules::Ended::OpenFailed:
+    else if (ended == Ended::OpenFailed || ended == Ended::ReopenFailed || ended == Ended::Lost)
         watchPath();
-        settle();
-        Q_EMIT errorOccurred(result.error);
-        break;
-    case HamlibLinkRules::Ended::ReopenFailed:
-        watchPath();
-        settle();
-        Q_EMIT reopenFailed(result.error);
-        break;
-    case HamlibLinkRules::Ended::Lost:
+    if (ended == Ended::Reopened)
+        qCInfo(lcHamlib).noquote() << "reopened" << m_rules.path();
+    if (ended == Ended::Lost)
         qCWarning(lcHamlib).noquote() << m_rules.path() << "went away; waiting for it";
-        watchPath();
-        settle();
-        break;
-    case HamlibLinkRules::Ended::Polled:
+    const bool capabilitiesChange = openNow && result.capabilities != m_capabilities;
+    if (capabilitiesChange)
+        m_capabilities = result.capabilities;
+    if (ended == Ended::Polled) {
         m_position = result.position;
         m_hasPosition = true;
-        settle();
+    }
+    // Everything settled and the next call on its way before any client
+    // hears of it: a slot may well open a box and run a loop of its own.
+    settle();
+    dispatch();
+
+    if (capabilitiesChange)
+        Q_EMIT capabilitiesChanged(m_capabilities);
+    switch (ended) {
+    case Ended::Opened:
+        Q_EMIT opened();
+        break;
+    case Ended::OpenFailed:
+        Q_EMIT errorOccurred(result.error);
+        break;
+    case Ended::ReopenFailed:
+        Q_EMIT reopenFailed(result.error);
+        break;
+    case Ended::Polled:
         Q_EMIT positionChanged(m_position);
         break;
-    case HamlibLinkRules::Ended::CommandFailed:
-        settle();
+    case Ended::CommandFailed:
         Q_EMIT commandFailed(result.error);
         break;
-    case HamlibLinkRules::Ended::Unanswered:
-    case HamlibLinkRules::Ended::CommandDone:
-    case HamlibLinkRules::Ended::Closed:
-    case HamlibLinkRules::Ended::Stale:
-        settle();
+    case Ended::Reopened:
+    case Ended::Lost:
+    case Ended::Unanswered:
+    case Ended::CommandDone:
+    case Ended::Closed:
+    case Ended::Stale:
         break;
     }
-    dispatch();
 }
 
 void HamlibRotator::wake()

@@ -419,6 +419,13 @@
     </message>
 </context>
 <context>
+    <name>HamlibCatalog</name>
+    <message>
+        <source>Hamlib model %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HamlibOptions</name>
     <message>
         <source>Drive the rotator of Hamlib&apos;s model &lt;number&gt; (see --hamlib-list) instead of the panel&apos;s own controller.</source>
