@@ -2,12 +2,14 @@
 
 #include "hamlib/HamlibWorker.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <atomic>
 #include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcHamlib, "ombrel.hamlib", QtWarningMsg)
@@ -16,6 +18,8 @@ namespace {
 
 // How long the rotator's end waits for the worker to close the device.
 constexpr int kTeardownWaitMs = 1000;
+
+std::atomic<int> g_workersLeftBehind{0};
 
 LinkTimings hamlibTimings()
 {
@@ -76,6 +80,9 @@ HamlibRotator::HamlibRotator(const LinkTimings &timings, QObject *parent)
     m_thread->setObjectName(QStringLiteral("hamlib"));
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // For a thread left behind by the destructor; one that ends in time is
+    // deleted there, with this deletion still waiting.
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     connect(m_worker, &HamlibWorker::callEnded, this, &HamlibRotator::takeResult);
     m_thread->start();
 }
@@ -88,9 +95,17 @@ HamlibRotator::~HamlibRotator()
         delete m_thread;
         return;
     }
-    // Stuck in Hamlib: the thread ends (and frees its worker) when the call
-    // returns; its QThread must outlive it, so it is left behind.
+    // Stuck in Hamlib: the thread ends when the call returns, and then frees
+    // its worker and itself (with the caller's event loop running).
     qCWarning(lcHamlib).noquote() << linkName() << "still in a Hamlib call: left to finish";
+    ++g_workersLeftBehind;
+    connect(m_thread, &QObject::destroyed, QCoreApplication::instance(),
+            [] { --g_workersLeftBehind; });
+}
+
+int HamlibRotator::workersLeftBehind()
+{
+    return g_workersLeftBehind;
 }
 
 void HamlibRotator::setConfig(const HamlibConfig &config)
@@ -187,10 +202,10 @@ bool HamlibRotator::command(HamlibCall call, bool available, const HamlibPositio
         return false;
     }
     const bool taken = m_rules.commandAsked(now(), call, target);
-    if (!taken)
-        refuse(LinkError::RotatorNotOpen, LinkError::NoReason);
     dispatch();
     settle();
+    if (!taken)
+        refuse(LinkError::RotatorNotOpen, LinkError::NoReason);
     return taken;
 }
 

@@ -57,6 +57,10 @@ public:
     // never for a call that hangs.
     ~HamlibRotator() override;
 
+    // Worker threads whose rotator is gone while they were still in a
+    // Hamlib call; each ends, and is freed, once its call returns.
+    static int workersLeftBehind();
+
     // The rotator to use at the next open().
     void setConfig(const HamlibConfig &config);
     const HamlibConfig &config() const { return m_config; }

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void followsRotctldThroughItsDeathAndReturn();
     void awaitedRotctldIsTakenUpWhenItStarts();
     void peerThatNeverAnswersHoldsUpNothing();
+    void rotatorGoneDuringAHungCallLeavesItsWorkerToEnd();
     void openFailsWithAReason();
 
 private:
@@ -203,6 +204,29 @@ void TestHamlibRotctld::peerThatNeverAnswersHoldsUpNothing()
     QTest::qWait(300);
     QCOMPARE(errors.size(), 0);
     QCOMPARE(m_rotator->linkState(), LinkRules::LinkState::Closed);
+}
+
+void TestHamlibRotctld::rotatorGoneDuringAHungCallLeavesItsWorkerToEnd()
+{
+    QTcpServer peer;
+    QVERIFY(peer.listen(QHostAddress::LocalHost, m_port));
+    useRotctld({{QStringLiteral("timeout"), QStringLiteral("60000")},
+                {QStringLiteral("retry"), QStringLiteral("0")}});
+    m_rotator->open();
+    QVERIFY(peer.waitForNewConnection(10000));
+    std::unique_ptr<QTcpSocket> connection(peer.nextPendingConnection());
+    QVERIFY(waitUntil([&] { return connection->bytesAvailable() > 0; }));
+
+    // Its end does not wait for the minute Hamlib would take.
+    QCOMPARE(HamlibRotator::workersLeftBehind(), 0);
+    m_rotator.reset();
+    QCOMPARE(HamlibRotator::workersLeftBehind(), 1);
+    QTest::qWait(100);
+    QCOMPARE(connection->state(), QAbstractSocket::ConnectedState);
+
+    // The peer hangs up: the call returns, the worker ends and is freed.
+    connection->close();
+    WAIT_COMPARE(HamlibRotator::workersLeftBehind(), 0);
 }
 
 void TestHamlibRotctld::openFailsWithAReason()
