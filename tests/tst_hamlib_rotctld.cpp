@@ -141,7 +141,7 @@ void TestHamlibRotctld::followsRotctldThroughItsDeathAndReturn()
     QVERIFY(!m_rotator->goTo(10, 10));
     QCOMPARE(errors.size(), 1);
     QVERIFY(waitUntil([&] { return reopenFailures.size() >= 3; }));
-    const LinkError refused = reopenFailures.last().at(0).value<LinkError>();
+    const auto refused = reopenFailures.last().at(0).value<LinkError>();
     QCOMPARE(refused.reason, LinkError::System);
     QCOMPARE(refused.errorCode, ECONNREFUSED);
     QCOMPARE(refused.path, QStringLiteral("127.0.0.1:%1").arg(m_port));
@@ -236,7 +236,7 @@ void TestHamlibRotctld::openFailsWithAReason()
     useRotctld();
     m_rotator->open();
     QVERIFY(errors.wait(10000));
-    LinkError error = errors.at(0).at(0).value<LinkError>();
+    auto error = errors.at(0).at(0).value<LinkError>();
     QCOMPARE(error.kind, LinkError::CannotConnect);
     QCOMPARE(error.reason, LinkError::System);
     QCOMPARE(error.errorCode, ECONNREFUSED);

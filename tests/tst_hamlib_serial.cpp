@@ -325,7 +325,7 @@ void TestHamlibSerial::openFailsWithAReason()
     QVERIFY(errors.isValid());
     m_rotator->open();
     QVERIFY(errors.wait(10000));
-    const LinkError error = errors.at(0).at(0).value<LinkError>();
+    const auto error = errors.at(0).at(0).value<LinkError>();
     QCOMPARE(error.kind, LinkError::CannotConnect);
     QCOMPARE(error.path, config.device);
     QCOMPARE(int(error.reason), reason);
