@@ -69,8 +69,8 @@ Snapshot snapshot()
     for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QByteArray status = '\n' + readAll(tasks.filePath(id + QStringLiteral("/status")));
         ThreadCounts counts;
-        counts.name = QString::fromLocal8Bit(
-            readAll(tasks.filePath(id + QStringLiteral("/comm"))).trimmed());
+        counts.name =
+            QString::fromLocal8Bit(readAll(tasks.filePath(id + QStringLiteral("/comm"))).trimmed());
         counts.voluntary = field(status, "voluntary_ctxt_switches");
         counts.nonvoluntary = field(status, "nonvoluntary_ctxt_switches");
         snap.threads.insert(id, counts);
@@ -144,51 +144,57 @@ int main(int argc, char **argv)
         HamlibRotator rotator;
         int positions = 0;
         QObject::connect(&rotator, &HamlibRotator::positionChanged, &app, [&] { ++positions; });
-        measure("Hamlib dummy (model 1)", quiet, seconds, [&] {
-            HamlibConfig config;
-            config.model = 1;
-            rotator.setConfig(config);
-            rotator.open();
-            QElapsedTimer wait;
-            wait.start();
-            while (positions == 0 && wait.elapsed() < 10000)
-                bench::runEventsFor(50);
-            return positions > 0;
-        }, [&] { return positions; });
+        measure(
+            "Hamlib dummy (model 1)", quiet, seconds,
+            [&] {
+                HamlibConfig config;
+                config.model = 1;
+                rotator.setConfig(config);
+                rotator.open();
+                QElapsedTimer wait;
+                wait.start();
+                while (positions == 0 && wait.elapsed() < 10000)
+                    bench::runEventsFor(50);
+                return positions > 0;
+            },
+            [&] { return positions; });
     }
 
     const QString rotctld = QStandardPaths::findExecutable(QStringLiteral("rotctld"));
     if (!rotctld.isEmpty()) {
         const quint16 port = freePort();
         QProcess daemon;
-        daemon.start(rotctld, {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
-                               QStringLiteral("127.0.0.1"), QStringLiteral("-t"),
-                               QString::number(port)});
+        daemon.start(rotctld,
+                     {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(port)});
         daemon.waitForStarted();
         HamlibRotator rotator;
         int positions = 0;
         QObject::connect(&rotator, &HamlibRotator::positionChanged, &app, [&] { ++positions; });
-        measure("Hamlib NET rotctl (model 2), rotctld -m 1", quiet, seconds, [&] {
-            QElapsedTimer wait;
-            wait.start();
-            for (;;) {
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, port);
-                if (socket.waitForConnected(500))
-                    break;
-                if (wait.elapsed() > 10000)
-                    return false;
-                bench::runEventsFor(100);
-            }
-            HamlibConfig config;
-            config.model = 2;
-            config.device = QStringLiteral("127.0.0.1:%1").arg(port);
-            rotator.setConfig(config);
-            rotator.open();
-            while (positions == 0 && wait.elapsed() < 20000)
-                bench::runEventsFor(50);
-            return positions > 0;
-        }, [&] { return positions; });
+        measure(
+            "Hamlib NET rotctl (model 2), rotctld -m 1", quiet, seconds,
+            [&] {
+                QElapsedTimer wait;
+                wait.start();
+                for (;;) {
+                    QTcpSocket socket;
+                    socket.connectToHost(QHostAddress::LocalHost, port);
+                    if (socket.waitForConnected(500))
+                        break;
+                    if (wait.elapsed() > 10000)
+                        return false;
+                    bench::runEventsFor(100);
+                }
+                HamlibConfig config;
+                config.model = 2;
+                config.device = QStringLiteral("127.0.0.1:%1").arg(port);
+                rotator.setConfig(config);
+                rotator.open();
+                while (positions == 0 && wait.elapsed() < 20000)
+                    bench::runEventsFor(50);
+                return positions > 0;
+            },
+            [&] { return positions; });
         rotator.close();
         bench::runEventsFor(100);
         daemon.kill();
@@ -206,17 +212,20 @@ int main(int argc, char **argv)
         RotatorSession session;
         int headings = 0;
         QObject::connect(&session, &RotatorSession::headingChanged, &app, [&] { ++headings; });
-        measure("the panel's controller, ombrelbeam-sim", quiet, seconds, [&] {
-            QElapsedTimer wait;
-            wait.start();
-            while (!QFile::exists(link) && wait.elapsed() < 10000)
-                bench::runEventsFor(50);
-            if (!session.openPort(link))
-                return false;
-            while (headings == 0 && wait.elapsed() < 20000)
-                bench::runEventsFor(50);
-            return headings > 0;
-        }, [&] { return headings; });
+        measure(
+            "the panel's controller, ombrelbeam-sim", quiet, seconds,
+            [&] {
+                QElapsedTimer wait;
+                wait.start();
+                while (!QFile::exists(link) && wait.elapsed() < 10000)
+                    bench::runEventsFor(50);
+                if (!session.openPort(link))
+                    return false;
+                while (headings == 0 && wait.elapsed() < 20000)
+                    bench::runEventsFor(50);
+                return headings > 0;
+            },
+            [&] { return headings; });
         session.closePort();
         simulator.terminate();
         simulator.waitForFinished();

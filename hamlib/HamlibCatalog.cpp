@@ -31,8 +31,8 @@ int addModel(const struct rot_caps *caps, rig_ptr_t data)
     model.port = hamlib::portOf(caps->port_type);
     model.serialRateMin = caps->serial_rate_min;
     model.serialRateMax = caps->serial_rate_max;
-    model.capabilities = hamlib::capabilitiesOf(caps, caps->min_az, caps->max_az, caps->min_el,
-                                                caps->max_el);
+    model.capabilities =
+        hamlib::capabilitiesOf(caps, caps->min_az, caps->max_az, caps->min_el, caps->max_el);
     // A handle only to ask it its settings and default device: nothing is opened.
     if (ROT *rot = rot_init(caps->rot_model)) {
         rot_token_foreach(rot, addSetting, &model.settings);

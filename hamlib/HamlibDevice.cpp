@@ -152,8 +152,7 @@ HamlibCallResult HamlibDevice::call(const HamlibCallOrder &order)
         if (m_capabilities.hasElevation)
             toElevation = order.position.elevation.value_or(
                 m_lastElevation.value_or(m_capabilities.minElevation));
-        code = rot_set_position(m_rot, azimuth_t(order.position.azimuth),
-                                elevation_t(toElevation));
+        code = rot_set_position(m_rot, azimuth_t(order.position.azimuth), elevation_t(toElevation));
         break;
     }
     case HamlibCall::TurnAnticlockwise:

@@ -119,8 +119,7 @@ HamlibOptions parseOptions(const HamlibOptionValues &given, const HamlibCatalog 
         if (given.speed)
             return refused(errorOf(Error::ModelMissing, kSpeedOption, *given.speed), list);
         if (!given.settings.isEmpty())
-            return refused(errorOf(Error::ModelMissing, kConfOption, given.settings.first()),
-                           list);
+            return refused(errorOf(Error::ModelMissing, kConfOption, given.settings.first()), list);
         HamlibOptions options;
         options.listModels = list;
         return options;
@@ -154,8 +153,7 @@ HamlibOptions parseOptions(const HamlibOptionValues &given, const HamlibCatalog 
         if (!speed)
             return refused(errorOf(Error::NotAPositiveNumber, kSpeedOption, *given.speed), list);
         if (model->port != HamlibModel::Port::Serial)
-            return refused(errorOf(Error::NotSerialModel, kSpeedOption, *given.speed, model),
-                           list);
+            return refused(errorOf(Error::NotSerialModel, kSpeedOption, *given.speed, model), list);
         if (model->serialRateMin > 0 && model->serialRateMax > 0 &&
             (*speed < model->serialRateMin || *speed > model->serialRateMax)) {
             HamlibOptionsError error =
@@ -240,8 +238,8 @@ QString modelListing(const HamlibCatalog &catalog)
                               Words::tr("Version"), Words::tr("Status")};
     QList<QStringList> rows{heading};
     for (const HamlibModel &model : catalog.models())
-        rows.append({QString::number(model.number), model.maker, model.name, model.version,
-                     model.status});
+        rows.append(
+            {QString::number(model.number), model.maker, model.name, model.version, model.status});
     QList<qsizetype> widths(heading.size(), 0);
     for (const QStringList &row : rows) {
         for (qsizetype column = 0; column < row.size(); ++column)

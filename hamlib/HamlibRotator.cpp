@@ -245,10 +245,9 @@ void HamlibRotator::takeResult(const HamlibCallResult &result)
 {
     const bool failed = result.outcome != HamlibOutcome::Done;
     const DevicePresence presence = failed ? presenceOf(m_rules.path()) : DevicePresence{};
-    const HamlibLinkRules::Ended ended =
-        m_rules.callEnded(now(), result.outcome,
-                          failed ? std::nullopt : std::optional<HamlibPosition>(result.position),
-                          presence);
+    const HamlibLinkRules::Ended ended = m_rules.callEnded(
+        now(), result.outcome,
+        failed ? std::nullopt : std::optional<HamlibPosition>(result.position), presence);
     using Ended = HamlibLinkRules::Ended;
     const bool openNow = ended == Ended::Opened || ended == Ended::Reopened;
     if (openNow)

@@ -17,8 +17,8 @@ HamlibModel::Port portOf(rig_port_t port)
     }
 }
 
-HamlibCapabilities capabilitiesOf(const struct rot_caps *caps, double minAzimuth,
-                                  double maxAzimuth, double minElevation, double maxElevation)
+HamlibCapabilities capabilitiesOf(const struct rot_caps *caps, double minAzimuth, double maxAzimuth,
+                                  double minElevation, double maxElevation)
 {
     HamlibCapabilities capabilities;
     capabilities.minAzimuth = minAzimuth;

@@ -16,8 +16,8 @@ HamlibModel::Port portOf(rig_port_t port);
 // A model's capabilities, with the ranges given: the table's own, or those
 // of an open rotator (its state, which a network rotator takes from the
 // other end).
-HamlibCapabilities capabilitiesOf(const struct rot_caps *caps, double minAzimuth,
-                                  double maxAzimuth, double minElevation, double maxElevation);
+HamlibCapabilities capabilitiesOf(const struct rot_caps *caps, double minAzimuth, double maxAzimuth,
+                                  double minElevation, double maxElevation);
 
 // The device a handle will open (its rot_pathname setting).
 QString deviceOf(ROT *rot);

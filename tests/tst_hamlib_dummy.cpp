@@ -113,7 +113,9 @@ void TestHamlibDummy::turnsAndStops()
     QVERIFY(positions.wait());
     positions.clear();
     QVERIFY(waitUntil([&] { return positions.size() >= 3; }));
-    const auto azimuthOf = [&](int i) { return positions.at(i).at(0).value<HamlibPosition>().azimuth; };
+    const auto azimuthOf = [&](int i) {
+        return positions.at(i).at(0).value<HamlibPosition>().azimuth;
+    };
     QCOMPARE(azimuthOf(2), azimuthOf(1));
     QVERIFY(m_rotator->turnAnticlockwise());
     const double stoppedAt = m_rotator->position().azimuth;

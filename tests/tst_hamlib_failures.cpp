@@ -68,29 +68,34 @@ void TestHamlibFailures::openFailures_data()
     QTest::newRow("connection refused") << network << "127.0.0.1:4533" << -RIG_EIO << ECONNREFUSED
                                         << int(LinkError::System) << ECONNREFUSED << ""
                                         << "";
-    QTest::newRow("no such host")
-        << network << "nohost.invalid:4533" << -RIG_ECONF << 0 << int(LinkError::NoSuchHost) << 0
-        << "nohost.invalid" << "";
+    QTest::newRow("no such host") << network << "nohost.invalid:4533" << -RIG_ECONF << 0
+                                  << int(LinkError::NoSuchHost) << 0 << "nohost.invalid"
+                                  << "";
     QTest::newRow("no such host, an address in brackets")
         << network << "[fe80::1%eth9]:4533" << -RIG_ECONF << 0 << int(LinkError::NoSuchHost) << 0
-        << "fe80::1%eth9" << "";
+        << "fe80::1%eth9"
+        << "";
     QTest::newRow("no answer to the first question")
-        << network << "127.0.0.1:4533" << -RIG_ETIMEOUT << 0 << int(LinkError::NoAnswer) << 0
-        << "" << "";
+        << network << "127.0.0.1:4533" << -RIG_ETIMEOUT << 0 << int(LinkError::NoAnswer) << 0 << ""
+        << "";
     QTest::newRow("no such serial device") << serial << "/dev/ttyUSB9" << -RIG_EIO << ENOENT
-                                           << int(LinkError::NoSuchPort) << ENOENT << "" << "";
+                                           << int(LinkError::NoSuchPort) << ENOENT << ""
+                                           << "";
     QTest::newRow("permission denied") << serial << "/dev/ttyS0" << -RIG_EIO << EACCES
-                                       << int(LinkError::AccessDenied) << EACCES << "" << "";
-    QTest::newRow("in use") << serial << "/dev/ttyS0" << -RIG_EIO << EBUSY
-                            << int(LinkError::InUse) << EBUSY << "" << "";
-    QTest::newRow("not a serial device")
-        << serial << "/tmp/file" << -RIG_ECONF << EBADF << int(LinkError::NotSerialDevice)
-        << ENOTTY << "" << "";
-    QTest::newRow("another system error") << serial << "/dev/ttyS0" << -RIG_EIO << EISDIR
-                                          << int(LinkError::System) << EISDIR << "" << "";
+                                       << int(LinkError::AccessDenied) << EACCES << ""
+                                       << "";
+    QTest::newRow("in use") << serial << "/dev/ttyS0" << -RIG_EIO << EBUSY << int(LinkError::InUse)
+                            << EBUSY << ""
+                            << "";
+    QTest::newRow("not a serial device") << serial << "/tmp/file" << -RIG_ECONF << EBADF
+                                         << int(LinkError::NotSerialDevice) << ENOTTY << ""
+                                         << "";
+    QTest::newRow("another system error")
+        << serial << "/dev/ttyS0" << -RIG_EIO << EISDIR << int(LinkError::System) << EISDIR << ""
+        << "";
     QTest::newRow("Hamlib's words where there is nothing else")
-        << network << "127.0.0.1:4533" << -RIG_EINTERNAL << 0 << int(LinkError::System) << 0
-        << "" << "Internal Hamlib error";
+        << network << "127.0.0.1:4533" << -RIG_EINTERNAL << 0 << int(LinkError::System) << 0 << ""
+        << "Internal Hamlib error";
 }
 
 void TestHamlibFailures::openFailures()
@@ -103,8 +108,8 @@ void TestHamlibFailures::openFailures()
     QFETCH(int, errorCode);
     QFETCH(QString, subject);
     QFETCH(QString, systemText);
-    const LinkError error =
-        hamlib::openFailure(device, port, code, systemError, QStringLiteral("Internal Hamlib error\n"));
+    const LinkError error = hamlib::openFailure(device, port, code, systemError,
+                                                QStringLiteral("Internal Hamlib error\n"));
     QCOMPARE(error.kind, LinkError::CannotConnect);
     QCOMPARE(error.path, device);
     QCOMPARE(int(error.reason), reason);

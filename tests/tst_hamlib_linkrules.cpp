@@ -355,9 +355,8 @@ void TestHamlibLinkRules::noReplyAfterThreePollsThatFailOrHang_data()
         << "silent@0 open@0" << qint64(7999) << "Connected@0" << false;
     QTest::newRow("the third makes it NoReply")
         << "silent@0 open@0" << qint64(8000) << "Connected@0 NoReply@8000" << false;
-    QTest::newRow("the next answer ends it")
-        << "silent@0 open@0 answers@9000" << qint64(10000)
-        << "Connected@0 NoReply@8000 Connected@10000" << true;
+    QTest::newRow("the next answer ends it") << "silent@0 open@0 answers@9000" << qint64(10000)
+                                             << "Connected@0 NoReply@8000 Connected@10000" << true;
     QTest::newRow("a poll that does not come back")
         << "open@0 stuck@1000" << qint64(8000) << "Connected@0 NoReply@8000" << false;
     QTest::newRow("a poll that comes back late ends it")
@@ -370,8 +369,8 @@ void TestHamlibLinkRules::noReplyAfterThreePollsThatFailOrHang_data()
     QTest::newRow("answers within the period are none")
         << "slow:1500@0 open@0" << qint64(20000) << "Connected@1500" << true;
     QTest::newRow("failed commands do not count")
-        << "refuse@0 open@0 goto:10@2500 goto:10@4600 goto:10@6700" << qint64(9000)
-        << "Connected@0" << true;
+        << "refuse@0 open@0 goto:10@2500 goto:10@4600 goto:10@6700" << qint64(9000) << "Connected@0"
+        << true;
 }
 
 void TestHamlibLinkRules::noReplyAfterThreePollsThatFailOrHang()
@@ -395,29 +394,37 @@ void TestHamlibLinkRules::callsWaitBounded_data()
 
     QTest::newRow("the newest go-to replaces one that waits")
         << "open@0 stuck@1000 goto:10@1500 goto:20@1600 goto:30@1700 quick@1800 end@1900"
-        << qint64(3600) << "Open@0 GoTo:10@1500 GoTo:30@1900 Position@3500" << "";
+        << qint64(3600) << "Open@0 GoTo:10@1500 GoTo:30@1900 Position@3500"
+        << "";
     QTest::newRow("a turn replaces a go-to that waits")
         << "open@0 stuck@1000 goto:10@1500 goto:20@1600 ccw@1700 quick@1800 end@1900"
-        << qint64(3000) << "Open@0 GoTo:10@1500 Ccw@1900" << "";
+        << qint64(3000) << "Open@0 GoTo:10@1500 Ccw@1900"
+        << "";
     QTest::newRow("a stop goes first and cancels the move that waits")
-        << "open@0 stuck@1000 goto:10@1500 cw@1600 stop@1700 quick@1800 end@1900"
-        << qint64(3000) << "Open@0 GoTo:10@1500 Stop@1900" << "";
+        << "open@0 stuck@1000 goto:10@1500 cw@1600 stop@1700 quick@1800 end@1900" << qint64(3000)
+        << "Open@0 GoTo:10@1500 Stop@1900"
+        << "";
     QTest::newRow("a move after the stop goes after it")
         << "open@0 stuck@1000 goto:10@1500 stop@1700 goto:20@1750 quick@1800 end@1900"
-        << qint64(3000) << "Open@0 GoTo:10@1500 Stop@1900 GoTo:20@1900" << "";
+        << qint64(3000) << "Open@0 GoTo:10@1500 Stop@1900 GoTo:20@1900"
+        << "";
     QTest::newRow("one poll waits, however many periods pass")
         << "open@0 stuck@1000 quick@9500 end@10000" << qint64(10100)
-        << "Open@0 Position@2000 Position@10000" << "";
+        << "Open@0 Position@2000 Position@10000"
+        << "";
     QTest::newRow("a stop and a move go before the poll that waits")
         << "open@0 stuck@1000 park@4100 stop@4200 cw@4300 quick@4400 end@4500" << qint64(4600)
-        << "Open@0 Position@2000 Stop@4500 Cw@4500 Position@4500" << "";
+        << "Open@0 Position@2000 Stop@4500 Cw@4500 Position@4500"
+        << "";
     QTest::newRow("commands before the open are refused")
         << "cw@0 goto:10@0 open@100 stop@200" << qint64(300) << "Open@100 Stop@200"
         << "Cw@0 GoTo@0";
     QTest::newRow("commands while the open is being made are refused")
-        << "stuck@0 open@0 park@100 quick@200 end@300" << qint64(400) << "Open@0" << "Park@100";
+        << "stuck@0 open@0 park@100 quick@200 end@300" << qint64(400) << "Open@0"
+        << "Park@100";
     QTest::newRow("commands after a close are refused")
-        << "open@0 close@100 stop@200" << qint64(300) << "Open@0 Close@100" << "Stop@200";
+        << "open@0 close@100 stop@200" << qint64(300) << "Open@0 Close@100"
+        << "Stop@200";
 }
 
 void TestHamlibLinkRules::callsWaitBounded()
@@ -460,7 +467,8 @@ void TestHamlibLinkRules::lostDeviceIsTriedAgain_data()
         << "open@0 gone@1500 break@1500" << qint64(60000) << "Open@0 Position@2000"
         << "Connected@0 Lost@2000";
     QTest::newRow("the operator's open that fails ends there")
-        << "busy@0 open@0" << qint64(30000) << "Open@0" << "";
+        << "busy@0 open@0" << qint64(30000) << "Open@0"
+        << "";
     QTest::newRow("an open that fails is awaited when asked")
         << "busy@0 await@0 free@5000" << qint64(6500) << "Open@0 Open@2000 Open@6000"
         << "Lost@0 Reopening@2000 Lost@2000 Reopening@6000 Connected@6000";
@@ -469,7 +477,8 @@ void TestHamlibLinkRules::lostDeviceIsTriedAgain_data()
         << "Connected@0 Lost@2000 Closed@3000";
     QTest::newRow("an open by the operator ends the wait")
         << "open@0 break@1000 busy@1000 free@2500 open@3000" << qint64(3500)
-        << "Open@0 Position@2000 Open@3000" << "Connected@0 Lost@2000 Closed@3000 Connected@3000";
+        << "Open@0 Position@2000 Open@3000"
+        << "Connected@0 Lost@2000 Closed@3000 Connected@3000";
 }
 
 void TestHamlibLinkRules::lostDeviceIsTriedAgain()
@@ -493,7 +502,8 @@ void TestHamlibLinkRules::lateEndsOfAReplacedConnectionChangeNothing_data()
 
     QTest::newRow("closed while a poll hangs: the device is closed after it")
         << "open@0 stuck@1000 close@3000 quick@3500 end@4000" << qint64(10000)
-        << "Open@0 Position@2000 Close@4000" << "Connected@0 Closed@3000";
+        << "Open@0 Position@2000 Close@4000"
+        << "Connected@0 Closed@3000";
     QTest::newRow("closed while the open is made: the device is closed after it")
         << "stuck@0 open@0 close@100 quick@200 end@300" << qint64(5000) << "Open@0 Close@300"
         << "";
@@ -503,7 +513,8 @@ void TestHamlibLinkRules::lateEndsOfAReplacedConnectionChangeNothing_data()
         << "Connected@0 Closed@3000 Connected@4000";
     QTest::newRow("a late failure of a closed connection loses nothing")
         << "open@0 stuck@1000 break@1000 close@3000 quick@3500 end@4000" << qint64(30000)
-        << "Open@0 Position@2000" << "Connected@0 Closed@3000";
+        << "Open@0 Position@2000"
+        << "Connected@0 Closed@3000";
 }
 
 void TestHamlibLinkRules::lateEndsOfAReplacedConnectionChangeNothing()
@@ -534,17 +545,16 @@ void TestHamlibLinkRules::targetUntilArrivalOnEachAxis_data()
         << "open@0 goto:200@100 at:199.2,10@1000" << qint64(3000) << "200@100 -@2100";
     QTest::newRow("azimuths are Hamlib's: -90 is not 270")
         << "open@0 goto:-90@100 at:270@1000" << qint64(6000) << "-90@100";
-    QTest::newRow("a turn drops it") << "open@0 goto:10@100 cw@500" << qint64(3000)
-                                     << "10@100 -@500";
-    QTest::newRow("a stop drops it") << "open@0 goto:10@100 stop@500" << qint64(3000)
-                                     << "10@100 -@500";
-    QTest::newRow("a park drops it") << "open@0 goto:10@100 park@500" << qint64(3000)
-                                     << "10@100 -@500";
+    QTest::newRow("a turn drops it")
+        << "open@0 goto:10@100 cw@500" << qint64(3000) << "10@100 -@500";
+    QTest::newRow("a stop drops it")
+        << "open@0 goto:10@100 stop@500" << qint64(3000) << "10@100 -@500";
+    QTest::newRow("a park drops it")
+        << "open@0 goto:10@100 park@500" << qint64(3000) << "10@100 -@500";
     QTest::newRow("a go-to that failed drops it")
         << "refuse@0 open@0 goto:10@100" << qint64(3000) << "10@100 -@100";
     QTest::newRow("it stays while the device is lost, and close drops it")
-        << "open@0 goto:10@100 break@1000 busy@1000 close@9000" << qint64(10000)
-        << "10@100 -@9000";
+        << "open@0 goto:10@100 break@1000 busy@1000 close@9000" << qint64(10000) << "10@100 -@9000";
 }
 
 void TestHamlibLinkRules::targetUntilArrivalOnEachAxis()

@@ -64,12 +64,12 @@ void TestHamlibOptions::commandLines_data()
     QTest::newRow("the network rotator's own default device")
         << QStringList{"--hamlib-model", "2"} << false << "model 2";
     QTest::newRow("a serial rotator with speed and settings")
-        << QStringList{"--hamlib-model", "202", "--hamlib-device", "/dev/ttyUSB0",
-                       "--hamlib-speed", "19200", "--hamlib-conf", "timeout=500,retry=1"}
+        << QStringList{"--hamlib-model", "202",   "--hamlib-device", "/dev/ttyUSB0",
+                       "--hamlib-speed", "19200", "--hamlib-conf",   "timeout=500,retry=1"}
         << false << "model 202 device /dev/ttyUSB0 speed 19200 timeout=500 retry=1";
     QTest::newRow("settings given twice, in their order")
-        << QStringList{"--hamlib-model", "1", "--hamlib-conf", "min_az=-180",
-                       "--hamlib-conf", "max_az=180"}
+        << QStringList{"--hamlib-model", "1",         "--hamlib-conf", "min_az=-180",
+                       "--hamlib-conf",  "max_az=180"}
         << false << "model 1 min_az=-180 max_az=180";
     QTest::newRow("a value may be empty or hold an equals sign")
         << QStringList{"--hamlib-model", "202", "--hamlib-conf", "rot_pathname=,timeout=5=0"}
@@ -77,12 +77,10 @@ void TestHamlibOptions::commandLines_data()
     QTest::newRow("the list beside a rotator")
         << QStringList{"--hamlib-list", "--hamlib-model", "1"} << true << "model 1";
 
-    QTest::newRow("a device without a model")
-        << QStringList{"--hamlib-device", "/dev/ttyUSB0"} << false
-        << "--hamlib-device needs --hamlib-model";
-    QTest::newRow("settings without a model")
-        << QStringList{"--hamlib-conf", "timeout=1"} << false
-        << "--hamlib-conf needs --hamlib-model";
+    QTest::newRow("a device without a model") << QStringList{"--hamlib-device", "/dev/ttyUSB0"}
+                                              << false << "--hamlib-device needs --hamlib-model";
+    QTest::newRow("settings without a model") << QStringList{"--hamlib-conf", "timeout=1"} << false
+                                              << "--hamlib-conf needs --hamlib-model";
     QTest::newRow("a model that is not a number")
         << QStringList{"--hamlib-model", "dummy"} << false
         << "--hamlib-model: \"dummy\" is not a whole number above 0";
@@ -91,9 +89,8 @@ void TestHamlibOptions::commandLines_data()
     QTest::newRow("a model Hamlib does not have")
         << QStringList{"--hamlib-model", "9999"} << false
         << "--hamlib-model: Hamlib has no rotator model 9999 (--hamlib-list shows them)";
-    QTest::newRow("an empty device")
-        << QStringList{"--hamlib-model", "603", "--hamlib-device", " "} << false
-        << "--hamlib-device: no device given";
+    QTest::newRow("an empty device") << QStringList{"--hamlib-model", "603", "--hamlib-device", " "}
+                                     << false << "--hamlib-device: no device given";
     QTest::newRow("a device for the dummy")
         << QStringList{"--hamlib-model", "1", "--hamlib-device", "/dev/ttyUSB0"} << false
         << "--hamlib-device: model 1 (Hamlib Dummy) is reached through no device";
@@ -155,8 +152,8 @@ void TestHamlibOptions::listingHasEveryModelByNumber()
 {
     const HamlibCatalog &catalog = HamlibCatalog::installed();
     QVERIFY(catalog.models().size() > 20);
-    const QStringList lines = hamlib::modelListing(catalog).split(QLatin1Char('\n'),
-                                                                   Qt::SkipEmptyParts);
+    const QStringList lines =
+        hamlib::modelListing(catalog).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), catalog.models().size() + 1);
     QVERIFY2(lines.first().simplified() == u"Model Maker Name Version Status",
              qPrintable(lines.first()));

@@ -7,8 +7,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <memory>
@@ -81,14 +81,14 @@ void TestHamlibRotctld::cleanup()
 bool TestHamlibRotctld::startRotctld()
 {
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    m_daemon.start(m_rotctld, {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
-                               QStringLiteral("127.0.0.1"), QStringLiteral("-t"),
-                               QString::number(m_port)});
+    m_daemon.start(m_rotctld,
+                   {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
+                    QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(m_port)});
     if (!m_daemon.waitForStarted())
         return false;
-    return waitUntil([this] {
-        return m_daemon.state() == QProcess::NotRunning || accepts(m_port);
-    }) && m_daemon.state() == QProcess::Running;
+    return waitUntil(
+               [this] { return m_daemon.state() == QProcess::NotRunning || accepts(m_port); }) &&
+           m_daemon.state() == QProcess::Running;
 }
 
 void TestHamlibRotctld::stopRotctld()

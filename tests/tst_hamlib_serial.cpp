@@ -3,10 +3,10 @@
 #include "support/ShortTimings.h"
 #include "support/Waits.h"
 
-#include <QSignalSpy>
-#include <QSocketNotifier>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,7 +96,8 @@ private:
     {
         QStringList words;
         for (const QString &question : questions)
-            words << question + QString::number(question == u"AZ" ? m_azimuth : m_elevation, 'f', 1);
+            words << question +
+                         QString::number(question == u"AZ" ? m_azimuth : m_elevation, 'f', 1);
         if (!words.isEmpty())
             m_line.write(words.join(QLatin1Char(' ')).toLatin1() + '\n');
     }
@@ -179,7 +180,8 @@ void TestHamlibSerial::readsPositionAndSendsCommands()
     QVERIFY(m_rotator->capabilities().hasElevation);
     WAIT_VERIFY(m_rotator->isPositionLive());
     QCOMPARE(m_rotator->position(), (HamlibPosition{10, 5}));
-    QCOMPARE(controller.words().mid(0, 2), (QStringList{QStringLiteral("AZ"), QStringLiteral("EL")}));
+    QCOMPARE(controller.words().mid(0, 2),
+             (QStringList{QStringLiteral("AZ"), QStringLiteral("EL")}));
 
     QVERIFY(m_rotator->goTo(123, 45));
     WAIT_VERIFY(controller.words().contains(QStringLiteral("AZ123.0")));

@@ -88,15 +88,17 @@ void TestLinkWording::hamlibRotatorSentences_data()
     const int connect = LinkError::CannotConnect;
     const int command = LinkError::CommandFailed;
     QTest::newRow("not open") << int(LinkError::RotatorNotOpen) << int(LinkError::NoReason) << 0
-                              << QString() << "127.0.0.1:4533 is not open. The rotator is not connected.";
+                              << QString()
+                              << "127.0.0.1:4533 is not open. The rotator is not connected.";
     QTest::newRow("connection refused")
         << connect << int(LinkError::System) << ECONNREFUSED << QString()
         << "Cannot connect to 127.0.0.1:4533 . " + qt_error_string(ECONNREFUSED);
     QTest::newRow("no such model") << connect << int(LinkError::NoSuchModel) << 0 << "9999"
                                    << "Cannot connect to 127.0.0.1:4533 . Hamlib has no rotator "
                                       "model 9999";
-    QTest::newRow("no such host") << connect << int(LinkError::NoSuchHost) << 0 << "nohost.invalid"
-                                  << "Cannot connect to 127.0.0.1:4533 . No such host nohost.invalid";
+    QTest::newRow("no such host")
+        << connect << int(LinkError::NoSuchHost) << 0 << "nohost.invalid"
+        << "Cannot connect to 127.0.0.1:4533 . No such host nohost.invalid";
     QTest::newRow("a setting refused")
         << connect << int(LinkError::SettingRefused) << 0 << "timeout=soon"
         << "Cannot connect to 127.0.0.1:4533 . Hamlib does not take the setting timeout=soon";
@@ -116,9 +118,9 @@ void TestLinkWording::hamlibRotatorSentences_data()
     QTest::newRow("rejected") << command << int(LinkError::Rejected) << 0 << QString()
                               << "127.0.0.1:4533 did not carry out the command. The rotator "
                                  "refused the command";
-    QTest::newRow("a broken connection") << command << int(LinkError::System) << EPIPE << QString()
-                                         << "127.0.0.1:4533 did not carry out the command. " +
-                                                qt_error_string(EPIPE);
+    QTest::newRow("a broken connection")
+        << command << int(LinkError::System) << EPIPE << QString()
+        << "127.0.0.1:4533 did not carry out the command. " + qt_error_string(EPIPE);
 }
 
 void TestLinkWording::hamlibRotatorSentences()
