@@ -11,6 +11,7 @@ build_packages=(
     qt6-base-dev qt6-serialport-dev libqt6serialport6 libxcb1-dev
     qt6-l10n-tools
     libsodium-dev
+    libhamlib-dev
     fp-utils
 )
 # ...and running it: the fonts it draws with, what opens the help and links,

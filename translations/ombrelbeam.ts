@@ -533,6 +533,112 @@
     </message>
 </context>
 <context>
+    <name>HamlibCatalog</name>
+    <message>
+        <source>Hamlib model %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HamlibOptions</name>
+    <message>
+        <source>Drive the rotator of Hamlib&apos;s model &lt;number&gt; (see --hamlib-list) instead of the panel&apos;s own controller.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial device, or HOST:PORT for one reached over the network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial speed in baud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>baud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Further Hamlib settings for the rotator, as rotctl -C takes them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>key=value,...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print the rotator models Hamlib knows, and exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --hamlib-model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number above 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: Hamlib has no rotator model %2 (--hamlib-list shows them)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no device given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached through no device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached over the network: give HOST:PORT, not &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is not reached through a serial line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) takes %4 to %5 baud, not %6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not KEY=VALUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) has no setting &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HeadlessPanel</name>
     <message>
         <source>%1: the controller answers again</source>
@@ -626,6 +732,46 @@
     </message>
     <message>
         <source>Cannot connect to %1 . %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hamlib has no rotator model %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No such host %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hamlib does not take the setting %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator does not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator&apos;s answer was not understood</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator has no such command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The position is outside the rotator&apos;s range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator refused the command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not open. The rotator is not connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not carry out the command. %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -534,6 +534,112 @@
     </message>
 </context>
 <context>
+    <name>HamlibCatalog</name>
+    <message>
+        <source>Hamlib model %1</source>
+        <translation>Hamlib-Modell %1</translation>
+    </message>
+</context>
+<context>
+    <name>HamlibOptions</name>
+    <message>
+        <source>Drive the rotator of Hamlib&apos;s model &lt;number&gt; (see --hamlib-list) instead of the panel&apos;s own controller.</source>
+        <translation>Den Rotor von Hamlibs Modell &lt;number&gt; (siehe --hamlib-list) statt der eigenen Steuerung des Panels ansteuern.</translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation>Nummer</translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial device, or HOST:PORT for one reached over the network.</source>
+        <translation>Die serielle Schnittstelle des Hamlib-Rotors, oder HOST:PORT für einen, der über das Netz erreicht wird.</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial speed in baud.</source>
+        <translation>Die serielle Geschwindigkeit des Hamlib-Rotors in Baud.</translation>
+    </message>
+    <message>
+        <source>baud</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>Further Hamlib settings for the rotator, as rotctl -C takes them.</source>
+        <translation>Weitere Hamlib-Einstellungen für den Rotor, wie rotctl -C sie nimmt.</translation>
+    </message>
+    <message>
+        <source>key=value,...</source>
+        <translation>schlüssel=wert,...</translation>
+    </message>
+    <message>
+        <source>Print the rotator models Hamlib knows, and exit.</source>
+        <translation>Die Rotormodelle ausgeben, die Hamlib kennt, und beenden.</translation>
+    </message>
+    <message>
+        <source>%1 needs --hamlib-model</source>
+        <translation>%1 braucht --hamlib-model</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number above 0</source>
+        <translation>%1: „%2“ ist keine ganze Zahl über 0</translation>
+    </message>
+    <message>
+        <source>%1: Hamlib has no rotator model %2 (--hamlib-list shows them)</source>
+        <translation>%1: Hamlib hat kein Rotormodell %2 (--hamlib-list zeigt sie)</translation>
+    </message>
+    <message>
+        <source>%1: no device given</source>
+        <translation>%1: kein Gerät angegeben</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached through no device</source>
+        <translation>%1: Modell %2 (%3) wird über kein Gerät erreicht</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached over the network: give HOST:PORT, not &quot;%4&quot;</source>
+        <translation>%1: Modell %2 (%3) wird über das Netz erreicht: Geben Sie HOST:PORT an, nicht „%4“</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is not reached through a serial line</source>
+        <translation>%1: Modell %2 (%3) wird nicht über eine serielle Leitung erreicht</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) takes %4 to %5 baud, not %6</source>
+        <translation>%1: Modell %2 (%3) nimmt %4 bis %5 Baud, nicht %6</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not KEY=VALUE</source>
+        <translation>%1: „%2“ ist nicht SCHLÜSSEL=WERT</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) has no setting &quot;%4&quot;</source>
+        <translation>%1: Modell %2 (%3) hat keine Einstellung „%4“</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
     <name>HeadlessPanel</name>
     <message>
         <source>%1: the controller answers again</source>
@@ -628,6 +734,46 @@
     <message>
         <source>Cannot connect to %1 . %2</source>
         <translation>Keine Verbindung mit %1 möglich. %2</translation>
+    </message>
+    <message>
+        <source>Hamlib has no rotator model %1</source>
+        <translation>Hamlib hat kein Rotormodell %1</translation>
+    </message>
+    <message>
+        <source>No such host %1</source>
+        <translation>Den Rechner %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>Hamlib does not take the setting %1</source>
+        <translation>Hamlib nimmt die Einstellung %1 nicht an</translation>
+    </message>
+    <message>
+        <source>The rotator does not answer</source>
+        <translation>Der Rotor antwortet nicht</translation>
+    </message>
+    <message>
+        <source>The rotator&apos;s answer was not understood</source>
+        <translation>Die Antwort des Rotors war nicht zu verstehen</translation>
+    </message>
+    <message>
+        <source>The rotator has no such command</source>
+        <translation>Der Rotor hat diesen Befehl nicht</translation>
+    </message>
+    <message>
+        <source>The position is outside the rotator&apos;s range</source>
+        <translation>Die Position liegt außerhalb des Bereichs des Rotors</translation>
+    </message>
+    <message>
+        <source>The rotator refused the command</source>
+        <translation>Der Rotor hat den Befehl abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 is not open. The rotator is not connected.</source>
+        <translation>%1 ist nicht geöffnet. Der Rotor ist nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>%1 did not carry out the command. %2</source>
+        <translation>%1 hat den Befehl nicht ausgeführt. %2</translation>
     </message>
 </context>
 <context>
