@@ -66,8 +66,10 @@ public:
     // The map is drawn: shown, with a station and outlines.
     bool isMapDrawn() const;
 
-    // What the map layer keeps (projected outlines and their image), in bytes.
+    // What the map layer keeps (projected outlines and their image), in bytes,
+    // and how often it has drawn that image.
     qsizetype mapCacheBytes() const { return m_map.cacheBytes(); }
+    int mapImagesDrawn() const { return m_map.imagesDrawn(); }
 
     static constexpr double kDefaultBeamwidth = 60;
 

@@ -110,6 +110,7 @@ void WorldMapLayer::drawBackground(QPainter &painter, const map::MapGeometry &ge
         project();
         m_background = drawnBackground(geometry, pixelRatio);
         m_backgroundSide = side;
+        ++m_imagesDrawn;
     }
     const double r = geometry.ringRadius() + kImageMargin;
     painter.drawImage(QPointF(geometry.centre().x() - r, geometry.centre().y() - r), m_background);

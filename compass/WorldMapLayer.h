@@ -39,6 +39,9 @@ public:
     // What the layer keeps, for the benchmarks: the projected outlines and
     // the image, in bytes.
     qsizetype cacheBytes() const;
+    // How often the outlines were projected and the image drawn: once per
+    // station and size, never per paint.
+    int imagesDrawn() const { return m_imagesDrawn; }
 
 private:
     void project();
@@ -49,4 +52,5 @@ private:
     std::optional<map::ProjectedOutlines> m_projected;
     QImage m_background;
     int m_backgroundSide = 0;
+    int m_imagesDrawn = 0;
 };

@@ -98,8 +98,8 @@ BinnedFile shorelineFile()
     file.doubles["The_km_squared_area_of_polygons"] = {500000, 20000, 3000};
     // Land around 45 N 135 E, the lakes around 10 N 100 E and 80 N 170 E.
     const std::vector<std::pair<double, double>> shares = {
-        {0.5, 0.5}, {0.6, 0.5}, {0.6, 0.6}, {0.5, 0.5},     // land
-        {0.1, 0.1}, {0.2, 0.1}, {0.2, 0.2}, {0.1, 0.1},     // lake of 20 000 km2
+        {0.5, 0.5},   {0.6, 0.5},  {0.6, 0.6}, {0.5, 0.5},   // land
+        {0.1, 0.1},   {0.2, 0.1},  {0.2, 0.2}, {0.1, 0.1},   // lake of 20 000 km2
         {0.85, 0.85}, {0.9, 0.85}, {0.9, 0.9}, {0.85, 0.85}, // lake of 3 000 km2
     };
     for (const auto &[lon, lat] : shares) {
@@ -123,8 +123,7 @@ BinnedFile borderFile()
     file.shorts["N_points_for_a_segment"] = {2, 2};
     file.shorts["Hierarchial_level_of_a_segment"] = {1, 3};
     file.ints["Id_of_first_point_in_a_segment"] = {0, 2};
-    file.shorts["Relative_longitude_from_SW_corner_of_bin"] = {0, fraction(1.0), 0,
-                                                               fraction(0.5)};
+    file.shorts["Relative_longitude_from_SW_corner_of_bin"] = {0, fraction(1.0), 0, fraction(0.5)};
     file.shorts["Relative_latitude_from_SW_corner_of_bin"] = {fraction(0.5), fraction(0.5), 0,
                                                               fraction(0.5)};
     return file;
@@ -165,9 +164,9 @@ void TestGshhgFile::installedFilesRead()
     // Coasts where they are: Cape Agulhas, Cape Horn, Point Barrow, the
     // Antarctic ice front in the Ross Sea, and across the date line Fiji's
     // Vanua Levu (its east coast is at 180 E).
-    for (const GeoPoint place : {GeoPoint{-34.83, 20.0}, GeoPoint{-55.98, -67.27},
-                                 GeoPoint{71.39, -156.48}, GeoPoint{-78.3, -175.0},
-                                 GeoPoint{-16.2, 179.9}})
+    for (const GeoPoint place :
+         {GeoPoint{-34.83, 20.0}, GeoPoint{-55.98, -67.27}, GeoPoint{71.39, -156.48},
+          GeoPoint{-78.3, -175.0}, GeoPoint{-16.2, 179.9}})
         QVERIFY2(nearestKm(outlines->coastlines, place) < 40,
                  qPrintable(QStringLiteral("%1, %2").arg(place.latitude).arg(place.longitude)));
     // No coast in the middle of the Pacific or of Siberia; the Caspian's shore
@@ -265,7 +264,8 @@ void TestGshhgFile::badFilesRefused_data()
     QTest::newRow("not netCDF") << "text.nc" << 1 << Kind::Unreadable;
     QTest::newRow("no latitudes") << "no-latitudes.nc" << 1 << Kind::Malformed;
     QTest::newRow("bin beyond the segments") << "bin-beyond-segments.nc" << 1 << Kind::Malformed;
-    QTest::newRow("segment beyond the points") << "segment-beyond-points.nc" << 1 << Kind::Malformed;
+    QTest::newRow("segment beyond the points")
+        << "segment-beyond-points.nc" << 1 << Kind::Malformed;
     QTest::newRow("negative point") << "negative-point.nc" << 1 << Kind::Malformed;
     QTest::newRow("polygon beyond the areas") << "polygon-beyond-areas.nc" << 1 << Kind::Malformed;
     QTest::newRow("bins not tiling the earth") << "bins-not-tiling.nc" << 1 << Kind::Malformed;

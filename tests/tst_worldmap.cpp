@@ -59,7 +59,8 @@ Extent extentOf(const map::PlaneLines &lines)
 }
 
 // A few countries as the CTY file has them (west longitudes positive).
-const QByteArray kCountries = R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
+const QByteArray kCountries =
+    R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR;
 Austria:                  15:  28:  EU:   47.33:   -13.33:    -1.0:  OE:
     OE;
@@ -118,8 +119,7 @@ void TestWorldMap::lineThroughTheAntipodeIsCut()
     // Seen from 0 N 0 E the equator's last degrees run through the
     // antipode at 180 E: out to the ring on the east, back from it on the west.
     const map::Polylines lines = linesOf({{{0, 178}, {0, 179.5}, {0, -179.5}, {0, -178}}});
-    const map::PlaneLines projected =
-        map::projectLines(lines, geo::AzimuthalEquidistant({0, 0}));
+    const map::PlaneLines projected = map::projectLines(lines, geo::AzimuthalEquidistant({0, 0}));
     QCOMPARE(projected.lineCount(), 2);
     const Extent extent = extentOf(projected);
     QVERIFY(extent.longestStep <= map::kMaxPlaneStep);
@@ -136,8 +136,7 @@ void TestWorldMap::lineNearTheAntipodeFollowsTheRing()
     // Half a degree north of the antipode the line stays whole, running round
     // the ring's northern half instead of across the map.
     const map::Polylines lines = linesOf({{{0.5, 178}, {0.5, 179.5}, {0.5, -179.5}, {0.5, -178}}});
-    const map::PlaneLines projected =
-        map::projectLines(lines, geo::AzimuthalEquidistant({0, 0}));
+    const map::PlaneLines projected = map::projectLines(lines, geo::AzimuthalEquidistant({0, 0}));
     QCOMPARE(projected.lineCount(), 1);
     const Extent extent = extentOf(projected);
     QVERIFY(extent.longestStep <= map::kMaxPlaneStep);
