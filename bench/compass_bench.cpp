@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     if (!read) {
         std::printf(
             "world map: no data in %s (%s)\n", map::kDebianGshhgFolder,
-            qPrintable(read.error().detail.isEmpty() ? read.error().path : read.error().detail));
+            qPrintable(read.error().path));
         return 0;
     }
     const auto outlines = std::make_shared<const map::WorldOutlines>(std::move(read).value());

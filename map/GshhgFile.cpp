@@ -46,14 +46,15 @@ public:
     {
         const QFileInfo info(m_path);
         if (!info.exists())
-            return problem(MapDataProblem::Missing, QString());
+            return problem(MapDataProblem::Missing);
         if (!info.isFile())
-            return problem(MapDataProblem::Unreadable, QStringLiteral("not a regular file"));
+            return problem(MapDataProblem::Unreadable, MapDataProblem::NotARegularFile);
         const int status = nc_open(QFile::encodeName(m_path).constData(), NC_NOWRITE, &m_id);
         if (status != NC_NOERR) {
             m_id = -1;
-            return problem(status == ENOENT ? MapDataProblem::Missing : MapDataProblem::Unreadable,
-                           QString::fromUtf8(nc_strerror(status)));
+            if (status == ENOENT)
+                return problem(MapDataProblem::Missing);
+            return libraryError(status);
         }
         return std::nullopt;
     }
@@ -67,13 +68,11 @@ public:
         int dimension = 0;
         size_t length = 0;
         if (nc_inq_varid(m_id, name, &variable) != NC_NOERR)
-            return malformed(QStringLiteral("no variable %1").arg(QLatin1String(name)));
+            return badVariable(MapDataProblem::MissingVariable, name);
         if (nc_inq_varndims(m_id, variable, &dimensions) != NC_NOERR || dimensions != 1 ||
             nc_inq_vardimid(m_id, variable, &dimension) != NC_NOERR ||
-            nc_inq_dimlen(m_id, dimension, &length) != NC_NOERR)
-            return malformed(QStringLiteral("%1 is not a list").arg(QLatin1String(name)));
-        if (length > maxLength)
-            return malformed(QStringLiteral("%1 is too long").arg(QLatin1String(name)));
+            nc_inq_dimlen(m_id, dimension, &length) != NC_NOERR || length > maxLength)
+            return badVariable(MapDataProblem::BadVariable, name);
         values.resize(length);
         int status = NC_NOERR;
         if (length == 0)
@@ -84,10 +83,11 @@ public:
             status = nc_get_var_int(m_id, variable, values.data());
         else
             status = nc_get_var_double(m_id, variable, values.data());
-        if (status != NC_NOERR)
-            return problem(MapDataProblem::Unreadable,
-                           QStringLiteral("%1: %2").arg(QLatin1String(name),
-                                                        QString::fromUtf8(nc_strerror(status))));
+        if (status != NC_NOERR) {
+            MapDataProblem failed = libraryError(status);
+            failed.variable = QLatin1String(name);
+            return failed;
+        }
         return std::nullopt;
     }
 
@@ -97,19 +97,40 @@ public:
         if (auto failed = read(name, 1, values))
             return failed;
         if (values.size() != 1)
-            return malformed(QStringLiteral("%1 holds no number").arg(QLatin1String(name)));
+            return badVariable(MapDataProblem::BadVariable, name);
         value = values.front();
         return std::nullopt;
     }
 
-    MapDataProblem malformed(const QString &detail) const
+    MapDataProblem problem(MapDataProblem::Kind kind,
+                           MapDataProblem::Reason reason = MapDataProblem::NoReason,
+                           qint64 index = 0) const
     {
-        return problem(MapDataProblem::Malformed, detail);
+        MapDataProblem made;
+        made.kind = kind;
+        made.path = m_path;
+        made.reason = reason;
+        made.index = index;
+        return made;
     }
 
-    MapDataProblem problem(MapDataProblem::Kind kind, const QString &detail) const
+    MapDataProblem malformed(MapDataProblem::Reason reason, qint64 index = 0) const
     {
-        return MapDataProblem{kind, m_path, detail};
+        return problem(MapDataProblem::Malformed, reason, index);
+    }
+
+    MapDataProblem badVariable(MapDataProblem::Reason reason, const char *name) const
+    {
+        MapDataProblem made = malformed(reason);
+        made.variable = QLatin1String(name);
+        return made;
+    }
+
+    MapDataProblem libraryError(int status) const
+    {
+        MapDataProblem made = problem(MapDataProblem::Unreadable, MapDataProblem::LibraryError);
+        made.libraryMessage = QString::fromUtf8(nc_strerror(status));
+        return made;
     }
 
 private:
@@ -141,20 +162,21 @@ std::optional<MapDataProblem> readBinGrid(NetCdfFile &file, BinGrid &grid, size_
     if (grid.binMinutes <= 0 || kMinutesAround % grid.binMinutes != 0 ||
         kMinutesPoleToPole % grid.binMinutes != 0 || columns != kMinutesAround / grid.binMinutes ||
         rows != kMinutesPoleToPole / grid.binMinutes || bins != columns * rows)
-        return file.malformed(QStringLiteral("bins that do not tile the earth"));
+        return file.malformed(MapDataProblem::BinsNotTiling);
     grid.columns = columns;
     if (auto failed = file.read("Id_of_first_segment_in_a_bin", size_t(bins), grid.firstSegment))
         return failed;
     if (auto failed = file.read("N_segments_in_a_bin", size_t(bins), grid.segmentCount))
         return failed;
-    if (grid.firstSegment.size() != size_t(bins) || grid.segmentCount.size() != size_t(bins))
-        return file.malformed(QStringLiteral("fewer bins than it says"));
+    if (grid.firstSegment.size() != size_t(bins))
+        return file.badVariable(MapDataProblem::BadVariable, "Id_of_first_segment_in_a_bin");
+    if (grid.segmentCount.size() != size_t(bins))
+        return file.badVariable(MapDataProblem::BadVariable, "N_segments_in_a_bin");
     for (size_t bin = 0; bin < size_t(bins); ++bin) {
         const qint64 first = grid.firstSegment[bin];
         const qint64 count = grid.segmentCount[bin];
         if (first < 0 || count < 0 || first + count > qint64(segments))
-            return file.malformed(
-                QStringLiteral("bin %1 names segments it does not have").arg(bin));
+            return file.malformed(MapDataProblem::BinOutside, qint64(bin));
     }
     return std::nullopt;
 }
@@ -206,7 +228,8 @@ std::optional<MapDataProblem> readPoints(NetCdfFile &file, std::vector<short> &l
     if (auto failed = file.read("Relative_latitude_from_SW_corner_of_bin", kMaxPoints, latitudes))
         return failed;
     if (longitudes.size() != latitudes.size())
-        return file.malformed(QStringLiteral("longitudes and latitudes do not pair up"));
+        return file.badVariable(MapDataProblem::BadVariable,
+                                "Relative_latitude_from_SW_corner_of_bin");
     return std::nullopt;
 }
 
@@ -246,8 +269,10 @@ Result<Polylines, MapDataProblem> readShorelines(const QString &path)
     if (auto failed = file.read("The_km_squared_area_of_polygons", kMaxSegments, area))
         return *failed;
     const size_t segments = packed.size();
-    if (firstPoint.size() != segments || polygon.size() != segments)
-        return file.malformed(QStringLiteral("segment lists of different lengths"));
+    if (firstPoint.size() != segments)
+        return file.badVariable(MapDataProblem::BadVariable, "Id_of_first_point_in_a_segment");
+    if (polygon.size() != segments)
+        return file.badVariable(MapDataProblem::BadVariable, "Id_of_GSHHS_ID");
 
     BinGrid grid;
     if (auto failed = readBinGrid(file, grid, segments))
@@ -266,8 +291,7 @@ Result<Polylines, MapDataProblem> readShorelines(const QString &path)
             const int level = (packed[segment] >> 6) & 7;
             if (!segmentFits(firstPoint[segment], count, longitudes.size()) ||
                 polygon[segment] < 0 || size_t(polygon[segment]) >= area.size())
-                return file.malformed(
-                    QStringLiteral("segment %1 lies outside the file").arg(segment));
+                return file.malformed(MapDataProblem::SegmentOutside, qint64(segment));
             // The land (Antarctica's ice front among it: the coast ships
             // see), and the lakes that show at the map's scale.
             const bool wanted =
@@ -295,8 +319,10 @@ Result<Polylines, MapDataProblem> readBorders(const QString &path)
     if (auto failed = file.read("Id_of_first_point_in_a_segment", kMaxSegments, firstPoint))
         return *failed;
     const size_t segments = counts.size();
-    if (levels.size() != segments || firstPoint.size() != segments)
-        return file.malformed(QStringLiteral("segment lists of different lengths"));
+    if (levels.size() != segments)
+        return file.badVariable(MapDataProblem::BadVariable, "Hierarchial_level_of_a_segment");
+    if (firstPoint.size() != segments)
+        return file.badVariable(MapDataProblem::BadVariable, "Id_of_first_point_in_a_segment");
 
     BinGrid grid;
     if (auto failed = readBinGrid(file, grid, segments))
@@ -312,8 +338,7 @@ Result<Polylines, MapDataProblem> readBorders(const QString &path)
         const size_t first = size_t(grid.firstSegment[bin]);
         for (size_t segment = first; segment < first + size_t(grid.segmentCount[bin]); ++segment) {
             if (!segmentFits(firstPoint[segment], counts[segment], longitudes.size()))
-                return file.malformed(
-                    QStringLiteral("segment %1 lies outside the file").arg(segment));
+                return file.malformed(MapDataProblem::SegmentOutside, qint64(segment));
             if (levels[segment] == kNationalBorderLevel && counts[segment] >= 2)
                 points.add(bin, size_t(firstPoint[segment]), size_t(counts[segment]), lines);
         }

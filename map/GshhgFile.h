@@ -29,12 +29,25 @@ namespace map {
 struct MapDataProblem {
     enum Kind {
         Missing,    // no such file
-        Unreadable, // the system or libnetcdf refused it: detail says why
-        Malformed,  // not GSHHG's binned layout: detail says what
+        Unreadable, // the system or libnetcdf refused it: reason, libraryMessage
+        Malformed,  // not GSHHG's binned layout: reason says what
+    };
+    enum Reason {
+        NoReason,
+        NotARegularFile, // a folder, a device
+        LibraryError,    // libnetcdf's own words in libraryMessage
+        MissingVariable, // variable is not in the file
+        BadVariable,     // variable is not a list of the length it should be
+        BinsNotTiling,   // the bins do not cover the earth
+        BinOutside,      // bin index names segments the file does not have
+        SegmentOutside,  // segment index names points the file does not have
     };
     Kind kind = Missing;
     QString path;
-    QString detail;
+    Reason reason = NoReason;
+    QString variable;
+    qint64 index = 0;
+    QString libraryMessage;
 };
 
 // Where Debian's gmt-gshhg-low puts its files.

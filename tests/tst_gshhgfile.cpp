@@ -132,6 +132,7 @@ BinnedFile borderFile()
 } // namespace
 
 Q_DECLARE_METATYPE(map::MapDataProblem::Kind)
+Q_DECLARE_METATYPE(map::MapDataProblem::Reason)
 
 // GSHHG's binned files: the installed ones read as the map needs them, a
 // small file of known numbers decoded exactly, and damaged files refused
@@ -156,7 +157,7 @@ void TestGshhgFile::installedFilesRead()
     if (!QFile::exists(folder + QLatin1Char('/') + map::shorelineFileName(map::kMapResolution)))
         QSKIP("GSHHG's files are not installed (Debian package gmt-gshhg-low)");
     const auto outlines = map::readWorldOutlines(folder);
-    QVERIFY2(outlines, qPrintable(outlines ? QString() : outlines.error().detail));
+    QVERIFY2(outlines, qPrintable(outlines ? QString() : outlines.error().path));
     // The low resolution: some 60 000 coastline points, thousands of lines.
     QVERIFY(outlines->coastlines.pointCount() > 30000);
     QVERIFY(outlines->coastlines.lineCount() > 1000);
@@ -184,7 +185,7 @@ void TestGshhgFile::binsAndFractionsDecoded()
     const QString path = m_dir.filePath(QStringLiteral("borders.nc"));
     QVERIFY(borderFile().write(path));
     const auto borders = map::readBorders(path);
-    QVERIFY2(borders, qPrintable(borders ? QString() : borders.error().detail));
+    QVERIFY(borders);
     // Only the national border; the maritime one is left out.
     QCOMPARE(borders->lineCount(), 1);
     const std::span<const map::SpherePoint> line = borders->line(0);
@@ -203,7 +204,7 @@ void TestGshhgFile::levelsKept()
     const QString path = m_dir.filePath(QStringLiteral("shore.nc"));
     QVERIFY(shorelineFile().write(path));
     const auto shore = map::readShorelines(path);
-    QVERIFY2(shore, qPrintable(shore ? QString() : shore.error().detail));
+    QVERIFY(shore);
     // The land and the lake above kMinLakeAreaKm2; the small lake left out.
     QCOMPARE(shore->lineCount(), 2);
     const GeoPoint land = geoOf(shore->line(0)[0]);
@@ -218,6 +219,8 @@ void TestGshhgFile::badFilesRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("shoreline");
     QTest::addColumn<map::MapDataProblem::Kind>("kind");
+    QTest::addColumn<map::MapDataProblem::Reason>("reason");
+    QTest::addColumn<QString>("variable");
 
     const QString folder = m_dir.path();
     auto make = [&](const char *name, const BinnedFile &file) {
@@ -258,22 +261,31 @@ void TestGshhgFile::badFilesRefused_data()
     borderBeyond.shorts["N_points_for_a_segment"][1] = 9;
     make("border-beyond-points.nc", borderBeyond);
 
-    using Kind = map::MapDataProblem::Kind;
-    QTest::newRow("missing") << "none.nc" << 1 << Kind::Missing;
-    QTest::newRow("a folder") << "folder.nc" << 1 << Kind::Unreadable;
-    QTest::newRow("not netCDF") << "text.nc" << 1 << Kind::Unreadable;
-    QTest::newRow("no latitudes") << "no-latitudes.nc" << 1 << Kind::Malformed;
-    QTest::newRow("bin beyond the segments") << "bin-beyond-segments.nc" << 1 << Kind::Malformed;
+    using P = map::MapDataProblem;
+    QTest::newRow("missing") << "none.nc" << 1 << P::Missing << P::NoReason << "";
+    QTest::newRow("a folder") << "folder.nc" << 1 << P::Unreadable << P::NotARegularFile << "";
+    QTest::newRow("not netCDF") << "text.nc" << 1 << P::Unreadable << P::LibraryError << "";
+    QTest::newRow("no latitudes") << "no-latitudes.nc" << 1 << P::Malformed << P::MissingVariable
+                                  << "Relative_latitude_from_SW_corner_of_bin";
+    QTest::newRow("bin beyond the segments")
+        << "bin-beyond-segments.nc" << 1 << P::Malformed << P::BinOutside << "";
     QTest::newRow("segment beyond the points")
-        << "segment-beyond-points.nc" << 1 << Kind::Malformed;
-    QTest::newRow("negative point") << "negative-point.nc" << 1 << Kind::Malformed;
-    QTest::newRow("polygon beyond the areas") << "polygon-beyond-areas.nc" << 1 << Kind::Malformed;
-    QTest::newRow("bins not tiling the earth") << "bins-not-tiling.nc" << 1 << Kind::Malformed;
-    QTest::newRow("fewer bins than said") << "too-few-bins.nc" << 1 << Kind::Malformed;
-    QTest::newRow("borders: points unpaired") << "unpaired-points.nc" << 0 << Kind::Malformed;
+        << "segment-beyond-points.nc" << 1 << P::Malformed << P::SegmentOutside << "";
+    QTest::newRow("negative point")
+        << "negative-point.nc" << 1 << P::Malformed << P::SegmentOutside << "";
+    QTest::newRow("polygon beyond the areas")
+        << "polygon-beyond-areas.nc" << 1 << P::Malformed << P::SegmentOutside << "";
+    QTest::newRow("bins not tiling the earth")
+        << "bins-not-tiling.nc" << 1 << P::Malformed << P::BinsNotTiling << "";
+    QTest::newRow("fewer bins than said") << "too-few-bins.nc" << 1 << P::Malformed
+                                          << P::BadVariable << "Id_of_first_segment_in_a_bin";
+    QTest::newRow("borders: points unpaired")
+        << "unpaired-points.nc" << 0 << P::Malformed << P::BadVariable
+        << "Relative_latitude_from_SW_corner_of_bin";
     QTest::newRow("borders: segment beyond the points")
-        << "border-beyond-points.nc" << 0 << Kind::Malformed;
-    QTest::newRow("borders: a shoreline file") << "no-latitudes.nc" << 0 << Kind::Malformed;
+        << "border-beyond-points.nc" << 0 << P::Malformed << P::SegmentOutside << "";
+    QTest::newRow("borders: a shoreline file")
+        << "no-latitudes.nc" << 0 << P::Malformed << P::MissingVariable << "N_points_for_a_segment";
 }
 
 void TestGshhgFile::badFilesRefused()
@@ -281,13 +293,18 @@ void TestGshhgFile::badFilesRefused()
     QFETCH(QString, name);
     QFETCH(int, shoreline);
     QFETCH(map::MapDataProblem::Kind, kind);
+    QFETCH(map::MapDataProblem::Reason, reason);
+    QFETCH(QString, variable);
     const QString path = m_dir.filePath(name);
     const auto read = shoreline ? map::readShorelines(path) : map::readBorders(path);
     QVERIFY(!read);
     QCOMPARE(read.error().kind, kind);
+    QCOMPARE(read.error().reason, reason);
     QCOMPARE(read.error().path, path);
-    if (kind != map::MapDataProblem::Missing)
-        QVERIFY(!read.error().detail.isEmpty());
+    if (!variable.isEmpty())
+        QCOMPARE(read.error().variable, variable);
+    if (reason == map::MapDataProblem::LibraryError)
+        QVERIFY(!read.error().libraryMessage.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGshhgFile)

@@ -342,7 +342,10 @@ void TestMainWindowMap::missingDataMakesTheMapUnavailable()
     QVERIFY(!action->isEnabled());
     QVERIFY(!action->isChecked());
     QCOMPARE(action->text(), QStringLiteral("World map (no map data: install gmt-gshhg-low)"));
-    QVERIFY(action->toolTip().startsWith(empty.path()));
+    QCOMPARE(action->toolTip(),
+             QStringLiteral("%1/%2 is missing: the map's data comes with the Debian package "
+                            "gmt-gshhg-low.")
+                 .arg(empty.path(), map::shorelineFileName(map::kMapResolution)));
     QVERIFY(!rose->isMapShown());
     // Chosen anyway (its shortcut): nothing, and the choice kept for later.
     view.setShown(true);
@@ -367,7 +370,10 @@ void TestMainWindowMap::damagedDataMakesTheMapUnavailable()
     QVERIFY(rose->isMapShown());
     WAIT_VERIFY(!action->isEnabled());
     QCOMPARE(action->text(), QStringLiteral("World map (map data unreadable)"));
-    QVERIFY(action->toolTip().contains(map::shorelineFileName(map::kMapResolution)));
+    QVERIFY2(action->toolTip().startsWith(
+                 QStringLiteral("%1/%2 cannot be read: ")
+                     .arg(folder.path(), map::shorelineFileName(map::kMapResolution))),
+             qPrintable(action->toolTip()));
     QVERIFY(!rose->isMapShown());
     QVERIFY(!action->isChecked());
 }

@@ -417,6 +417,14 @@
         <source> W </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Set the station (Aim &gt; Station...) to see the map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HeadlessPanel</name>
@@ -1155,6 +1163,10 @@
         <source>The power password file %1 is damaged: %2. Set the password again with: %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1187,6 +1199,65 @@
     </message>
     <message>
         <source>%1, locator %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorldMapView</name>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (no map data: install gmt-gshhg-low)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (map data unreadable)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing: the map&apos;s data comes with the Debian package gmt-gshhg-low.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its %1 is not the list it should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its bins do not cover the earth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bin %1 names segments it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>segment %1 names points it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not one of GSHHG&apos;s map files: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2°</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

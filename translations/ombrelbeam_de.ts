@@ -418,6 +418,14 @@
         <source> W </source>
         <translation> W </translation>
     </message>
+    <message>
+        <source>Set the station (Aim &gt; Station...) to see the map</source>
+        <translation>Für die Karte den Standort setzen (Ausrichten &gt; Standort...)</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 km</translation>
+    </message>
 </context>
 <context>
     <name>HeadlessPanel</name>
@@ -1156,6 +1164,10 @@
         <source>The power password file %1 is damaged: %2. Set the password again with: %3</source>
         <translation>Die Datei %1 mit dem Schaltpasswort ist beschädigt: %2. Setzen Sie das Passwort neu mit: %3</translation>
     </message>
+    <message>
+        <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation>sie enthält weder &quot;on&quot; noch &quot;off&quot;</translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1189,6 +1201,65 @@
     <message>
         <source>%1, locator %2</source>
         <translation>%1, Locator %2</translation>
+    </message>
+</context>
+<context>
+    <name>WorldMapView</name>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>World map</source>
+        <translation>Weltkarte</translation>
+    </message>
+    <message>
+        <source>World map (no map data: install gmt-gshhg-low)</source>
+        <translation>Weltkarte (keine Kartendaten: gmt-gshhg-low installieren)</translation>
+    </message>
+    <message>
+        <source>World map (map data unreadable)</source>
+        <translation>Weltkarte (Kartendaten nicht lesbar)</translation>
+    </message>
+    <message>
+        <source>%1 is missing: the map&apos;s data comes with the Debian package gmt-gshhg-low.</source>
+        <translation>%1 fehlt: Die Kartendaten kommen mit dem Debian-Paket gmt-gshhg-low.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation>%1 fehlt darin</translation>
+    </message>
+    <message>
+        <source>its %1 is not the list it should be</source>
+        <translation>ihre Liste %1 ist nicht, wie sie sein sollte</translation>
+    </message>
+    <message>
+        <source>its bins do not cover the earth</source>
+        <translation>ihre Felder decken die Erde nicht ab</translation>
+    </message>
+    <message>
+        <source>bin %1 names segments it does not have</source>
+        <translation>Feld %1 nennt Abschnitte, die sie nicht enthält</translation>
+    </message>
+    <message>
+        <source>segment %1 names points it does not have</source>
+        <translation>Abschnitt %1 nennt Punkte, die sie nicht enthält</translation>
+    </message>
+    <message>
+        <source>%1 is not one of GSHHG&apos;s map files: %2.</source>
+        <translation>%1 ist keine Kartendatei von GSHHG: %2.</translation>
+    </message>
+    <message>
+        <source>%1, %2°</source>
+        <translation>%1, %2°</translation>
     </message>
 </context>
 <context>

@@ -24,8 +24,12 @@ std::optional<map::MapDataProblem> MapDataLoader::missingFile() const
     for (const QString &name :
          {map::shorelineFileName(map::kMapResolution), map::borderFileName(map::kMapResolution)}) {
         const QString path = m_folder + QLatin1Char('/') + name;
-        if (!QFileInfo::exists(path))
-            return map::MapDataProblem{map::MapDataProblem::Missing, path, QString()};
+        if (!QFileInfo::exists(path)) {
+            map::MapDataProblem missing;
+            missing.kind = map::MapDataProblem::Missing;
+            missing.path = path;
+            return missing;
+        }
     }
     return std::nullopt;
 }
@@ -42,7 +46,7 @@ void MapDataLoader::load()
         const std::shared_ptr<Reading> reading = watcher->result();
         if (!reading->ok()) {
             m_problem = reading->error();
-            qCDebug(lcMapData) << "cannot read" << m_problem->path << m_problem->detail;
+            qCDebug(lcMapData) << "cannot read" << m_problem->path << m_problem->reason;
             Q_EMIT failed(*m_problem);
             return;
         }

@@ -104,6 +104,45 @@ QString WorldMapView::unavailableText(const map::MapDataProblem &problem)
     return tr("World map (map data unreadable)");
 }
 
+QString WorldMapView::describe(const map::MapDataProblem &problem)
+{
+    using Problem = map::MapDataProblem;
+    switch (problem.kind) {
+    case Problem::Missing:
+        return tr("%1 is missing: the map's data comes with the Debian package gmt-gshhg-low.")
+            .arg(problem.path);
+    case Problem::Unreadable:
+        if (problem.reason == Problem::NotARegularFile)
+            return tr("%1 is not a regular file.").arg(problem.path);
+        return tr("%1 cannot be read: %2").arg(problem.path, problem.libraryMessage);
+    case Problem::Malformed:
+        break;
+    }
+    QString reason;
+    switch (problem.reason) {
+    case Problem::MissingVariable:
+        reason = tr("it has no %1").arg(problem.variable);
+        break;
+    case Problem::BadVariable:
+        reason = tr("its %1 is not the list it should be").arg(problem.variable);
+        break;
+    case Problem::BinsNotTiling:
+        reason = tr("its bins do not cover the earth");
+        break;
+    case Problem::BinOutside:
+        reason = tr("bin %1 names segments it does not have").arg(problem.index);
+        break;
+    case Problem::SegmentOutside:
+        reason = tr("segment %1 names points it does not have").arg(problem.index);
+        break;
+    case Problem::NoReason:
+    case Problem::NotARegularFile:
+    case Problem::LibraryError:
+        break;
+    }
+    return tr("%1 is not one of GSHHG's map files: %2.").arg(problem.path, reason);
+}
+
 void WorldMapView::loadChoice()
 {
     const auto choice = WorldMapChoice(SettingsFolder::location()).load();
@@ -138,10 +177,7 @@ void WorldMapView::showMapState()
         m_worldMapAction->setEnabled(false);
         m_worldMapAction->setChecked(false);
         m_worldMapAction->setText(unavailableText(*unavailable));
-        m_worldMapAction->setToolTip(
-            unavailable->detail.isEmpty()
-                ? unavailable->path
-                : QStringLiteral("%1: %2").arg(unavailable->path, unavailable->detail));
+        m_worldMapAction->setToolTip(describe(*unavailable));
         m_rose->setMapShown(false);
         showPlaceUnderPointer(std::nullopt);
         return;

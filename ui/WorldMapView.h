@@ -43,8 +43,9 @@ public:
     bool isShown() const;
     // Why the map cannot be shown, once that is known.
     std::optional<map::MapDataProblem> problem() const;
-    // What the menu item says when the map cannot be shown.
+    // What the menu item says when the map cannot be shown, and its tooltip.
     static QString unavailableText(const map::MapDataProblem &problem);
+    static QString describe(const map::MapDataProblem &problem);
 
     void setShown(bool shown);
 
