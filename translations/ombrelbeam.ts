@@ -15,6 +15,10 @@
         <source>October 2015</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>World map: GSHHG coastlines and borders by P. Wessel and W. H. F. Smith, under the GNU LGPL, version 3 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AimDialog</name>

@@ -15,6 +15,10 @@
         <source>October 2015</source>
         <translation>Oktober 2015</translation>
     </message>
+    <message>
+        <source>World map: GSHHG coastlines and borders by P. Wessel and W. H. F. Smith, under the GNU LGPL, version 3 or later</source>
+        <translation>Weltkarte: Küsten und Grenzen aus GSHHG von P. Wessel und W. H. F. Smith, unter der GNU LGPL, Version 3 oder später</translation>
+    </message>
 </context>
 <context>
     <name>AimDialog</name>
