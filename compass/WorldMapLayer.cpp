@@ -35,8 +35,8 @@ constexpr double kStationRadius = 3.0;
 constexpr double kPlaceRadius = 3.5;
 constexpr int kLabelPixelSize = 10;
 constexpr int kPlaceNamePixelSize = 11;
-// Inside this share of the ring radius a name is clear of the ticks.
-constexpr double kClearOfTicks = 0.88;
+// Between a place's dot and its name.
+constexpr double kNameGap = 3.0;
 // Room around the disk in the kept image, for the lines' smoothing.
 constexpr double kImageMargin = 2.0;
 
@@ -209,14 +209,11 @@ void WorldMapLayer::drawAimedPlace(QPainter &painter, const map::MapGeometry &ge
     if (!place.name.isEmpty()) {
         painter.setFont(pixelFont(kPlaceNamePixelSize));
         const QFontMetrics metrics = painter.fontMetrics();
-        const int width = metrics.horizontalAdvance(place.name);
-        // Right of the dot, or left of it where the name would run under
-        // the ring's ticks.
-        QPointF text(at.x() + kPlaceRadius + 3, at.y() + metrics.ascent() / 2.0 - 1);
-        const QPointF end(text.x() + width - geometry.centre().x(), at.y() - geometry.centre().y());
-        if (std::hypot(end.x(), end.y()) > kClearOfTicks * geometry.ringRadius())
-            text.setX(at.x() - kPlaceRadius - 3 - width);
-        drawHaloText(painter, text, place.name, kPlaceColor);
+        const QRectF box = geometry.nameBox(
+            offset, QSizeF(metrics.horizontalAdvance(place.name), metrics.height()),
+            kPlaceRadius + kNameGap);
+        drawHaloText(painter, QPointF(box.left(), box.top() + metrics.ascent()), place.name,
+                     kPlaceColor);
     }
     painter.restore();
 }

@@ -105,4 +105,38 @@ MapGeometry::greatCircleTo(geo::PlaneOffset place) const
     return lines;
 }
 
+QRectF MapGeometry::nameBox(geo::PlaneOffset place, QSizeF text, double gap) const
+{
+    const QPointF at = toScreen(place);
+    // Across the line from the station: its direction turned a quarter
+    // clockwise (north for the station itself).
+    const double bearing = std::atan2(place.east, place.north);
+    const QPointF across(std::cos(bearing), std::sin(bearing));
+    auto boxOn = [&](QPointF way) {
+        // The box's centre as far out as its half extent along that way.
+        const double reach =
+            gap + std::abs(way.x()) * text.width() / 2 + std::abs(way.y()) * text.height() / 2;
+        const QPointF centre = at + reach * way;
+        return QRectF(centre.x() - text.width() / 2, centre.y() - text.height() / 2, text.width(),
+                      text.height());
+    };
+    auto clear = [&](const QRectF &box) {
+        for (const QPointF corner :
+             {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            if (std::hypot(corner.x() - m_centre.x(), corner.y() - m_centre.y()) >
+                kClearOfTicks * m_ringRadius)
+                return false;
+        }
+        return true;
+    };
+    // Near the ring neither side may be clear: then inward, toward the station.
+    const QPointF inward(-std::sin(bearing), std::cos(bearing));
+    for (const QPointF way : {across, -across, inward}) {
+        const QRectF box = boxOn(way);
+        if (clear(box))
+            return box;
+    }
+    return boxOn(across);
+}
+
 } // namespace map

@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 #include <vector>
@@ -20,6 +21,8 @@ namespace map {
 double antipodeDistanceKm();
 
 inline constexpr double kRangeRingStepKm = 5000;
+// Inside this share of the ring radius a name is clear of the ring's ticks.
+inline constexpr double kClearOfTicks = 0.88;
 // The bearing along which the range rings are labelled: south, where each
 // label fits inside its circle clear of the rose's own labels.
 inline constexpr double kRangeLabelBearing = 180;
@@ -66,6 +69,12 @@ public:
     };
     // None for the station itself, which has no direction.
     std::optional<GreatCircleLines> greatCircleTo(geo::PlaneOffset place) const;
+
+    // Where a place's name goes: beside its dot, across the line from the
+    // station (so neither that line nor a needle pointing there covers it),
+    // on the clockwise side unless the name would run under the ring's
+    // ticks there, then on the other, and near the ring toward the station.
+    QRectF nameBox(geo::PlaneOffset place, QSizeF text, double gap) const;
 
 private:
     QPointF onRing(double bearingDegrees) const;

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void beamWedge_data();
     void beamWedge();
     void greatCircleLines();
+    void nameBesideThePlace_data();
+    void nameBesideThePlace();
     void onLand_data();
     void onLand();
     void countryAtPlace_data();
@@ -238,6 +240,49 @@ void TestWorldMap::greatCircleLines()
     QCOMPARE(lines->longPathIn.p2(), QPointF(250, 200));
     // The station itself has no direction.
     QVERIFY(!geometry.greatCircleTo({0, 0}));
+}
+
+void TestWorldMap::nameBesideThePlace_data()
+{
+    QTest::addColumn<double>("east");
+    QTest::addColumn<double>("north");
+    QTest::addColumn<QString>("side");
+    // Across the line from the station, clockwise first: a needle pointing
+    // at the place never covers its name.
+    QTest::newRow("north: to the right") << 0.0 << pi / 2 << "right";
+    QTest::newRow("east: below") << pi / 2 << 0.0 << "below";
+    QTest::newRow("south: to the left") << 0.0 << -pi / 2 << "left";
+    QTest::newRow("west: above") << -pi / 2 << 0.0 << "above";
+    // Near the ring in the north-west the clockwise side runs under the
+    // ticks: the other side.
+    QTest::newRow("north-west, near the ring") << -0.55 * pi << 0.55 * pi << "below";
+    // On the ring in the east both sides do: toward the station.
+    QTest::newRow("east, by the ring") << 0.85 * pi << 0.0 << "left";
+}
+
+void TestWorldMap::nameBesideThePlace()
+{
+    QFETCH(double, east);
+    QFETCH(double, north);
+    QFETCH(QString, side);
+    const map::MapGeometry geometry(QPointF(200, 200), 170);
+    const QPointF dot = geometry.toScreen({east, north});
+    const QSizeF text(40, 13);
+    const QRectF box = geometry.nameBox({east, north}, text, 6);
+    QCOMPARE(box.size(), text);
+    QVERIFY(!box.adjusted(-5.9, -5.9, 5.9, 5.9).contains(dot));
+    if (side == u"right")
+        QVERIFY(box.left() > dot.x() && box.top() < dot.y() && box.bottom() > dot.y());
+    else if (side == u"left")
+        QVERIFY(box.right() < dot.x() && box.top() < dot.y() && box.bottom() > dot.y());
+    else if (side == u"below")
+        QVERIFY(box.top() > dot.y() && box.left() < dot.x() && box.right() > dot.x());
+    else
+        QVERIFY(box.bottom() < dot.y() && box.left() < dot.x() && box.right() > dot.x());
+    // Clear of the ticks.
+    for (const QPointF corner :
+         {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        QVERIFY(std::hypot(corner.x() - 200, corner.y() - 200) <= map::kClearOfTicks * 170);
 }
 
 void TestWorldMap::onLand_data()
