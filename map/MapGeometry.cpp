@@ -112,11 +112,12 @@ QRectF MapGeometry::nameBox(geo::PlaneOffset place, QSizeF text, double gap) con
     // clockwise (north for the station itself).
     const double bearing = std::atan2(place.east, place.north);
     const QPointF across(std::cos(bearing), std::sin(bearing));
-    auto boxOn = [&](QPointF way) {
+    const QPointF outward(std::sin(bearing), -std::cos(bearing));
+    auto boxOn = [&](QPointF way, double inward) {
         // The box's centre as far out as its half extent along that way.
         const double reach =
             gap + std::abs(way.x()) * text.width() / 2 + std::abs(way.y()) * text.height() / 2;
-        const QPointF centre = at + reach * way;
+        const QPointF centre = at + reach * way - inward * outward;
         return QRectF(centre.x() - text.width() / 2, centre.y() - text.height() / 2, text.width(),
                       text.height());
     };
@@ -124,19 +125,22 @@ QRectF MapGeometry::nameBox(geo::PlaneOffset place, QSizeF text, double gap) con
         for (const QPointF corner :
              {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
             if (std::hypot(corner.x() - m_centre.x(), corner.y() - m_centre.y()) >
-                kClearOfTicks * m_ringRadius)
+                kNameRadius * m_ringRadius)
                 return false;
         }
         return true;
     };
-    // Near the ring neither side may be clear: then inward, toward the station.
-    const QPointF inward(-std::sin(bearing), std::cos(bearing));
-    for (const QPointF way : {across, -across, inward}) {
-        const QRectF box = boxOn(way);
-        if (clear(box))
-            return box;
+    // Near the ring neither side may be clear: then the name slides in
+    // toward the station, still beside the line.
+    const double step = text.height() / 3;
+    for (double inward = 0; inward < m_ringRadius; inward += step) {
+        for (const QPointF way : {across, -across}) {
+            const QRectF box = boxOn(way, inward);
+            if (clear(box))
+                return box;
+        }
     }
-    return boxOn(across);
+    return boxOn(across, 0);
 }
 
 } // namespace map

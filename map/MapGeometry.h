@@ -21,8 +21,9 @@ namespace map {
 double antipodeDistanceKm();
 
 inline constexpr double kRangeRingStepKm = 5000;
-// Inside this share of the ring radius a name is clear of the ring's ticks.
-inline constexpr double kClearOfTicks = 0.88;
+// Inside this share of the ring radius a name is clear of the rose's labels
+// (around 0.8 of it) and ticks.
+inline constexpr double kNameRadius = 0.72;
 // The bearing along which the range rings are labelled: south, where each
 // label fits inside its circle clear of the rose's own labels.
 inline constexpr double kRangeLabelBearing = 180;
@@ -72,8 +73,9 @@ public:
 
     // Where a place's name goes: beside its dot, across the line from the
     // station (so neither that line nor a needle pointing there covers it),
-    // on the clockwise side unless the name would run under the ring's
-    // ticks there, then on the other, and near the ring toward the station.
+    // on the clockwise side unless the name would run under the rose's
+    // labels or ticks there, then on the other; near the ring, slid in
+    // toward the station until clear of them.
     QRectF nameBox(geo::PlaneOffset place, QSizeF text, double gap) const;
 
 private:

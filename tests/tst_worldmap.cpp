@@ -253,11 +253,11 @@ void TestWorldMap::nameBesideThePlace_data()
     QTest::newRow("east: below") << pi / 2 << 0.0 << "below";
     QTest::newRow("south: to the left") << 0.0 << -pi / 2 << "left";
     QTest::newRow("west: above") << -pi / 2 << 0.0 << "above";
-    // Near the ring in the north-west the clockwise side runs under the
-    // ticks: the other side.
-    QTest::newRow("north-west, near the ring") << -0.55 * pi << 0.55 * pi << "below";
-    // On the ring in the east both sides do: toward the station.
-    QTest::newRow("east, by the ring") << 0.85 * pi << 0.0 << "left";
+    // Near the ring the box would run under the ticks: it slides in toward
+    // the station, still beside the line.
+    QTest::newRow("north-west, near the ring") << -0.55 * pi << 0.55 * pi << "beside";
+    QTest::newRow("east, by the ring") << 0.85 * pi << 0.0 << "beside";
+    QTest::newRow("south-south-west, on the ring") << -0.38 * pi << -0.92 * pi << "beside";
 }
 
 void TestWorldMap::nameBesideThePlace()
@@ -265,7 +265,8 @@ void TestWorldMap::nameBesideThePlace()
     QFETCH(double, east);
     QFETCH(double, north);
     QFETCH(QString, side);
-    const map::MapGeometry geometry(QPointF(200, 200), 170);
+    const QPointF centre(200, 200);
+    const map::MapGeometry geometry(centre, 170);
     const QPointF dot = geometry.toScreen({east, north});
     const QSizeF text(40, 13);
     const QRectF box = geometry.nameBox({east, north}, text, 6);
@@ -277,12 +278,17 @@ void TestWorldMap::nameBesideThePlace()
         QVERIFY(box.right() < dot.x() && box.top() < dot.y() && box.bottom() > dot.y());
     else if (side == u"below")
         QVERIFY(box.top() > dot.y() && box.left() < dot.x() && box.right() > dot.x());
-    else
+    else if (side == u"above")
         QVERIFY(box.bottom() < dot.y() && box.left() < dot.x() && box.right() > dot.x());
+    // Never on the line from the station to the place (where a needle
+    // pointing there lies), and near the place.
+    for (double t = 0; t <= 1; t += 0.01)
+        QVERIFY(!box.contains(centre + t * (dot - centre)));
+    QVERIFY(std::hypot(box.center().x() - dot.x(), box.center().y() - dot.y()) < 80);
     // Clear of the ticks.
     for (const QPointF corner :
          {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
-        QVERIFY(std::hypot(corner.x() - 200, corner.y() - 200) <= map::kClearOfTicks * 170);
+        QVERIFY(std::hypot(corner.x() - 200, corner.y() - 200) <= map::kNameRadius * 170);
 }
 
 void TestWorldMap::onLand_data()
