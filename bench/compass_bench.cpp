@@ -133,6 +133,18 @@ int main(int argc, char *argv[])
                 mebibytes(projectedBytes));
 
     for (int side : {400, 800}) {
+        CompassRose plainRose;
+        plainRose.resize(side, side);
+        QImage plainImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        const double plain = medianMicroseconds(
+            [&](int run) {
+                plainRose.setHeading(quint16(1 + run % 360));
+                plainRose.render(&plainImage);
+            },
+            kMapRuns);
+        std::printf("compass rose without the map, %d px: median of %d paints %.1f us\n", side,
+                    kMapRuns, plain);
+
         CompassRose mapRose;
         mapRose.resize(side, side);
         mapRose.setWorldOutlines(outlines);

@@ -174,7 +174,9 @@ void WorldMapLayer::drawBeam(QPainter &painter, const map::MapGeometry &geometry
     QColor fill = color;
     fill.setAlpha(kBeamAlpha);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Whole pixels, as the rose's own shapes: smoothing a slice this large
+    // would cost a repaint some milliseconds, and its edge is translucent.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     if (wedge.wholeDisk)
