@@ -99,11 +99,12 @@ QByteArray readWhole(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A number of /proc/PID/status, without its unit ("VmRSS:  40960 kB").
 qint64 statusField(const QByteArray &status, const QByteArray &key)
 {
     for (const QByteArray &line : status.split('\n')) {
         if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().toLongLong();
+            return line.mid(key.size() + 1).simplified().split(' ').value(0).toLongLong();
     }
     return 0;
 }

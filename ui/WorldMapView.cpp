@@ -203,6 +203,8 @@ void WorldMapView::takeProblem(const map::MapDataProblem & /*problem*/)
 void WorldMapView::showStation()
 {
     m_rose->setStation(m_model->stationPoint());
+    // What the readout says was reckoned from the old station.
+    showPlaceUnderPointer(std::nullopt);
 }
 
 void WorldMapView::aimAtPlace(GeoPoint place, int bearing)
