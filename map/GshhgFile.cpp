@@ -1,9 +1,9 @@
 #include "map/GshhgFile.h"
 
+#include "map/NetCdfLibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <netcdf.h>
 
 #include <cerrno>
 #include <cmath>
@@ -37,7 +37,7 @@ public:
     ~NetCdfFile()
     {
         if (m_id >= 0)
-            nc_close(m_id);
+            m_nc->close(m_id);
     }
     NetCdfFile(const NetCdfFile &) = delete;
     NetCdfFile &operator=(const NetCdfFile &) = delete;
@@ -49,7 +49,14 @@ public:
             return problem(MapDataProblem::Missing);
         if (!info.isFile())
             return problem(MapDataProblem::Unreadable, MapDataProblem::NotARegularFile);
-        const int status = nc_open(QFile::encodeName(m_path).constData(), NC_NOWRITE, &m_id);
+        const auto library = netCdf();
+        if (!library) {
+            MapDataProblem made = problem(MapDataProblem::Unreadable, MapDataProblem::NoLibrary);
+            made.libraryMessage = library.error();
+            return made;
+        }
+        m_nc = *library;
+        const int status = m_nc->open(QFile::encodeName(m_path).constData(), NC_NOWRITE, &m_id);
         if (status != NC_NOERR) {
             m_id = -1;
             if (status == ENOENT)
@@ -67,22 +74,22 @@ public:
         int dimensions = 0;
         int dimension = 0;
         size_t length = 0;
-        if (nc_inq_varid(m_id, name, &variable) != NC_NOERR)
+        if (m_nc->inqVarId(m_id, name, &variable) != NC_NOERR)
             return badVariable(MapDataProblem::MissingVariable, name);
-        if (nc_inq_varndims(m_id, variable, &dimensions) != NC_NOERR || dimensions != 1 ||
-            nc_inq_vardimid(m_id, variable, &dimension) != NC_NOERR ||
-            nc_inq_dimlen(m_id, dimension, &length) != NC_NOERR || length > maxLength)
+        if (m_nc->inqVarNDims(m_id, variable, &dimensions) != NC_NOERR || dimensions != 1 ||
+            m_nc->inqVarDimId(m_id, variable, &dimension) != NC_NOERR ||
+            m_nc->inqDimLen(m_id, dimension, &length) != NC_NOERR || length > maxLength)
             return badVariable(MapDataProblem::BadVariable, name);
         values.resize(length);
         int status = NC_NOERR;
         if (length == 0)
             return std::nullopt;
         if constexpr (std::is_same_v<T, short>)
-            status = nc_get_var_short(m_id, variable, values.data());
+            status = m_nc->getVarShort(m_id, variable, values.data());
         else if constexpr (std::is_same_v<T, int>)
-            status = nc_get_var_int(m_id, variable, values.data());
+            status = m_nc->getVarInt(m_id, variable, values.data());
         else
-            status = nc_get_var_double(m_id, variable, values.data());
+            status = m_nc->getVarDouble(m_id, variable, values.data());
         if (status != NC_NOERR) {
             MapDataProblem failed = libraryError(status);
             failed.variable = QLatin1String(name);
@@ -129,12 +136,13 @@ public:
     MapDataProblem libraryError(int status) const
     {
         MapDataProblem made = problem(MapDataProblem::Unreadable, MapDataProblem::LibraryError);
-        made.libraryMessage = QString::fromUtf8(nc_strerror(status));
+        made.libraryMessage = QString::fromUtf8(m_nc->strError(status));
         return made;
     }
 
 private:
     QString m_path;
+    const NetCdfCalls *m_nc = nullptr;
     int m_id = -1;
 };
 

@@ -8,7 +8,8 @@
 
 // GSHHG's coastlines and borders in GMT's binned netCDF files, as Debian's
 // gmt-gshhg-low installs them (binned_GSHHS_<r>.nc, binned_border_<r>.nc for
-// the resolutions c, l and i), read through libnetcdf.
+// the resolutions c, l and i), read through libnetcdf (loaded when first
+// needed: NetCdfLibrary).
 //
 // The earth is cut into square bins (Bin_size_in_minutes), numbered row by
 // row from the north-west corner, with the first column at 0 degrees east.
@@ -35,6 +36,7 @@ struct MapDataProblem {
     enum Reason {
         NoReason,
         NotARegularFile, // a folder, a device
+        NoLibrary,       // libnetcdf cannot be loaded: the system's words in libraryMessage
         LibraryError,    // libnetcdf's own words in libraryMessage
         MissingVariable, // variable is not in the file
         BadVariable,     // variable is not a list of the length it should be

@@ -1264,6 +1264,14 @@
         <source>%1, %2°</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>World map (no libnetcdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The map&apos;s data is read with libnetcdf, which cannot be loaded: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

@@ -1265,6 +1265,14 @@
         <source>%1, %2°</source>
         <translation>%1, %2°</translation>
     </message>
+    <message>
+        <source>World map (no libnetcdf)</source>
+        <translation>Weltkarte (libnetcdf fehlt)</translation>
+    </message>
+    <message>
+        <source>The map&apos;s data is read with libnetcdf, which cannot be loaded: %1</source>
+        <translation>Die Kartendaten werden mit libnetcdf gelesen, das sich nicht laden lässt: %1</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

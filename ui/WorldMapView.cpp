@@ -101,6 +101,8 @@ QString WorldMapView::unavailableText(const map::MapDataProblem &problem)
 {
     if (problem.kind == map::MapDataProblem::Missing)
         return tr("World map (no map data: install gmt-gshhg-low)");
+    if (problem.reason == map::MapDataProblem::NoLibrary)
+        return tr("World map (no libnetcdf)");
     return tr("World map (map data unreadable)");
 }
 
@@ -114,6 +116,9 @@ QString WorldMapView::describe(const map::MapDataProblem &problem)
     case Problem::Unreadable:
         if (problem.reason == Problem::NotARegularFile)
             return tr("%1 is not a regular file.").arg(problem.path);
+        if (problem.reason == Problem::NoLibrary)
+            return tr("The map's data is read with libnetcdf, which cannot be loaded: %1")
+                .arg(problem.libraryMessage);
         return tr("%1 cannot be read: %2").arg(problem.path, problem.libraryMessage);
     case Problem::Malformed:
         break;
@@ -137,6 +142,7 @@ QString WorldMapView::describe(const map::MapDataProblem &problem)
         break;
     case Problem::NoReason:
     case Problem::NotARegularFile:
+    case Problem::NoLibrary:
     case Problem::LibraryError:
         break;
     }
