@@ -5,13 +5,13 @@
 # peak memory, the rotctld server, reading country files of 1, 4 and 16 MB,
 # the relay chatter of a tracker (go-tos on the line against its whole-degree
 # targets, --chatter-seconds, every number format and azimuth type with
-# --chatter-all-forms), and the idle cost of the
-# window polling the simulator, side by side with two earlier builds of this panel in
-# build-before: the design before the rotator session (commit 82d62ef) and the
-# commit before the cursor-blink timeout; and the idle cost of a rotator that
-# Hamlib drives beside the controller's session, in one process (no display
-# needed). Benchmarks print figures only;
-# nothing here passes or fails on speed.
+# --chatter-all-forms), and the idle cost of the window polling the simulator
+# (also with the world map shown), side by side with two earlier builds of
+# this panel in build-before: the design before the rotator session (commit
+# 82d62ef) and the commit before the cursor-blink timeout; and the idle cost
+# of a rotator that Hamlib drives beside the controller's session, in one
+# process (no display needed). Benchmarks print figures only; nothing here
+# passes or fails on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
 #                         [--chatter-seconds N] [--chatter-all-forms] [--idle-only] [--no-before]
@@ -172,6 +172,8 @@ panels=("${before_panels[@]}")
 now=$(git rev-parse --short HEAD 2>/dev/null || echo "this tree")
 git diff --quiet HEAD -- 2>/dev/null || now="$now+changes"
 panels+=(--panel "now ($now)=$build/app/ombrelbeam")
+# The same program with a station and the world map shown behind the rose.
+panels+=(--map-panel "now, world map=$build/app/ombrelbeam")
 status=0
 DISPLAY=":$display" "$build/bench/idle_bench" --seconds "$idle_seconds" \
     --sim "$build/sim/ombrelbeam-sim" "${panels[@]}" || status=$?

@@ -15,6 +15,10 @@
         <source>October 2015</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>World map: GSHHG coastlines and borders by P. Wessel and W. H. F. Smith, under the GNU LGPL, version 3 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AimDialog</name>
@@ -529,6 +533,14 @@
     </message>
     <message>
         <source> W </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the station (Aim &gt; Station...) to see the map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 km</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1522,6 +1534,10 @@
         <source>the beamwidth is a number of degrees from %1 to %2, with at most one decimal</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1573,6 +1589,73 @@
     </message>
     <message>
         <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorldMapView</name>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (no map data: install gmt-gshhg-low)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (map data unreadable)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing: the map&apos;s data comes with the Debian package gmt-gshhg-low.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its %1 is not the list it should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its bins do not cover the earth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bin %1 names segments it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>segment %1 names points it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not one of GSHHG&apos;s map files: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (no libnetcdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The map&apos;s data is read with libnetcdf, which cannot be loaded: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

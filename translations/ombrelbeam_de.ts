@@ -15,6 +15,10 @@
         <source>October 2015</source>
         <translation>Oktober 2015</translation>
     </message>
+    <message>
+        <source>World map: GSHHG coastlines and borders by P. Wessel and W. H. F. Smith, under the GNU LGPL, version 3 or later</source>
+        <translation>Weltkarte: Küsten und Grenzen aus GSHHG von P. Wessel und W. H. F. Smith, unter der GNU LGPL, Version 3 oder später</translation>
+    </message>
 </context>
 <context>
     <name>AimDialog</name>
@@ -531,6 +535,14 @@
     <message>
         <source> W </source>
         <translation> W </translation>
+    </message>
+    <message>
+        <source>Set the station (Aim &gt; Station...) to see the map</source>
+        <translation>Für die Karte den Standort setzen (Ausrichten &gt; Standort...)</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 km</translation>
     </message>
 </context>
 <context>
@@ -1523,6 +1535,10 @@
         <source>the beamwidth is a number of degrees from %1 to %2, with at most one decimal</source>
         <translation>die Keulenbreite ist eine Zahl von Grad von %1 bis %2, mit höchstens einer Nachkommastelle</translation>
     </message>
+    <message>
+        <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation>sie enthält weder &quot;on&quot; noch &quot;off&quot;</translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1575,6 +1591,73 @@
     <message>
         <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
         <translation>Warte am Endanschlag bei %1: Das Ziel %2 liegt %3 Grad jenseits davon, innerhalb des Spielraums am Anschlag von %4.</translation>
+    </message>
+</context>
+<context>
+    <name>WorldMapView</name>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>World map</source>
+        <translation>Weltkarte</translation>
+    </message>
+    <message>
+        <source>World map (no map data: install gmt-gshhg-low)</source>
+        <translation>Weltkarte (keine Kartendaten: gmt-gshhg-low installieren)</translation>
+    </message>
+    <message>
+        <source>World map (map data unreadable)</source>
+        <translation>Weltkarte (Kartendaten nicht lesbar)</translation>
+    </message>
+    <message>
+        <source>%1 is missing: the map&apos;s data comes with the Debian package gmt-gshhg-low.</source>
+        <translation>%1 fehlt: Die Kartendaten kommen mit dem Debian-Paket gmt-gshhg-low.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation>%1 fehlt darin</translation>
+    </message>
+    <message>
+        <source>its %1 is not the list it should be</source>
+        <translation>ihre Liste %1 ist nicht, wie sie sein sollte</translation>
+    </message>
+    <message>
+        <source>its bins do not cover the earth</source>
+        <translation>ihre Felder decken die Erde nicht ab</translation>
+    </message>
+    <message>
+        <source>bin %1 names segments it does not have</source>
+        <translation>Feld %1 nennt Abschnitte, die sie nicht enthält</translation>
+    </message>
+    <message>
+        <source>segment %1 names points it does not have</source>
+        <translation>Abschnitt %1 nennt Punkte, die sie nicht enthält</translation>
+    </message>
+    <message>
+        <source>%1 is not one of GSHHG&apos;s map files: %2.</source>
+        <translation>%1 ist keine Kartendatei von GSHHG: %2.</translation>
+    </message>
+    <message>
+        <source>%1, %2°</source>
+        <translation>%1, %2°</translation>
+    </message>
+    <message>
+        <source>World map (no libnetcdf)</source>
+        <translation>Weltkarte (libnetcdf fehlt)</translation>
+    </message>
+    <message>
+        <source>The map&apos;s data is read with libnetcdf, which cannot be loaded: %1</source>
+        <translation>Die Kartendaten werden mit libnetcdf gelesen, das sich nicht laden lässt: %1</translation>
     </message>
 </context>
 <context>
