@@ -11,7 +11,8 @@
 //
 // Each program given with --panel is measured in turn, in one run, with a
 // fresh simulator and a fresh settings folder, and the figures are printed
-// side by side.
+// side by side; one given with --map-panel the same way, its settings folder
+// holding a station (JN58td) and the world map shown behind the rose.
 
 #include "settings/PortChoiceFile.h"
 
@@ -31,6 +32,7 @@
 #include <functional>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,7 @@ constexpr int kStartTimeoutMs = 20'000;
 struct Panel {
     QString label;
     QString path;
+    bool worldMap = false;
 };
 
 struct ThreadCounts {
@@ -86,6 +89,8 @@ struct Measurement {
     QMap<QString, qsizetype> paints;
     QString sharedImages;
     bool keyboardFocus = false;
+    // The resident set at the end, in KiB.
+    qint64 residentKiB = 0;
 };
 
 QByteArray readWhole(const QString &path)
@@ -94,11 +99,12 @@ QByteArray readWhole(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A number of /proc/PID/status, without its unit ("VmRSS:  40960 kB").
 qint64 statusField(const QByteArray &status, const QByteArray &key)
 {
     for (const QByteArray &line : status.split('\n')) {
         if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().toLongLong();
+            return line.mid(key.size() + 1).simplified().split(' ').value(0).toLongLong();
     }
     return 0;
 }
@@ -291,6 +297,17 @@ Measurement measure(const Panel &panel, const QString &sim, int seconds, int qui
     const QString settings = dir.filePath(QStringLiteral("config/Tavrin"));
     QDir().mkpath(settings);
     PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
+    if (panel.worldMap) {
+        for (const auto &[name, contents] :
+             {std::pair{"Vora.qth", "JN58td\n"}, std::pair{"Vora.map", "on\n"}}) {
+            QFile file(settings + QLatin1Char('/') + QLatin1String(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0) {
+                result.failure = QStringLiteral("cannot write ") + file.fileName();
+                stop(simulator);
+                return result;
+            }
+        }
+    }
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -326,6 +343,8 @@ Measurement measure(const Panel &panel, const QString &sim, int seconds, int qui
         QThread::sleep(seconds);
         const Snapshot after = snapshot(pid, simLog, panelLog);
         result.sharedImages = sharedImagesOf(pid);
+        result.residentKiB =
+            statusField(readWhole(QStringLiteral("/proc/%1/status").arg(pid)), "VmRSS");
         result.paintsReported = readWhole(panelLog).contains("ombrelbeam: reporting paints\n");
         result.paints = paintsIn(panelLog, before.panelLogSize, after.panelLogSize);
         if (program.waitForFinished(0) || program.state() != QProcess::Running) {
@@ -472,6 +491,9 @@ void printResults(const QList<Measurement> &results, int seconds, int quietSecon
     });
     row(QStringLiteral("X shared-memory images mapped"),
         [](const Measurement &r) { return r.sharedImages; });
+    row(QStringLiteral("resident set at the end"), [](const Measurement &r) {
+        return QString::number(r.residentKiB / 1024.0, 'f', 1) + QStringLiteral(" MiB");
+    });
     for (const Measurement &result : results) {
         if (!result.failure.isEmpty() || result.paints.isEmpty())
             continue;
@@ -496,7 +518,8 @@ void printResults(const QList<Measurement> &results, int seconds, int quietSecon
 {
     std::fprintf(status == 0 ? stdout : stderr,
                  "usage: idle_bench --sim PATH --panel LABEL=PATH [--panel LABEL=PATH]...\n"
-                 "                  [--seconds N] [--quiet N]\n"
+                 "                  [--map-panel LABEL=PATH]... [--seconds N] [--quiet N]\n"
+                 "--map-panel: a panel measured with a station and the world map shown.\n"
                  "--quiet N: seconds from the click on \"Select port\" to the start of the\n"
                  "measurement (15), with no input meanwhile.\n"
                  "Needs an X display (DISPLAY), xdotool and xdpyinfo.\n");
@@ -521,13 +544,13 @@ int main(int argc, char *argv[])
             usage(2);
         const QString value = arguments.at(++i);
         bool ok = true;
-        if (option == QStringLiteral("--panel")) {
+        if (option == QStringLiteral("--panel") || option == QStringLiteral("--map-panel")) {
             const qsizetype equals = value.indexOf(QLatin1Char('='));
             if (equals <= 0)
                 usage(2);
             // The panel starts in a folder of its own.
-            panels.append(
-                {value.left(equals), QFileInfo(value.mid(equals + 1)).absoluteFilePath()});
+            panels.append({value.left(equals), QFileInfo(value.mid(equals + 1)).absoluteFilePath(),
+                           option == QStringLiteral("--map-panel")});
         } else if (option == QStringLiteral("--sim")) {
             sim = QFileInfo(value).absoluteFilePath();
         } else if (option == QStringLiteral("--seconds")) {

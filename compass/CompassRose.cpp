@@ -1,6 +1,9 @@
 #include "compass/CompassRose.h"
 
 #include "compass/CompassGeometry.h"
+#include "geo/AzimuthalEquidistant.h"
+#include "geo/GreatCircle.h"
+#include "map/MapGeometry.h"
 #include "widgets/Colors.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@ constexpr QColor kLiveNeedleColor = colors::kRed;
 // silver too; gray itself would vanish into the rose.
 constexpr QColor kStaleNeedleColor = colors::kSilver;
 const QString kLabelFamily = QStringLiteral("Arial");
+constexpr int kNoStationPixelSize = 13;
 
 // Wide pens end round, so the needle's outline and the ring's ticks meet
 // without notches.
@@ -91,6 +95,28 @@ void drawMarker(QPainter &canvas, const CompassGeometry &geometry, angle::Antenn
     canvas.restore();
 }
 
+map::MapGeometry mapGeometry(const CompassGeometry &geometry)
+{
+    return map::MapGeometry(QPointF(geometry.centre(), geometry.centre()), geometry.ringRadius());
+}
+
+// Said in the disk while the map is shown and no station is set.
+void drawNoStationNote(QPainter &canvas, const CompassGeometry &geometry)
+{
+    const double r = geometry.ringRadius();
+    // Below the centre, clear of the needle's base and of the labels.
+    const QRectF box(geometry.centre() - 0.62 * r, geometry.centre() + 0.22 * r, 1.24 * r, 0.5 * r);
+    QFont font(kLabelFamily);
+    font.setPixelSize(kNoStationPixelSize);
+    canvas.save();
+    canvas.setFont(font);
+    canvas.setPen(colors::kWhite);
+    canvas.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                    QCoreApplication::translate(
+                        "CompassRose", "Set the station (Aim > Station...) to see the map"));
+    canvas.restore();
+}
+
 } // namespace
 
 CompassRose::CompassRose(QWidget *parent)
@@ -99,6 +125,8 @@ CompassRose::CompassRose(QWidget *parent)
     // Aiming is done with the pointer.
     setCursor(Qt::CrossCursor);
 }
+
+CompassRose::~CompassRose() = default;
 
 void CompassRose::setHeading(angle::AntennaBearing bearing)
 {
@@ -132,6 +160,94 @@ void CompassRose::setPreview(std::optional<angle::AntennaBearing> bearing)
     update();
 }
 
+void CompassRose::setMapShown(bool shown)
+{
+    if (shown == m_mapShown)
+        return;
+    m_mapShown = shown;
+    mapChanged();
+}
+
+void CompassRose::setWorldOutlines(std::shared_ptr<const map::WorldOutlines> outlines)
+{
+    if (outlines == m_map.outlines())
+        return;
+    m_map.setOutlines(std::move(outlines));
+    mapChanged();
+}
+
+void CompassRose::setStation(std::optional<GeoPoint> station)
+{
+    if (station == m_map.station())
+        return;
+    m_map.setStation(station);
+    mapChanged();
+}
+
+void CompassRose::setAimedPlace(std::optional<NamedPlace> place)
+{
+    if (place == m_aimedPlace)
+        return;
+    m_aimedPlace = std::move(place);
+    if (isMapDrawn())
+        update();
+}
+
+void CompassRose::setBeamwidth(double degrees)
+{
+    if (degrees == m_beamwidth || !(degrees > 0 && degrees <= 360))
+        return;
+    m_beamwidth = degrees;
+    if (isMapDrawn())
+        update();
+}
+
+bool CompassRose::isMapDrawn() const
+{
+    return m_mapShown && m_map.hasOutlines() && m_map.station();
+}
+
+void CompassRose::mapChanged()
+{
+    // The pointer is followed only over a map, so a plain rose takes no
+    // mouse moves.
+    setMouseTracking(isMapDrawn());
+    if (!isMapDrawn())
+        hover(std::nullopt);
+    update();
+}
+
+std::optional<GeoPoint> CompassRose::placeAt(QPointF point) const
+{
+    if (!isMapDrawn())
+        return std::nullopt;
+    const CompassGeometry geometry(CompassGeometry::squareSize(size()).width());
+    const map::MapGeometry onMap = mapGeometry(geometry);
+    if (!onMap.onMap(point))
+        return std::nullopt;
+    return geo::AzimuthalEquidistant(*m_map.station()).unproject(onMap.toPlane(point));
+}
+
+void CompassRose::hover(std::optional<GeoPoint> place)
+{
+    if (!place && !m_hovering)
+        return;
+    m_hovering = place.has_value();
+    Q_EMIT placeHovered(place);
+}
+
+void CompassRose::mouseMoveEvent(QMouseEvent *event)
+{
+    hover(placeAt(event->position()));
+    event->accept();
+}
+
+void CompassRose::leaveEvent(QEvent *event)
+{
+    hover(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
 void CompassRose::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
@@ -148,7 +264,12 @@ void CompassRose::mouseReleaseEvent(QMouseEvent *event)
     if (!click)
         return;
     const CompassGeometry geometry(CompassGeometry::squareSize(size()).width());
-    if (const std::optional<angle::AntennaBearing> bearing = geometry.bearingAt(event->position()))
+    const std::optional<angle::AntennaBearing> bearing = geometry.bearingAt(event->position());
+    if (!bearing)
+        return;
+    if (const std::optional<GeoPoint> place = placeAt(event->position()))
+        Q_EMIT placeClicked(*place, *bearing);
+    else
         Q_EMIT bearingClicked(*bearing);
 }
 
@@ -170,9 +291,22 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
     canvas.setBrush(colors::kGray);
     canvas.drawRect(QRect(0, 0, side, side));
 
-    canvas.setPen(widePen(colors::kWhite, kRingPenWidth));
     const QPointF centre(geometry.centre(), geometry.centre());
+    if (isMapDrawn()) {
+        // The map fills the ring's inside; the ring and all else go over it.
+        const map::MapGeometry onMap = mapGeometry(geometry);
+        m_map.drawBackground(canvas, onMap, side);
+        m_map.drawBeam(canvas, onMap, m_heading, m_beamwidth,
+                       m_headingLive ? kLiveNeedleColor : kStaleNeedleColor);
+        if (m_aimedPlace)
+            m_map.drawAimedPlace(canvas, onMap, *m_aimedPlace);
+        m_map.drawStation(canvas, onMap);
+        canvas.setBrush(Qt::NoBrush);
+    }
+    canvas.setPen(widePen(colors::kWhite, kRingPenWidth));
     canvas.drawEllipse(centre, geometry.ringRadius(), geometry.ringRadius());
+    if (m_mapShown && !m_map.station())
+        drawNoStationNote(canvas, geometry);
 
     for (const CompassGeometry::Tick &tick : geometry.ticks())
         canvas.drawLine(tick.from, tick.to);

@@ -62,8 +62,11 @@ RotatorSession::RotatorSession(const LinkTimings &timings, QObject *parent)
     connect(&m_link, &SerialLink::deviceReturned, this, &RotatorSession::onDeviceReturned);
     connect(&m_link, &SerialLink::writeStarted, this, [this](qsizetype bytes) {
         m_rules.writeStarted(now(), bytes);
+        // The period counts from the end of the millisecond the poll went out
+        // in: the next one, due on a whole millisecond, is then never even a
+        // fraction of one early.
         if (m_link.commandBeingWritten() == rotator::buildCommand(rotator::Command::Poll))
-            m_rules.pollStarted(now());
+            m_rules.pollStarted(nowRoundedUp());
         settle();
     });
     connect(&m_link, &SerialLink::written, this, [this](qsizetype nextBytes) {

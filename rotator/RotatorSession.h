@@ -229,6 +229,7 @@ private:
     void reopen();
     void wake();
     qint64 now() const { return m_clock.elapsed(); }
+    qint64 nowRoundedUp() const { return (m_clock.nsecsElapsed() + 999'999) / 1'000'000; }
     // Arms the timer for the rules' next wake-up, and says what they changed.
     void settle();
     void publishLink();

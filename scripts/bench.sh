@@ -5,11 +5,13 @@
 # peak memory, the rotctld server, reading country files of 1, 4 and 16 MB,
 # the relay chatter of a tracker (go-tos on the line against its whole-degree
 # targets, --chatter-seconds, every number format and azimuth type with
-# --chatter-all-forms), and the idle cost of the
-# window polling the simulator, side by side with two earlier builds of this panel in
-# build-before: the design before the rotator session (commit 82d62ef) and the
-# commit before the cursor-blink timeout. Benchmarks print figures only;
-# nothing here passes or fails on speed.
+# --chatter-all-forms), and the idle cost of the window polling the simulator
+# (also with the world map shown), side by side with two earlier builds of
+# this panel in build-before: the design before the rotator session (commit
+# 82d62ef) and the commit before the cursor-blink timeout; and the idle cost
+# of a rotator that Hamlib drives beside the controller's session, in one
+# process (no display needed). Benchmarks print figures only; nothing here
+# passes or fails on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
 #                         [--chatter-seconds N] [--chatter-all-forms] [--idle-only] [--no-before]
@@ -42,7 +44,7 @@ while [ $# -gt 0 ]; do
     --chatter-all-forms) chatter_forms=(--all-forms); shift ;;
     --idle-only) idle_only=1; shift ;;
     --no-before) before=0; shift ;;
-    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -53,7 +55,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=${OMBREL_RELEASE_BUILD_DIR:-build-release}
 cmake --preset release -B "$build" >/dev/null
 if [ "$idle_only" -eq 1 ]; then
-    cmake --build "$build" -j "$jobs" --target ombrelbeam ombrelbeam-sim idle_bench >/dev/null
+    cmake --build "$build" -j "$jobs" --target ombrelbeam ombrelbeam-sim idle_bench \
+        hamlib_idle_bench >/dev/null
 else
     cmake --build "$build" -j "$jobs" >/dev/null
 fi
@@ -156,6 +159,11 @@ if [ "$idle_only" -eq 0 ]; then
     echo
 fi
 
+# Half the window's stretch for each of its three rotators.
+"$build/bench/hamlib_idle_bench" --seconds "$(((idle_seconds + 1) / 2))" \
+    --sim "$build/sim/ombrelbeam-sim"
+echo
+
 if [ -z "$display" ] || ! command -v xdotool >/dev/null; then
     echo "Idle cost: needs Xvfb and xdotool (bash scripts/setup.sh installs them); skipped"
     exit 0
@@ -164,6 +172,8 @@ panels=("${before_panels[@]}")
 now=$(git rev-parse --short HEAD 2>/dev/null || echo "this tree")
 git diff --quiet HEAD -- 2>/dev/null || now="$now+changes"
 panels+=(--panel "now ($now)=$build/app/ombrelbeam")
+# The same program with a station and the world map shown behind the rose.
+panels+=(--map-panel "now, world map=$build/app/ombrelbeam")
 status=0
 DISPLAY=":$display" "$build/bench/idle_bench" --seconds "$idle_seconds" \
     --sim "$build/sim/ombrelbeam-sim" "${panels[@]}" || status=$?

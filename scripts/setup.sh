@@ -11,11 +11,15 @@ build_packages=(
     qt6-base-dev qt6-serialport-dev libqt6serialport6 libxcb1-dev
     qt6-l10n-tools
     libsodium-dev
+    libhamlib-dev
+    libnetcdf-dev
     fp-utils
 )
 # ...and running it: the fonts it draws with, what opens the help and links,
-# Qt's own texts (standard buttons, the command line's help) in other languages.
-run_packages=(fonts-liberation fonts-dejavu-core xchm xdg-utils qt6-translations-l10n)
+# Qt's own texts (standard buttons, the command line's help) in other languages,
+# GSHHG's coastlines and borders for the world map.
+run_packages=(fonts-liberation fonts-dejavu-core xchm xdg-utils qt6-translations-l10n
+    gmt-gshhg-low)
 
 case "${1:-all}" in
 package)
@@ -25,14 +29,14 @@ package)
 all)
     # Everything: the build, the tests (Xvfb, xdotool, a window manager, validators for the
     # desktop entry, the AppStream file and the manual pages, Hamlib's
-    # clients), the sanitizer and fuzz builds, clang-tidy, and lld, which
-    # links the test programs faster.
+    # clients, PROJ's proj for the map's projection), the sanitizer and fuzz
+    # builds, clang-tidy, and lld, which links the test programs faster.
     packages=("${build_packages[@]}" "${run_packages[@]}"
         xvfb xauth xdotool x11-utils x11-apps imagemagick openbox
         desktop-file-utils appstream man-db dpkg-dev file
         clang libclang-rt-14-dev llvm clang-tidy lld
         python3
-        libhamlib-utils hamradio-files
+        libhamlib-utils hamradio-files proj-bin
     )
     ;;
 *)

@@ -48,6 +48,7 @@ struct SettingsProblem {
         TooMany,          // more presets than kMaxPresets
         NotAPath,         // a country file choice that is no absolute path
         NotAPortPath,     // Vora.port holding no path (empty, too long, more than one line)
+        NotOnOrOff,       // Vora.map holding neither "on" nor "off"
         EmptyPassword,    // a new power password that is empty
         ControlCharacter, // a new power password with a control character in it
         NotAKeyValue,     // an antenna settings line that is not key=value

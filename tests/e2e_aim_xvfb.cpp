@@ -95,7 +95,7 @@ QPoint presetsTitleCentre()
     font.setPixelSize(11);
     bar.setFont(font);
     QAction *presets = nullptr;
-    for (const char *title : {"Menu", "Aim", "Presets", "Help"}) {
+    for (const char *title : {"Menu", "View", "Aim", "Presets", "Help"}) {
         QAction *action = bar.addMenu(QString::fromLatin1(title))->menuAction();
         if (qstrcmp(title, "Presets") == 0)
             presets = action;

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void pictureDrawnUnscaledFromTopLeft();
+    void creditsTheMapData();
     void twoBoxesOneAfterTheOther();
     void ownerClosedWhileBoxOpen();
 };
@@ -39,7 +40,8 @@ void TestAbout::window()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.windowTitle(), QStringLiteral("About Vora Control"));
-    QCOMPARE(box.size(), QSize(265, 283));
+    // 283 px high, and the world map's credit below.
+    QCOMPARE(box.size(), QSize(265, 331));
     QCOMPARE(box.font().pixelSize(), 11);
     QCOMPARE(box.font().family(), QStringLiteral("Tahoma"));
     QVERIFY(box.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -82,6 +84,23 @@ void TestAbout::controls()
     QCOMPARE(label->font().pixelSize(), pixelSize);
     // Sized to its text.
     QCOMPARE(label->size(), label->sizeHint());
+}
+
+void TestAbout::creditsTheMapData()
+{
+    AboutDialog box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *credit = box.findChild<QLabel *>(QStringLiteral("MapCredit"));
+    QVERIFY(credit);
+    QCOMPARE(credit->text(), QStringLiteral("World map: GSHHG coastlines and borders by P. Wessel "
+                                            "and W. H. F. Smith, under the GNU LGPL, version 3 "
+                                            "or later"));
+    // Below the copyright line, whole, inside the box.
+    auto *copyright = box.findChild<QLabel *>(QStringLiteral("Label3"));
+    QVERIFY(credit->y() >= copyright->geometry().bottom());
+    QVERIFY(credit->heightForWidth(credit->width()) <= credit->height());
+    QVERIFY(box.rect().contains(credit->geometry()));
 }
 
 void TestAbout::pictureDrawnUnscaledFromTopLeft()

@@ -322,6 +322,12 @@ void TestAntennaDialog::fileThatCannotBeWrittenIsNamed()
 
 void TestAntennaDialog::windowReadsAtStartAndTakesWhatOkStored()
 {
+    {
+        // A readable file's beamwidth is the width of the map's beam from the start.
+        QVERIFY(writeFile(antennaFile(), "beamwidth=25.5\n"));
+        PanelUnderTest panel;
+        QCOMPARE(panel.compass->beamwidth(), 25.5);
+    }
     QVERIFY(writeFile(antennaFile(), "offset=10\nbeamwidth=500\n"));
     PanelUnderTest panel;
     AntennaSetup *setup = panel.window.antennaSetup();
@@ -354,8 +360,10 @@ void TestAntennaDialog::windowReadsAtStartAndTakesWhatOkStored()
         seen = true;
         const Controls controls(modal);
         // The damaged file is named there too.
-        if (controls.fileProblem->text().contains(QStringLiteral("line 2")))
+        if (controls.fileProblem->text().contains(QStringLiteral("line 2"))) {
             controls.offset->setText(QStringLiteral("10"));
+            controls.beamwidth->setText(QStringLiteral("40"));
+        }
         controls.ok->click();
     });
     answer.start();
@@ -365,11 +373,12 @@ void TestAntennaDialog::windowReadsAtStartAndTakesWhatOkStored()
 
     QCOMPARE(changed.size(), 1);
     QCOMPARE(setup->settings().offset.degrees(), 10.0);
+    QCOMPARE(panel.compass->beamwidth(), 40.0);
     QCOMPARE(changed.first().first().value<angle::AntennaSettings>(), setup->settings());
     QVERIFY(setup->problem().isEmpty());
     QCOMPARE(contentsOf(antennaFile()),
              QByteArray("offset=10\npark=none\nthreshold=1\nallowance=10\nstop=north\n"
-                        "beamwidth=60\n"));
+                        "beamwidth=40\n"));
 }
 
 QTEST_MAIN(TestAntennaDialog)

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void sentences_data();
     void sentences();
     void staleLockSaysHowToFreeThePort();
+    void hamlibRotatorSentences_data();
+    void hamlibRotatorSentences();
 };
 
 void TestLinkWording::sentences_data()
@@ -73,6 +75,68 @@ void TestLinkWording::staleLockSaysHowToFreeThePort()
              QStringLiteral("Cannot connect to /dev/ttyUSB0 . The port is locked by a program that "
                             "has ended (lock file /run/lock/LCK..ttyUSB0 of user root): remove it "
                             "(sudo rm /run/lock/LCK..ttyUSB0) and try again"));
+}
+
+void TestLinkWording::hamlibRotatorSentences_data()
+{
+    // A rotator that Hamlib drives: its path is its device.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("sentence");
+    const int connect = LinkError::CannotConnect;
+    const int command = LinkError::CommandFailed;
+    QTest::newRow("not open") << int(LinkError::RotatorNotOpen) << int(LinkError::NoReason) << 0
+                              << QString()
+                              << "127.0.0.1:4533 is not open. The rotator is not connected.";
+    QTest::newRow("connection refused")
+        << connect << int(LinkError::System) << ECONNREFUSED << QString()
+        << "Cannot connect to 127.0.0.1:4533 . " + qt_error_string(ECONNREFUSED);
+    QTest::newRow("no such model") << connect << int(LinkError::NoSuchModel) << 0 << "9999"
+                                   << "Cannot connect to 127.0.0.1:4533 . Hamlib has no rotator "
+                                      "model 9999";
+    QTest::newRow("no such host")
+        << connect << int(LinkError::NoSuchHost) << 0 << "nohost.invalid"
+        << "Cannot connect to 127.0.0.1:4533 . No such host nohost.invalid";
+    QTest::newRow("a setting refused")
+        << connect << int(LinkError::SettingRefused) << 0 << "timeout=soon"
+        << "Cannot connect to 127.0.0.1:4533 . Hamlib does not take the setting timeout=soon";
+    QTest::newRow("no answer") << command << int(LinkError::NoAnswer) << 0 << QString()
+                               << "127.0.0.1:4533 did not carry out the command. The rotator does "
+                                  "not answer";
+    QTest::newRow("not understood")
+        << command << int(LinkError::ProtocolError) << 0 << QString()
+        << "127.0.0.1:4533 did not carry out the command. The rotator's answer was not understood";
+    QTest::newRow("no such command")
+        << command << int(LinkError::NotSupported) << 0 << QString()
+        << "127.0.0.1:4533 did not carry out the command. The rotator has no such command";
+    QTest::newRow("out of range")
+        << command << int(LinkError::OutOfRange) << 0 << QString()
+        << "127.0.0.1:4533 did not carry out the command. The position is outside the rotator's "
+           "range";
+    QTest::newRow("rejected") << command << int(LinkError::Rejected) << 0 << QString()
+                              << "127.0.0.1:4533 did not carry out the command. The rotator "
+                                 "refused the command";
+    QTest::newRow("a broken connection")
+        << command << int(LinkError::System) << EPIPE << QString()
+        << "127.0.0.1:4533 did not carry out the command. " + qt_error_string(EPIPE);
+}
+
+void TestLinkWording::hamlibRotatorSentences()
+{
+    QFETCH(int, kind);
+    QFETCH(int, reason);
+    QFETCH(int, errorCode);
+    QFETCH(QString, subject);
+    QFETCH(QString, sentence);
+    LinkError error;
+    error.kind = LinkError::Kind(kind);
+    error.path = QStringLiteral("127.0.0.1:4533");
+    error.reason = LinkError::Reason(reason);
+    error.errorCode = errorCode;
+    error.subject = subject;
+    QCOMPARE(wording::describe(error), sentence);
 }
 
 QTEST_APPLESS_MAIN(TestLinkWording)

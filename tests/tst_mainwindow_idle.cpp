@@ -1,3 +1,4 @@
+#include "model/AimModel.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
@@ -153,13 +154,19 @@ void TestMainWindowIdle::repeatedRepliesPaintNothing_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QByteArray>("changedReply");
     QTest::addColumn<QStringList>("changedWidgets");
+    QTest::addColumn<bool>("worldMap");
 
     const QStringList heading = {QStringLiteral("Compass"), QStringLiteral("Label1")};
-    QTest::newRow("modem off") << QByteArray("+0123\r") << QByteArray("+0124\r") << heading;
-    QTest::newRow("modem on") << QByteArray("+1123\r") << QByteArray("+1122\r") << heading;
-    QTest::newRow("north") << QByteArray("+0360\r") << QByteArray("+0001\r") << heading;
-    QTest::newRow("modem switched")
-        << QByteArray("+0200\r") << QByteArray("+1200\r") << QStringList{QStringLiteral("Panel2")};
+    QTest::newRow("modem off") << QByteArray("+0123\r") << QByteArray("+0124\r") << heading
+                               << false;
+    QTest::newRow("modem on") << QByteArray("+1123\r") << QByteArray("+1122\r") << heading << false;
+    QTest::newRow("north") << QByteArray("+0360\r") << QByteArray("+0001\r") << heading << false;
+    QTest::newRow("modem switched") << QByteArray("+0200\r") << QByteArray("+1200\r")
+                                    << QStringList{QStringLiteral("Panel2")} << false;
+    // With the world map behind the rose: its beam turns with the heading.
+    QTest::newRow("world map") << QByteArray("+0123\r") << QByteArray("+0124\r") << heading << true;
+    QTest::newRow("world map, modem switched") << QByteArray("+0200\r") << QByteArray("+1200\r")
+                                               << QStringList{QStringLiteral("Panel2")} << true;
 }
 
 void TestMainWindowIdle::repeatedRepliesPaintNothing()
@@ -167,7 +174,17 @@ void TestMainWindowIdle::repeatedRepliesPaintNothing()
     QFETCH(QByteArray, reply);
     QFETCH(QByteArray, changedReply);
     QFETCH(QStringList, changedWidgets);
+    QFETCH(bool, worldMap);
 
+    if (worldMap) {
+        if (!QFile::exists(QStringLiteral("/usr/share/gmt-gshhg/binned_GSHHS_l.nc")))
+            QSKIP("GSHHG's files are not installed (Debian package gmt-gshhg-low)");
+        auto *model = m_panel->window.findChild<AimModel *>();
+        QVERIFY(model);
+        model->setStation(geo::resolveStation(QStringLiteral("JN58td")).value());
+        m_panel->find<QAction>("WorldMapAction")->trigger();
+        WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->isMapDrawn(), 20000);
+    }
     openPort();
     // Blinking is the other test's: here the focus rests on a button.
     m_panel->stopButton->setFocus(Qt::OtherFocusReason);

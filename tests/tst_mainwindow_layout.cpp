@@ -206,14 +206,15 @@ void TestMainWindowLayout::initialStates()
 
 void TestMainWindowLayout::menuShortcuts()
 {
-    // "Aim" and "Presets" stand between them, with shortcuts of their own
-    // (tst_aimdialogs); of the panel's own menus, "Exit" has Ctrl+Q and
-    // "Help" F1, as on any desktop.
+    // "View", "Aim" and "Presets" stand between them, with shortcuts of
+    // their own (tst_mainwindow_map, tst_aimdialogs); of the panel's own
+    // menus, "Exit" has Ctrl+Q and "Help" F1, as on any desktop.
     QList<QAction *> top = m_panel->menuBar->actions();
-    QCOMPARE(top.size(), 4);
-    QCOMPARE(top.at(1)->text(), QStringLiteral("Aim"));
-    QCOMPARE(top.at(2)->text(), QStringLiteral("Presets"));
-    top = {top.at(0), top.at(3)};
+    QCOMPARE(top.size(), 5);
+    QCOMPARE(top.at(1)->text(), QStringLiteral("View"));
+    QCOMPARE(top.at(2)->text(), QStringLiteral("Aim"));
+    QCOMPARE(top.at(3)->text(), QStringLiteral("Presets"));
+    top = {top.at(0), top.at(4)};
     QCOMPARE(top.at(0)->text(), QStringLiteral("Menu"));
     QCOMPARE(top.at(1)->text(), QStringLiteral("Help"));
     // "Menu" holds the panel's own settings ("Antenna...") and "Park" (Ctrl+K,

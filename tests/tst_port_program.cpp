@@ -145,12 +145,14 @@ void TestPortProgram::goToHeadingRightAfterConnectingTurnsNothing()
     QVERIFY2(!m_sim->hasEvent(QStringLiteral("(rx M000\\d|goto 0 from .*|turn .*)")),
              m_sim->rawLog().constData());
 
-    // The entry holds where the antenna is: one step up from there is sent.
+    // The entry holds where the antenna is: five steps up from there are sent
+    // (one step would be within a degree of the antenna, which sends nothing).
     m_screen.click(kHeadingEntry);
-    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
-    QVERIFY2(m_sim->waitForEvent(QStringLiteral("rx M%1\\d").arg(kStartHeading + 1)),
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+             QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+    QVERIFY2(m_sim->waitForEvent(QStringLiteral("rx M%1\\d").arg(kStartHeading + 5)),
              m_sim->rawLog().constData());
-    QVERIFY(m_sim->waitForEvent(QStringLiteral("arrived at %1").arg(kStartHeading + 1)));
+    QVERIFY(m_sim->waitForEvent(QStringLiteral("arrived at %1").arg(kStartHeading + 5)));
 }
 
 void TestPortProgram::deviceThatComesBackIsSelectedAgain()

@@ -2,7 +2,9 @@
 #include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +13,8 @@
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -39,7 +43,9 @@ int darkPixels(const QImage &image)
 // desktop) against the simulator: after the cursor-blink timeout it paints
 // nothing at all, its cursor shown, while the controller repeats the same
 // reply; a key or the mouse starts the cursor again. The program reports
-// each paint on standard error (OMBREL_REPORT_PAINTS=1).
+// each paint on standard error (OMBREL_REPORT_PAINTS=1). With
+// OMBREL_IDLE_WORLD_MAP=1 (CTest's tst_program_idle_map) the same holds with
+// the world map shown behind the rose.
 class TestProgramIdle : public QObject {
     Q_OBJECT
 
@@ -49,6 +55,11 @@ private Q_SLOTS:
     void restsAfterTheBlinkTimeoutUntilInput();
 
 private:
+    static bool withWorldMap()
+    {
+        return qEnvironmentVariableIntValue("OMBREL_IDLE_WORLD_MAP") == 1;
+    }
+    int landPixels() const;
     void readPaints();
     qsizetype paintsSince(qint64 ms, const QByteArray &widget = {});
     qint64 lastPaintAt();
@@ -77,6 +88,18 @@ void TestProgramIdle::initTestCase()
     const QString settings = m_dir.filePath(QStringLiteral("config/Tavrin"));
     QVERIFY(QDir().mkpath(settings));
     PortChoiceFile(settings).save(qint32(QSerialPortInfo::availablePorts().size()));
+    if (withWorldMap()) {
+        if (!QFile::exists(QStringLiteral("/usr/share/gmt-gshhg/binned_GSHHS_l.nc")))
+            QSKIP("GSHHG's files are not installed (Debian package gmt-gshhg-low)");
+        QVERIFY(QFile::setPermissions(settings,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        for (const auto &[name, contents] :
+             {std::pair{"Vora.qth", "JN58td\n"}, std::pair{"Vora.map", "on\n"}}) {
+            QFile file(settings + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -135,6 +158,23 @@ bool TestProgramIdle::waitForRest()
                      kBlinkTimeoutMs + 15'000);
 }
 
+// The map's pale green inside the rose's square.
+int TestProgramIdle::landPixels() const
+{
+    const QRect rose = QRect(18, 24, 379, 379).translated(m_screen.clientOrigin());
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, rose.x(), rose.y(), rose.width(), rose.height())
+                             .toImage();
+    int land = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            land += c.green() > c.red() + 12 && c.green() > c.blue() + 25;
+        }
+    }
+    return land;
+}
+
 QImage TestProgramIdle::entryOnScreen() const
 {
     const QRect area = kHeadingEntry.translated(m_screen.clientOrigin());
@@ -163,6 +203,8 @@ void TestProgramIdle::restsAfterTheBlinkTimeoutUntilInput()
 
     // No input since the click: the blinking ends at the timeout, not before.
     QVERIFY(waitForRest());
+    if (withWorldMap())
+        QVERIFY2(landPixels() > 1000, "the world map is not drawn");
     QVERIFY2(lastPaintAt() - clickedAt >= kBlinkTimeoutMs - 1000,
              qPrintable(QString::number(lastPaintAt() - clickedAt)));
 

@@ -74,10 +74,10 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     // also say when a busy machine let it read them.
     QElapsedTimer clock;
     clock.start();
-    QList<qint64> pollsWritten;
+    QList<qint64> pollsWritten; // nanoseconds
     connect(&m_session->link(), &SerialLink::writeStarted, this, [&] {
         if (m_session->link().commandBeingWritten() == "C\r")
-            pollsWritten.append(clock.elapsed());
+            pollsWritten.append(clock.nsecsElapsed());
     });
     startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--silent-after"),
               QStringLiteral("2")});
@@ -100,9 +100,10 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     // Never two closer than the period, however late the panel woke.
     QVERIFY(pollsWritten.size() >= polls.size());
     for (qsizetype i = 1; i < pollsWritten.size(); ++i)
-        QVERIFY2(pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2000,
+        QVERIFY2(pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2'000'000'000,
                  qPrintable(QStringLiteral("polls written %1 ms apart")
-                                .arg(pollsWritten.at(i) - pollsWritten.at(i - 1))));
+                                .arg((pollsWritten.at(i) - pollsWritten.at(i - 1)) / 1e6, 0,
+                                     'f', 3)));
     QCOMPARE(events.count(QStringLiteral("ignored silent C")), polls.size() - 2);
     QCOMPARE(states.size(), 2);
     QCOMPARE(states.last().first().value<State>(), State::NoReply);

@@ -185,10 +185,10 @@ void TestSetStation::optionsAfterThePlace_data()
     QTest::newRow("--version") << QStringList{"--set-station", "-33.9", "-18.4", "--version"} << 0
                                << "Ombrelbeam " << QString();
     QTest::newRow("an unknown option is named")
-        << QStringList{"--set-station", "40.7", "-74.0", "--bogus"} << 1 << QString()
+        << QStringList{"--set-station", "40.7", "-74.0", "--bogus"} << 64 << QString()
         << "ombrelbeam: Unknown option 'bogus'.\n";
     QTest::newRow("a word taken for options: quote the place")
-        << QStringList{"--set-station", "40.7", "-W74"} << 1 << QString()
+        << QStringList{"--set-station", "40.7", "-W74"} << 64 << QString()
         << "ombrelbeam: Unknown options: W, 7, 4.\nombrelbeam: --set-station: if that was part "
            "of the place, put the place in quotes, as in --set-station \"40.7, -74.0\".\n";
     QTest::newRow("an option where the place should be is named")

@@ -15,6 +15,10 @@
         <source>October 2015</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>World map: GSHHG coastlines and borders by P. Wessel and W. H. F. Smith, under the GNU LGPL, version 3 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AimDialog</name>
@@ -531,6 +535,120 @@
         <source> W </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Set the station (Aim &gt; Station...) to see the map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HamlibCatalog</name>
+    <message>
+        <source>Hamlib model %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HamlibOptions</name>
+    <message>
+        <source>Drive the rotator of Hamlib&apos;s model &lt;number&gt; (see --hamlib-list) instead of the panel&apos;s own controller.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial device, or HOST:PORT for one reached over the network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial speed in baud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>baud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Further Hamlib settings for the rotator, as rotctl -C takes them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>key=value,...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print the rotator models Hamlib knows, and exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --hamlib-model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number above 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: Hamlib has no rotator model %2 (--hamlib-list shows them)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no device given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached through no device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached over the network: give HOST:PORT, not &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is not reached through a serial line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) takes %4 to %5 baud, not %6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not KEY=VALUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) has no setting &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HeadlessPanel</name>
@@ -630,6 +748,46 @@
     </message>
     <message>
         <source>Cannot connect to %1 . %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hamlib has no rotator model %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No such host %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hamlib does not take the setting %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator does not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator&apos;s answer was not understood</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator has no such command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The position is outside the rotator&apos;s range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rotator refused the command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not open. The rotator is not connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not carry out the command. %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1392,6 +1550,10 @@
         <source>the beamwidth is a number of degrees from %1 to %2, with at most one decimal</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1443,6 +1605,73 @@
     </message>
     <message>
         <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorldMapView</name>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (no map data: install gmt-gshhg-low)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (map data unreadable)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing: the map&apos;s data comes with the Debian package gmt-gshhg-low.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its %1 is not the list it should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its bins do not cover the earth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bin %1 names segments it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>segment %1 names points it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not one of GSHHG&apos;s map files: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World map (no libnetcdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The map&apos;s data is read with libnetcdf, which cannot be loaded: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

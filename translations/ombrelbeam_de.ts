@@ -15,6 +15,10 @@
         <source>October 2015</source>
         <translation>Oktober 2015</translation>
     </message>
+    <message>
+        <source>World map: GSHHG coastlines and borders by P. Wessel and W. H. F. Smith, under the GNU LGPL, version 3 or later</source>
+        <translation>Weltkarte: Küsten und Grenzen aus GSHHG von P. Wessel und W. H. F. Smith, unter der GNU LGPL, Version 3 oder später</translation>
+    </message>
 </context>
 <context>
     <name>AimDialog</name>
@@ -532,6 +536,120 @@
         <source> W </source>
         <translation> W </translation>
     </message>
+    <message>
+        <source>Set the station (Aim &gt; Station...) to see the map</source>
+        <translation>Für die Karte den Standort setzen (Ausrichten &gt; Standort...)</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 km</translation>
+    </message>
+</context>
+<context>
+    <name>HamlibCatalog</name>
+    <message>
+        <source>Hamlib model %1</source>
+        <translation>Hamlib-Modell %1</translation>
+    </message>
+</context>
+<context>
+    <name>HamlibOptions</name>
+    <message>
+        <source>Drive the rotator of Hamlib&apos;s model &lt;number&gt; (see --hamlib-list) instead of the panel&apos;s own controller.</source>
+        <translation>Den Rotor von Hamlibs Modell &lt;number&gt; (siehe --hamlib-list) statt der eigenen Steuerung des Panels ansteuern.</translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation>Nummer</translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial device, or HOST:PORT for one reached over the network.</source>
+        <translation>Die serielle Schnittstelle des Hamlib-Rotors, oder HOST:PORT für einen, der über das Netz erreicht wird.</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>The Hamlib rotator&apos;s serial speed in baud.</source>
+        <translation>Die serielle Geschwindigkeit des Hamlib-Rotors in Baud.</translation>
+    </message>
+    <message>
+        <source>baud</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>Further Hamlib settings for the rotator, as rotctl -C takes them.</source>
+        <translation>Weitere Hamlib-Einstellungen für den Rotor, wie rotctl -C sie nimmt.</translation>
+    </message>
+    <message>
+        <source>key=value,...</source>
+        <translation>schlüssel=wert,...</translation>
+    </message>
+    <message>
+        <source>Print the rotator models Hamlib knows, and exit.</source>
+        <translation>Die Rotormodelle ausgeben, die Hamlib kennt, und beenden.</translation>
+    </message>
+    <message>
+        <source>%1 needs --hamlib-model</source>
+        <translation>%1 braucht --hamlib-model</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number above 0</source>
+        <translation>%1: „%2“ ist keine ganze Zahl über 0</translation>
+    </message>
+    <message>
+        <source>%1: Hamlib has no rotator model %2 (--hamlib-list shows them)</source>
+        <translation>%1: Hamlib hat kein Rotormodell %2 (--hamlib-list zeigt sie)</translation>
+    </message>
+    <message>
+        <source>%1: no device given</source>
+        <translation>%1: kein Gerät angegeben</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached through no device</source>
+        <translation>%1: Modell %2 (%3) wird über kein Gerät erreicht</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is reached over the network: give HOST:PORT, not &quot;%4&quot;</source>
+        <translation>%1: Modell %2 (%3) wird über das Netz erreicht: Geben Sie HOST:PORT an, nicht „%4“</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) is not reached through a serial line</source>
+        <translation>%1: Modell %2 (%3) wird nicht über eine serielle Leitung erreicht</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) takes %4 to %5 baud, not %6</source>
+        <translation>%1: Modell %2 (%3) nimmt %4 bis %5 Baud, nicht %6</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not KEY=VALUE</source>
+        <translation>%1: „%2“ ist nicht SCHLÜSSEL=WERT</translation>
+    </message>
+    <message>
+        <source>%1: model %2 (%3) has no setting &quot;%4&quot;</source>
+        <translation>%1: Modell %2 (%3) hat keine Einstellung „%4“</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
 </context>
 <context>
     <name>HeadlessPanel</name>
@@ -632,6 +750,46 @@
     <message>
         <source>Cannot connect to %1 . %2</source>
         <translation>Keine Verbindung mit %1 möglich. %2</translation>
+    </message>
+    <message>
+        <source>Hamlib has no rotator model %1</source>
+        <translation>Hamlib hat kein Rotormodell %1</translation>
+    </message>
+    <message>
+        <source>No such host %1</source>
+        <translation>Den Rechner %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>Hamlib does not take the setting %1</source>
+        <translation>Hamlib nimmt die Einstellung %1 nicht an</translation>
+    </message>
+    <message>
+        <source>The rotator does not answer</source>
+        <translation>Der Rotor antwortet nicht</translation>
+    </message>
+    <message>
+        <source>The rotator&apos;s answer was not understood</source>
+        <translation>Die Antwort des Rotors war nicht zu verstehen</translation>
+    </message>
+    <message>
+        <source>The rotator has no such command</source>
+        <translation>Der Rotor hat diesen Befehl nicht</translation>
+    </message>
+    <message>
+        <source>The position is outside the rotator&apos;s range</source>
+        <translation>Die Position liegt außerhalb des Bereichs des Rotors</translation>
+    </message>
+    <message>
+        <source>The rotator refused the command</source>
+        <translation>Der Rotor hat den Befehl abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 is not open. The rotator is not connected.</source>
+        <translation>%1 ist nicht geöffnet. Der Rotor ist nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>%1 did not carry out the command. %2</source>
+        <translation>%1 hat den Befehl nicht ausgeführt. %2</translation>
     </message>
 </context>
 <context>
@@ -1393,6 +1551,10 @@
         <source>the beamwidth is a number of degrees from %1 to %2, with at most one decimal</source>
         <translation>die Keulenbreite ist eine Zahl von Grad von %1 bis %2, mit höchstens einer Nachkommastelle</translation>
     </message>
+    <message>
+        <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation>sie enthält weder &quot;on&quot; noch &quot;off&quot;</translation>
+    </message>
 </context>
 <context>
     <name>StationCommand</name>
@@ -1445,6 +1607,73 @@
     <message>
         <source>Waiting at the end stop at %1: the target %2 is %3 degrees past it, within the swing allowance of %4.</source>
         <translation>Warte am Endanschlag bei %1: Das Ziel %2 liegt %3 Grad jenseits davon, innerhalb des Spielraums am Anschlag von %4.</translation>
+    </message>
+</context>
+<context>
+    <name>WorldMapView</name>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>World map</source>
+        <translation>Weltkarte</translation>
+    </message>
+    <message>
+        <source>World map (no map data: install gmt-gshhg-low)</source>
+        <translation>Weltkarte (keine Kartendaten: gmt-gshhg-low installieren)</translation>
+    </message>
+    <message>
+        <source>World map (map data unreadable)</source>
+        <translation>Weltkarte (Kartendaten nicht lesbar)</translation>
+    </message>
+    <message>
+        <source>%1 is missing: the map&apos;s data comes with the Debian package gmt-gshhg-low.</source>
+        <translation>%1 fehlt: Die Kartendaten kommen mit dem Debian-Paket gmt-gshhg-low.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation>%1 fehlt darin</translation>
+    </message>
+    <message>
+        <source>its %1 is not the list it should be</source>
+        <translation>ihre Liste %1 ist nicht, wie sie sein sollte</translation>
+    </message>
+    <message>
+        <source>its bins do not cover the earth</source>
+        <translation>ihre Felder decken die Erde nicht ab</translation>
+    </message>
+    <message>
+        <source>bin %1 names segments it does not have</source>
+        <translation>Feld %1 nennt Abschnitte, die sie nicht enthält</translation>
+    </message>
+    <message>
+        <source>segment %1 names points it does not have</source>
+        <translation>Abschnitt %1 nennt Punkte, die sie nicht enthält</translation>
+    </message>
+    <message>
+        <source>%1 is not one of GSHHG&apos;s map files: %2.</source>
+        <translation>%1 ist keine Kartendatei von GSHHG: %2.</translation>
+    </message>
+    <message>
+        <source>%1, %2°</source>
+        <translation>%1, %2°</translation>
+    </message>
+    <message>
+        <source>World map (no libnetcdf)</source>
+        <translation>Weltkarte (libnetcdf fehlt)</translation>
+    </message>
+    <message>
+        <source>The map&apos;s data is read with libnetcdf, which cannot be loaded: %1</source>
+        <translation>Die Kartendaten werden mit libnetcdf gelesen, das sich nicht laden lässt: %1</translation>
     </message>
 </context>
 <context>

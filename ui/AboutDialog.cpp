@@ -8,6 +8,12 @@
 
 namespace {
 
+// The credit for the world map's data below the copyright line: three lines
+// of the box's own font.
+constexpr int kCreditTop = 284;
+constexpr int kCreditMargin = 8;
+constexpr int kBoxHeight = 331;
+
 QFont tahoma(int pixelSize)
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -34,12 +40,22 @@ AboutDialog::AboutDialog(QWidget *owner)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("About Vora Control"));
     setFont(tahoma(11));
-    resize(265, 283);
+    resize(265, kBoxHeight);
 
     makeLabel(this, "Label1",
               tr("Ombrel Vora control by %1").arg(QString::fromUtf8(maker::kAuthor)), 27, 8);
     makeLabel(this, "Label2", tr("October 2015"), 79, 240);
     makeLabel(this, "Label3", QString::fromUtf8(maker::kCopyrightLine), 64, 262);
+
+    // The world map's data is read from Debian's gmt-gshhg-low where installed.
+    auto *mapCredit = new QLabel(tr("World map: GSHHG coastlines and borders by P. Wessel and "
+                                    "W. H. F. Smith, under the GNU LGPL, version 3 or later"),
+                                 this);
+    mapCredit->setObjectName(QStringLiteral("MapCredit"));
+    mapCredit->setWordWrap(true);
+    mapCredit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    mapCredit->setGeometry(kCreditMargin, kCreditTop, 265 - 2 * kCreditMargin,
+                           kBoxHeight - kCreditTop - kCreditMargin / 2);
 
     auto *pictureFrame = new QFrame(this);
     pictureFrame->setObjectName(QStringLiteral("Panel1"));

@@ -1,5 +1,6 @@
 #include "ui/Aiming.h"
 
+#include "model/AimModel.h"
 #include "settings/CountryFileChoice.h"
 #include "settings/SettingsFolder.h"
 #include "settings/StationFile.h"
@@ -31,9 +32,10 @@ QAction *namedAction(QMenu *menu, const QString &text, const char *objectName)
 
 } // namespace
 
-Aiming::Aiming(QWidget *window)
+Aiming::Aiming(QWidget *window, AimModel *model)
     : QObject(window)
     , m_window(window)
+    , m_model(model)
     , m_countries(new CountryFileLoader(this))
 {
     m_aimMenu = new QMenu(tr("Aim"), window);
@@ -83,11 +85,16 @@ void Aiming::addMenusTo(QMenuBar *bar, QAction *before)
         m_window->addAction(action);
 }
 
+std::optional<geo::AimTarget> Aiming::station() const
+{
+    return m_model->station();
+}
+
 void Aiming::loadStation()
 {
     const auto loaded = StationFile(SettingsFolder::location()).load();
-    m_station = loaded ? *loaded : std::nullopt;
-    m_stationProblem = loaded ? QString() : wording::describe(loaded.error());
+    m_model->setStation(loaded ? *loaded : std::nullopt,
+                        loaded ? QString() : wording::describe(loaded.error()));
 }
 
 void Aiming::loadPresets()
@@ -134,15 +141,20 @@ void Aiming::openAimDialog()
     }
     auto *dialog = new AimDialog(m_countries, m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setStation(m_station, m_stationProblem);
+    dialog->setStation(m_model->station(), m_model->stationProblem());
     dialog->setCountryFileNote(m_countryChoiceProblem);
     m_aimDialog = dialog;
+    connect(m_model, &AimModel::stationChanged, dialog,
+            [this, dialog] { dialog->setStation(m_model->station(), m_model->stationProblem()); });
     connect(dialog, &AimDialog::stationRequested, this, &Aiming::openStationDialog);
     connect(dialog, &AimDialog::countryFileRequested, this, &Aiming::chooseCountryFile);
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         m_aimDialog.clear();
-        if (result == QDialog::Accepted && dialog->heading())
-            Q_EMIT aimRequested(*dialog->heading());
+        if (result != QDialog::Accepted || !dialog->heading())
+            return;
+        const auto target = geo::resolveAim(dialog->entryText(), m_countries->table());
+        m_model->setAimedPlace(target ? placeOf(*target, QString()) : std::nullopt);
+        Q_EMIT aimRequested(*dialog->heading());
     });
     dialog->open();
 }
@@ -150,16 +162,14 @@ void Aiming::openAimDialog()
 void Aiming::openStationDialog()
 {
     QWidget *parent = m_aimDialog ? static_cast<QWidget *>(m_aimDialog.data()) : m_window;
-    StationDialog dialog(m_station, m_stationProblem, parent);
+    StationDialog dialog(m_model->station(), m_model->stationProblem(), parent);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (m_aimDialog)
         m_aimDialog->takeKeysBack();
     if (!accepted)
         return;
-    m_station = dialog.station();
-    m_stationProblem.clear();
-    if (m_aimDialog)
-        m_aimDialog->setStation(m_station, m_stationProblem);
+    // The aim dialog, if open, hears of it through the model.
+    m_model->setStation(dialog.station());
 }
 
 void Aiming::openPresetsEditor()
@@ -213,8 +223,7 @@ void Aiming::aimAtPreset(int index)
         explain(text);
         return;
     }
-    std::optional<geo::Bearings> bearings = geo::bearingsTo(
-        *target, m_station ? std::optional<GeoPoint>(m_station->point) : std::nullopt);
+    std::optional<geo::Bearings> bearings = geo::bearingsTo(*target, m_model->stationPoint());
     if (!bearings) {
         QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
                         tr("The preset \"%1\" aims at a place, and the station's location is "
@@ -227,11 +236,24 @@ void Aiming::aimAtPreset(int index)
         if (box.clickedButton() != station)
             return;
         openStationDialog();
-        if (!m_station)
+        if (!m_model->station())
             return;
-        bearings = geo::bearingsTo(*target, m_station->point);
+        bearings = geo::bearingsTo(*target, m_model->stationPoint());
     }
+    m_model->setAimedPlace(placeOf(*target, preset.name));
     Q_EMIT aimRequested(preset.longPath ? bearings->longPath : bearings->shortPath);
+}
+
+std::optional<NamedPlace> Aiming::placeOf(const geo::AimTarget &target, const QString &name)
+{
+    if (!target.isPlace())
+        return std::nullopt;
+    if (!name.isEmpty())
+        return NamedPlace{target.point, name};
+    // A country is shown by its name; a locator or coordinates as typed.
+    if (target.kind == geo::AimTarget::Country && target.country)
+        return NamedPlace{target.point, target.country->entity.name};
+    return NamedPlace{target.point, target.text};
 }
 
 void Aiming::takePendingPreset()

@@ -2,6 +2,7 @@
 
 #include "angle/Bearing.h"
 #include "geo/AimTarget.h"
+#include "geo/NamedPlace.h"
 #include "settings/PresetsFile.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class AimDialog;
+class AimModel;
 class CountryFileLoader;
 class QAction;
 class QMenu;
@@ -21,7 +23,8 @@ class QWidget;
 // Aiming at places: the station's location, the "Aim at..." dialog, the
 // presets and the country file, with their menus. It only ever asks the
 // window to aim (aimRequested), as a click on the rose does; what is sent
-// stays the window's business.
+// stays the window's business. The station and the place aimed at go into
+// the AimModel it is given, which the dialogs and the rose's map observe.
 //
 // Station and presets are read from the settings folder when made; the
 // country file (the one chosen, else Debian's) is read in the background
@@ -32,14 +35,14 @@ class Aiming : public QObject {
     Q_OBJECT
 
 public:
-    explicit Aiming(QWidget *window);
+    Aiming(QWidget *window, AimModel *model);
     ~Aiming() override;
 
     // Puts the two menus into bar, in front of before (or at the end).
     void addMenusTo(QMenuBar *bar, QAction *before = nullptr);
 
     const CountryFileLoader *countries() const { return m_countries; }
-    std::optional<geo::AimTarget> station() const { return m_station; }
+    std::optional<geo::AimTarget> station() const;
     QList<Preset> presets() const { return m_presets; }
 
     void openAimDialog();
@@ -62,10 +65,12 @@ private:
     void takePendingPreset();
     void explain(const QString &text);
 
+    // The place a target stands for on the map (none for a heading).
+    static std::optional<NamedPlace> placeOf(const geo::AimTarget &target, const QString &name);
+
     QWidget *m_window;
+    AimModel *m_model;
     CountryFileLoader *m_countries;
-    std::optional<geo::AimTarget> m_station;
-    QString m_stationProblem;
     QList<Preset> m_presets;
     QString m_presetsProblem;
     QString m_countryChoiceProblem;

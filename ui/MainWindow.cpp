@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "compass/CompassRose.h"
+#include "model/AimModel.h"
 #include "rotator/PortList.h"
 #include "settings/PortChoiceFile.h"
 #include "settings/PortPathFile.h"
@@ -14,6 +15,7 @@
 #include "ui/MakerInfo.h"
 #include "ui/PortListDelegate.h"
 #include "ui/SerialPortWatcher.h"
+#include "ui/WorldMapView.h"
 #include "widgets/ColorButton.h"
 #include "widgets/Colors.h"
 #include "widgets/LabeledEdit.h"
@@ -298,11 +300,21 @@ void MainWindow::createMenu()
 
 void MainWindow::createAimingMenus()
 {
-    // "Aim" and "Presets" go between "Menu" and "Help"; what they choose is
-    // aimed at as a click on the rose would.
-    m_aiming = new Aiming(this);
+    // "View", "Aim" and "Presets" go between "Menu" and "Help"; what they
+    // choose is aimed at as a click on the rose would.
+    m_aimModel = new AimModel(this);
+    m_aiming = new Aiming(this, m_aimModel);
+    m_worldMap = new WorldMapView(this, m_compass, m_aimModel, m_aiming->countries());
+    menuBar()->insertMenu(m_helpMenu->menuAction(), m_worldMap->menu());
     m_aiming->addMenusTo(menuBar(), m_helpMenu->menuAction());
     connect(m_aiming, &Aiming::aimRequested, this, &MainWindow::aimAt);
+    connect(m_worldMap, &WorldMapView::aimRequested, this, &MainWindow::aimAt);
+    // The map's beam is as wide as the antenna's.
+    m_compass->setBeamwidth(m_antenna->settings().beamwidth);
+    connect(m_antenna, &AntennaSetup::changed, m_compass,
+            [this](const angle::AntennaSettings &settings) {
+                m_compass->setBeamwidth(settings.beamwidth);
+            });
 }
 
 void MainWindow::connectControls()
@@ -665,17 +677,22 @@ void MainWindow::aimAt(angle::AntennaBearing bearing)
 {
     // Also when the entry shows that bearing already.
     m_headingEntryFollows = false;
-    m_headingEntry->setValue(bearing.wholeDegrees());
+    // The preview first, so the entry's change does not take it (and the
+    // place just aimed at) for an edit.
     m_compass->setPreview(bearing);
+    m_headingEntry->setValue(bearing.wholeDegrees());
     // Enter now sends it.
     m_headingEntry->setFocus(Qt::MouseFocusReason);
 }
 
 void MainWindow::dropStalePreview()
 {
-    // A preview shows what "Go to heading" would send; edited away, it goes.
-    if (m_compass->preview() && m_headingEntry->value() != m_compass->preview()->wholeDegrees())
+    // A preview shows what "Go to heading" would send; edited away, it goes,
+    // and the place it was aimed at with it.
+    if (m_compass->preview() && m_headingEntry->value() != m_compass->preview()->wholeDegrees()) {
         m_compass->setPreview(std::nullopt);
+        m_aimModel->setAimedPlace(std::nullopt);
+    }
 }
 
 void MainWindow::askForPowerPassword(const QString &question, bool powerOn)

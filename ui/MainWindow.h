@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class AimModel;
 class Aiming;
 class AntennaSetup;
 class ColorButton;
@@ -26,6 +27,7 @@ class QPushButton;
 class QShortcut;
 class SerialPortWatcher;
 class SpinEdit;
+class WorldMapView;
 
 // The main window, a view over one RotatorSession: it builds the controls,
 // connects them to the session's slots and the session's signals to the
@@ -172,7 +174,11 @@ private:
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QShortcut *m_escapeShortcut = nullptr;
+    // The station and the place aimed at, which the dialogs and the map show.
+    AimModel *m_aimModel = nullptr;
     // Station, "Aim at...", presets and the country file, with their menus.
     Aiming *m_aiming = nullptr;
     AntennaSetup *m_antenna = nullptr;
+    // The world map behind the rose, its "View" menu and pointer readout.
+    WorldMapView *m_worldMap = nullptr;
 };

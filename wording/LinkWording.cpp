@@ -31,6 +31,22 @@ QString reasonText(const LinkError &error)
         return Words::tr("The port is locked by a program that has ended (lock file %1 of user "
                          "%2): remove it (sudo rm %1) and try again")
             .arg(error.lockFile, error.lockOwner);
+    case LinkError::NoSuchModel:
+        return Words::tr("Hamlib has no rotator model %1").arg(error.subject);
+    case LinkError::NoSuchHost:
+        return Words::tr("No such host %1").arg(error.subject);
+    case LinkError::SettingRefused:
+        return Words::tr("Hamlib does not take the setting %1").arg(error.subject);
+    case LinkError::NoAnswer:
+        return Words::tr("The rotator does not answer");
+    case LinkError::ProtocolError:
+        return Words::tr("The rotator's answer was not understood");
+    case LinkError::NotSupported:
+        return Words::tr("The rotator has no such command");
+    case LinkError::OutOfRange:
+        return Words::tr("The position is outside the rotator's range");
+    case LinkError::Rejected:
+        return Words::tr("The rotator refused the command");
     case LinkError::System:
     case LinkError::NoReason:
         break;
@@ -47,6 +63,10 @@ QString describe(const LinkError &error)
     switch (error.kind) {
     case LinkError::NotOpen:
         return Words::tr("%1 is not open. Serial port is not connected.").arg(error.path);
+    case LinkError::RotatorNotOpen:
+        return Words::tr("%1 is not open. The rotator is not connected.").arg(error.path);
+    case LinkError::CommandFailed:
+        return Words::tr("%1 did not carry out the command. %2").arg(error.path, reasonText(error));
     case LinkError::CannotConnect:
         break;
     }

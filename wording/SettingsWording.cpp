@@ -92,6 +92,8 @@ QString reasonText(SettingsProblem::Reason reason)
         return Words::tr("it is not one absolute path");
     case SettingsProblem::NotAPortPath:
         return Words::tr("it holds no port path");
+    case SettingsProblem::NotOnOrOff:
+        return Words::tr("it says neither \"on\" nor \"off\"");
     case SettingsProblem::EmptyPassword:
         return Words::tr("the power password must not be empty");
     case SettingsProblem::ControlCharacter:

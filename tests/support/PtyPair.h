@@ -17,6 +17,8 @@ public:
     PtyPair &operator=(const PtyPair &) = delete;
 
     bool isValid() const { return m_master >= 0; }
+    // The master's descriptor (non-blocking), for a responder that waits on it.
+    int masterDescriptor() const { return m_master; }
     QString slavePath() const { return m_slavePath; }
     QString portPath() const { return m_linkPath.isEmpty() ? m_slavePath : m_linkPath; }
 
