@@ -99,9 +99,8 @@ int main(int argc, char *argv[])
     auto read = map::readWorldOutlines(QString::fromLatin1(map::kDebianGshhgFolder));
     const double readMs = timer.nsecsElapsed() / 1e6;
     if (!read) {
-        std::printf(
-            "world map: no data in %s (%s)\n", map::kDebianGshhgFolder,
-            qPrintable(read.error().path));
+        std::printf("world map: no data in %s (%s)\n", map::kDebianGshhgFolder,
+                    qPrintable(read.error().path));
         return 0;
     }
     const auto outlines = std::make_shared<const map::WorldOutlines>(std::move(read).value());

@@ -166,8 +166,8 @@ QImage WorldMapLayer::drawnBackground(const map::MapGeometry &geometry, qreal pi
 }
 
 void WorldMapLayer::drawBeam(QPainter &painter, const map::MapGeometry &geometry,
-                             angle::AntennaBearing heading,
-                             double beamwidth, const QColor &color) const
+                             angle::AntennaBearing heading, double beamwidth,
+                             const QColor &color) const
 {
     if (!(beamwidth > 0))
         return;

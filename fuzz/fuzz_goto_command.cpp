@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Any go-to the controller takes.
     const int heading =
         input.ConsumeIntegralInRange<int>(angle::GoToHeading::kMin, angle::GoToHeading::kMax);
-    const QByteArray built = rotator::buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading));
+    const QByteArray built =
+        rotator::buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading));
     FUZZ_CHECK(referenceGoTo(built) == heading);
     FUZZ_CHECK(rotator::commandOf(built) == rotator::Command::GoTo);
 

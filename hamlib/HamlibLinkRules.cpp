@@ -26,7 +26,8 @@ rotator::Command commandOf(HamlibCall call)
 // Hamlib's azimuth as a direction of the controller's frame.
 angle::ControllerBearing bearingOf(double azimuth)
 {
-    return angle::ControllerBearing::fromDegrees(azimuth).value_or(angle::ControllerBearing::north());
+    return angle::ControllerBearing::fromDegrees(azimuth).value_or(
+        angle::ControllerBearing::north());
 }
 
 // As a heading of the panel's rules: 1..360, 360 for north.

@@ -9,7 +9,6 @@ namespace map {
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // Closer to the station than this (a metre) a place has no direction.
 constexpr double kSamePlace = 1.6e-7;
 
@@ -63,9 +62,9 @@ std::vector<double> MapGeometry::rangeRingDistancesKm() const
 
 QPointF MapGeometry::rangeLabelAnchor(double km) const
 {
-    const double a = kRangeLabelBearing * kRadiansPerDegree;
+    const angle::Direction way = angle::directionOf(kRangeLabelBearing);
     const double r = radiusOfKm(km);
-    return {m_centre.x() + r * std::sin(a), m_centre.y() - r * std::cos(a)};
+    return {m_centre.x() + r * way.east, m_centre.y() - r * way.north};
 }
 
 MapGeometry::Wedge MapGeometry::beam(angle::AntennaBearing heading, double beamwidth) const
@@ -111,9 +110,10 @@ QRectF MapGeometry::nameBox(geo::PlaneOffset place, QSizeF text, double gap) con
     const QPointF at = toScreen(place);
     // Across the line from the station: its direction turned a quarter
     // clockwise (north for the station itself).
-    const double bearing = std::atan2(place.east, place.north);
-    const QPointF across(std::cos(bearing), std::sin(bearing));
-    const QPointF outward(std::sin(bearing), -std::cos(bearing));
+    const angle::Direction way =
+        angle::directionOf(angle::degreesTowards(place.east, place.north).value_or(0.0));
+    const QPointF across(way.north, way.east);
+    const QPointF outward(way.east, -way.north);
     auto boxOn = [&](QPointF way, double inward) {
         // The box's centre as far out as its half extent along that way.
         const double reach =

@@ -242,8 +242,8 @@ RotatorSession::CommandOutcome RotatorSession::give(rotator::Command command, So
     }
 
     // A newer go-to replaces one still waiting for the line (SerialLink).
-    const bool taken = m_link.write(goTo ? rotator::buildGoToCommand(*goTo)
-                                         : rotator::buildCommand(command));
+    const bool taken =
+        m_link.write(goTo ? rotator::buildGoToCommand(*goTo) : rotator::buildCommand(command));
     m_rules.commandGiven(now(), command, taken, goTo);
     settle();
     if (!taken)

@@ -339,7 +339,8 @@ void TestAimTarget::bearingsNeedAStationForPlacesOnly()
     QVERIFY(munich);
     const auto toNewYork = geo::bearingsTo(*place, munich->point);
     QVERIFY(toNewYork);
-    QCOMPARE(toNewYork->shortPath.wholeDegrees(), 297); // Hamlib: rotctl -m 1 B 11.625 48.145833 ...
+    QCOMPARE(toNewYork->shortPath.wholeDegrees(),
+             297); // Hamlib: rotctl -m 1 B 11.625 48.145833 ...
     QCOMPARE(toNewYork->longPath.wholeDegrees(), 117);
     QVERIFY(std::abs(*toNewYork->shortDistanceKm - 6492.440355) < 0.01);
     QVERIFY(std::abs(*toNewYork->longDistanceKm - (40032 - 6492.440355)) < 0.01);

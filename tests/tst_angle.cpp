@@ -720,7 +720,8 @@ void TestAngle::steeringCrossesTheOffset()
     AntennaSettings settings;
     settings.offset = *FrameOffset::fromDegrees(offset);
     const Steering steering(settings);
-    const AntennaFacts facts{TravelPosition::fromDegrees(100.0, EndStop::North), std::nullopt, true};
+    const AntennaFacts facts{TravelPosition::fromDegrees(100.0, EndStop::North), std::nullopt,
+                             true};
     QCOMPARE(steering.bearingOf(*facts.position).shownDegrees(), shown);
     const GoToDecision made =
         steering.decide(GoToAsk::once(*AntennaBearing::fromDegrees(asked)), facts);

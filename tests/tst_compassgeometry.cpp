@@ -272,7 +272,8 @@ void TestCompassGeometry::targetMarker()
     QFETCH(int, bearing);
     QFETCH(QPoint, inner);
     QFETCH(QPoint, outer);
-    const CompassGeometry::Marker marker = CompassGeometry(kLaidOutSide).targetMarker(::bearing(bearing));
+    const CompassGeometry::Marker marker =
+        CompassGeometry(kLaidOutSide).targetMarker(::bearing(bearing));
     QCOMPARE(marker.inner, inner);
     QCOMPARE(marker.outer, outer);
     // It stays inside the box, in the margin outside the ring.

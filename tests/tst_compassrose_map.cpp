@@ -171,7 +171,8 @@ void TestCompassRoseMap::withoutStationTheDiskSaysHow()
 void TestCompassRoseMap::landWhereItLies()
 {
     MapRose rose;
-    rose.setHeading(angle::AntennaBearing::fromWholeDegrees(300)); // the needle well away from Sydney
+    rose.setHeading(
+        angle::AntennaBearing::fromWholeDegrees(300)); // the needle well away from Sydney
     const QImage image = rose.grab().toImage();
     const QPointF sydney = onScreen(kMunich, kSydney);
     int near = 0;

@@ -1,5 +1,5 @@
-#include "rotator/LinkRules.h"
 #include "angle/Steering.h"
+#include "rotator/LinkRules.h"
 
 #include <QMetaEnum>
 #include <QTest>
@@ -455,8 +455,7 @@ void TestLinkRules::targetUntilArrivalWithinADegree_data()
     QTest::newRow("exactly there is arrival") << "open@0 goto:100@10 reply:100@20" << -1;
     QTest::newRow("one degree beyond is arrival") << "open@0 goto:100@10 reply:101@20" << -1;
     // 360 is either end of the travel: coming from 10, the anticlockwise one.
-    QTest::newRow("360 is north: arrival at 0")
-        << "open@0 reply:10@5 goto:0@10 reply:360@20" << -1;
+    QTest::newRow("360 is north: arrival at 0") << "open@0 reply:10@5 goto:0@10 reply:360@20" << -1;
     QTest::newRow("360 from the other side is not 0")
         << "open@0 reply:350@5 goto:0@10 reply:360@20" << 0;
     QTest::newRow("across north, one degree") << "open@0 goto:359@10 reply:360@20" << -1;

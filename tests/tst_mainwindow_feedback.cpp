@@ -371,8 +371,8 @@ void TestMainWindowFeedback::enterInTheHeadingEntryIsGoToHeading_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("shown"); // the entry afterwards
     QTest::newRow("Return") << int(Qt::Key_Return) << "45" << QByteArray("M0459\r") << "45";
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "200" << rotator::buildGoToCommand(controllerGoTo(200))
-                                  << "200";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "200"
+                                  << rotator::buildGoToCommand(controllerGoTo(200)) << "200";
     QTest::newRow("beyond the range, clamped as on leaving")
         << int(Qt::Key_Return) << "400" << QByteArray("M3597\r") << "359";
 }
@@ -413,10 +413,19 @@ void TestMainWindowFeedback::goToSendsOnlyAWholeNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("command"); // empty: nothing is sent
     const QList<std::pair<const char *, QByteArray>> cases = {
-        {"abc", {}},      {"12.5", {}},       {"-", {}},         {"", {}},
-        {"+", {}},        {"12abc", {}},      {" 7 ", {}},       {"+7", "M0077\r"},
+        {"abc", {}},
+        {"12.5", {}},
+        {"-", {}},
+        {"", {}},
+        {"+", {}},
+        {"12abc", {}},
+        {" 7 ", {}},
+        {"+7", "M0077\r"},
         // No heading yet: north is the clockwise end of the travel, 359.
-        {"0", "M3597\r"}, {"400", "M3597\r"}, {"-5", "M3597\r"}, {"99999999999", "M3597\r"},
+        {"0", "M3597\r"},
+        {"400", "M3597\r"},
+        {"-5", "M3597\r"},
+        {"99999999999", "M3597\r"},
     };
     for (const auto &[text, command] : cases) {
         for (const char *how : {"Go to heading", "Enter"})

@@ -232,8 +232,9 @@ void TestMainWindowTravel::n1mmBidirectionalTurnsTheNearerEnd()
     N1mmReceiver receiver(&m_panel->session);
     QVERIFY(receiver.listen(QHostAddress::LocalHost, 0));
     QUdpSocket logger;
-    const QByteArray datagram = "<N1MMRotor><rotor>R</rotor><goazi>250.0</goazi><offset>0.0</offset>"
-                                "<bidirectional>1</bidirectional><freqband>14</freqband></N1MMRotor>";
+    const QByteArray datagram =
+        "<N1MMRotor><rotor>R</rotor><goazi>250.0</goazi><offset>0.0</offset>"
+        "<bidirectional>1</bidirectional><freqband>14</freqband></N1MMRotor>";
     QCOMPARE(logger.writeDatagram(datagram, QHostAddress::LocalHost, receiver.localPort()),
              datagram.size());
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M0707")));

@@ -1,5 +1,5 @@
-#include "rotator/ReplyAssembler.h"
 #include "angle/Travel.h"
+#include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
 
 #include <QTest>
@@ -58,7 +58,8 @@ void TestProtocol::everyGoToHeadingAgainstTheDigitSumRule()
         for (const char digit : digits)
             sum += digit - '0';
         const QByteArray expected = "M" + digits + QByteArray::number(sum).right(1) + "\r";
-        const RotatorCommand built = buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading));
+        const RotatorCommand built =
+            buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading));
         QVERIFY2(built == expected,
                  qPrintable(QStringLiteral("heading %1: %2 instead of %3")
                                 .arg(heading)

@@ -162,36 +162,31 @@ void TestRotatorSession::repliesBecomeSignals_data()
     QTest::addColumn<QList<bool>>("modemChanges"); // modemPowerChanged, in order
     QTest::addColumn<QString>("replyText");        // replyText() at the end
 
-    QTest::newRow("whole reply, modem on") << QList<QByteArray>{"+1123\r"} << QList<int>{123}
-                                           << QList<bool>{true} << "123";
-    QTest::newRow("line feed before the reply") << QList<QByteArray>{"\n+0359\r"} << QList<int>{359}
-                                                << QList<bool>{} << "359";
+    QTest::newRow("whole reply, modem on")
+        << QList<QByteArray>{"+1123\r"} << QList<int>{123} << QList<bool>{true} << "123";
+    QTest::newRow("line feed before the reply")
+        << QList<QByteArray>{"\n+0359\r"} << QList<int>{359} << QList<bool>{} << "359";
     QTest::newRow("a 1 before the plus is no part of the reply")
-        << QList<QByteArray>{"x1+1123\r"} << QList<int>{123}
-        << QList<bool>{true} << "123";
+        << QList<QByteArray>{"x1+1123\r"} << QList<int>{123} << QList<bool>{true} << "123";
     QTest::newRow("first bytes of a reply wait for the rest")
         << QList<QByteArray>{"+112"} << QList<int>{} << QList<bool>{} << "";
     QTest::newRow("reply split over two chunks is one reply")
-        << QList<QByteArray>{"+12", "00\r"} << QList<int>{200}
-        << QList<bool>{true} << "200";
+        << QList<QByteArray>{"+12", "00\r"} << QList<int>{200} << QList<bool>{true} << "200";
     QTest::newRow("a reply cut short by the next is dropped")
-        << QList<QByteArray>{"+12", "+0200\r"} << QList<int>{200}
-        << QList<bool>{} << "200";
-    QTest::newRow("000 shows but gives no heading") << QList<QByteArray>{"+0000\r"} << QList<int>{}
-                                                    << QList<bool>{} << "000";
+        << QList<QByteArray>{"+12", "+0200\r"} << QList<int>{200} << QList<bool>{} << "200";
+    QTest::newRow("000 shows but gives no heading")
+        << QList<QByteArray>{"+0000\r"} << QList<int>{} << QList<bool>{} << "000";
     QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << QList<int>{360}
                                   << QList<bool>{} << "360";
-    QTest::newRow("999 wraps to 279") << QList<QByteArray>{"+0999\r"} << QList<int>{279}
-                                      << QList<bool>{} << "999";
+    QTest::newRow("999 wraps to 279")
+        << QList<QByteArray>{"+0999\r"} << QList<int>{279} << QList<bool>{} << "999";
     QTest::newRow("a chunk without a reply changes nothing")
-        << QList<QByteArray>{"+1045\r", "garbage\r"} << QList<int>{45}
-        << QList<bool>{true} << "045";
+        << QList<QByteArray>{"+1045\r", "garbage\r"} << QList<int>{45} << QList<bool>{true}
+        << "045";
     QTest::newRow("token after the modem digit is no heading")
-        << QList<QByteArray>{"+1\r"} << QList<int>{} << QList<bool>{true}
-        << "<CR";
-    QTest::newRow("modem off again")
-        << QList<QByteArray>{"+1100\r", "+0101\r"} << QList<int>{100, 101}
-        << QList<bool>{true, false} << "101";
+        << QList<QByteArray>{"+1\r"} << QList<int>{} << QList<bool>{true} << "<CR";
+    QTest::newRow("modem off again") << QList<QByteArray>{"+1100\r", "+0101\r"}
+                                     << QList<int>{100, 101} << QList<bool>{true, false} << "101";
 }
 
 void TestRotatorSession::repliesBecomeSignals()

@@ -100,10 +100,10 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     // Never two closer than the period, however late the panel woke.
     QVERIFY(pollsWritten.size() >= polls.size());
     for (qsizetype i = 1; i < pollsWritten.size(); ++i)
-        QVERIFY2(pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2'000'000'000,
-                 qPrintable(QStringLiteral("polls written %1 ms apart")
-                                .arg((pollsWritten.at(i) - pollsWritten.at(i - 1)) / 1e6, 0,
-                                     'f', 3)));
+        QVERIFY2(
+            pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2'000'000'000,
+            qPrintable(QStringLiteral("polls written %1 ms apart")
+                           .arg((pollsWritten.at(i) - pollsWritten.at(i - 1)) / 1e6, 0, 'f', 3)));
     QCOMPARE(events.count(QStringLiteral("ignored silent C")), polls.size() - 2);
     QCOMPARE(states.size(), 2);
     QCOMPARE(states.last().first().value<State>(), State::NoReply);
@@ -144,7 +144,8 @@ void TestRotatorSessionSim::goToTurnsTheAntennaAndTheHeadingFollows()
     QVERIFY(m_session->stop());
     const auto stopped = m_sim->waitForEvent(QStringLiteral("stop at (\\d+)"));
     QVERIFY(stopped.has_value());
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), stopped->captured(1).toInt(), 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), stopped->captured(1).toInt(),
+                              5000);
 }
 
 void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()

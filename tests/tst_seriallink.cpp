@@ -472,8 +472,8 @@ void TestSerialLink::burstOfGoTosPutsTheNewestOnTheLineLast()
     // The first and the last; one more for every go-to's time on the line
     // that the loop took (none unless the machine is busy).
     const qint64 mostGoTos = 2 + givenNs / (last.size() * byteTimeNs(kControllerLine));
-    QVERIFY2(line.startsWith(rotator::buildGoToCommand(controllerGoTo(100))) && line.size() % 6 == 0 &&
-                 line.size() / 6 <= mostGoTos,
+    QVERIFY2(line.startsWith(rotator::buildGoToCommand(controllerGoTo(100))) &&
+                 line.size() % 6 == 0 && line.size() / 6 <= mostGoTos,
              line.constData());
 
     // Back to the go-to the controller was last given, with a newer one

@@ -32,8 +32,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -928,8 +928,9 @@ void MainWindow::showHeading(angle::AntennaBearing bearing)
 {
     // The needle's bearing in three digits (north is 360), then a blank,
     // "deg" and seven blanks, as the heading label has always shown it.
-    m_headingLabel->setText(QStringLiteral("%1").arg(bearing.shownDegrees(), 3, 10, QLatin1Char('0')) +
-                            tr(" deg       "));
+    m_headingLabel->setText(
+        QStringLiteral("%1").arg(bearing.shownDegrees(), 3, 10, QLatin1Char('0')) +
+        tr(" deg       "));
     m_headingLabel->adjustSize();
 }
 
