@@ -9,6 +9,7 @@
 #include "widgets/Panel.h"
 #include "widgets/SpinEdit.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -118,6 +119,15 @@ TestMainWindowSim::HeadingShown TestMainWindowSim::headingShown() const
 void TestMainWindowSim::selectingThePortStartsPolling()
 {
     startSim({QStringLiteral("--heading"), QStringLiteral("123")});
+    // When the panel hands each poll to the line: the simulator, slowed by a
+    // busy machine, may read one late and the next on time.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> pollsWritten;
+    connect(&m_panel->session.link(), &SerialLink::writeStarted, this, [&] {
+        if (m_panel->session.link().commandBeingWritten() == "C\r")
+            pollsWritten.append(clock.elapsed());
+    });
     selectSimPort();
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
     WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 123, 5000);
@@ -127,13 +137,8 @@ void TestMainWindowSim::selectingThePortStartsPolling()
     // here; the controller's 2000 ms are tst_rotatorsession_sim's). Timers
     // may fire a little early, never much; late is the machine's business.
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 3; }));
-    QList<qint64> polls;
-    const QStringList events = m_sim->events();
-    const QList<qint64> times = m_sim->eventTimes();
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (events.at(i) == QLatin1String("rx C"))
-            polls.append(times.at(i));
-    }
+    const QList<qint64> polls = pollsWritten;
+    QVERIFY(polls.size() >= 3);
     const int period = m_panel->session.pollInterval();
     for (qsizetype i = 1; i < polls.size(); ++i) {
         qInfo("poll interval: %lld ms", polls.at(i) - polls.at(i - 1));
