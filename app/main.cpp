@@ -9,6 +9,8 @@
 #include "app/StationCommand.h"
 #include "app/TerminationSignals.h"
 #include "app/Translations.h"
+#include "hamlib/HamlibCatalog.h"
+#include "hamlib/HamlibOptions.h"
 #include "net/ListenAddress.h"
 #include "net/N1mmReceiver.h"
 #include "net/RotctldServer.h"
@@ -16,6 +18,7 @@
 #include "settings/SettingsFolder.h"
 #include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
+#include "ui/RotatorSetup.h"
 #include "wording/SettingsWording.h"
 
 #include <QApplication>
@@ -32,13 +35,13 @@
 
 namespace {
 
-// --help, --version, --set-power-password, --set-station, --set-antenna and
-// --headless must work without a display.
+// --help, --version, --set-power-password, --set-station, --set-antenna,
+// --hamlib-list and --headless must work without a display.
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         for (const char *option : {"--help", "-h", "--help-all", "--version", "-v",
-                                   "--set-power-password", "--headless"}) {
+                                   "--set-power-password", "--hamlib-list", "--headless"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -238,12 +241,31 @@ int main(int argc, char *argv[])
                   "allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees)."),
         Words::tr("key=value"));
     parser.addOption(setAntennaOption);
+    parser.addOptions(hamlib::commandLineOptions());
     const QStringList arguments =
         startup::withPeerOptionDefaults(withStationWordsJoined(QCoreApplication::arguments()));
     if (!startup::processCommandLine(parser, arguments)) {
         if (placeNeedsQuotes(arguments, parser.unknownOptionNames()))
             std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(quoteStationAdvice()));
         return kUsageError;
+    }
+
+    // A rotator Hamlib drives, for this run: the command line wins over the
+    // one stored with "Rotator...", and is not stored. Hamlib's models are
+    // looked up only when an option names one or lists them.
+    const HamlibOptionValues hamlibValues = hamlib::valuesFrom(parser);
+    const HamlibCatalog noModels;
+    const HamlibOptions hamlibOptions = hamlib::parseOptions(
+        hamlibValues,
+        hamlibValues.model || hamlibValues.list ? HamlibCatalog::installed() : noModels);
+    if (hamlibOptions.error) {
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(hamlib::describe(*hamlibOptions.error)));
+        return kUsageError;
+    }
+    if (hamlibOptions.listModels) {
+        std::fputs(qPrintable(hamlib::modelListing(HamlibCatalog::installed())), stdout);
+        return 0;
     }
 
     const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();
@@ -282,6 +304,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ombrelbeam: %s\n",
                      qPrintable(Words::tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
+    // The rotator to drive: the command line's, else Vora.rotator's, else
+    // this controller (rotatorSetup.current()); "Rotator..." changes it
+    // (RotatorSetup::changed).
+    RotatorSetup rotatorSetup(hamlibOptions.config);
     RotatorSession session;
     int failure = 0;
     std::unique_ptr<RotctldServer> rotctld;
@@ -306,6 +332,7 @@ int main(int argc, char *argv[])
         ports.append(parser.value(openOption));
     CursorBlinkTimeout cursorBlinkTimeout;
     MainWindow window(&session, ports);
+    window.setRotatorSetup(&rotatorSetup);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
                      [] { QCoreApplication::exit(0); });

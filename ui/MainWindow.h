@@ -22,6 +22,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QShortcut;
+class RotatorSetup;
 class SerialPortWatcher;
 class SpinEdit;
 
@@ -51,6 +52,24 @@ public:
     // The antenna's settings, read at start and changed by "Antenna...".
     AntennaSetup *antennaSetup() const { return m_antenna; }
 
+    // The rotator chosen, which "Rotator..." shows and changes. The window
+    // reads Vora.rotator into one of its own until given another (the one
+    // the program made from its command line), before it is shown.
+    RotatorSetup *rotatorSetup() const { return m_rotatorSetup; }
+    void setRotatorSetup(RotatorSetup *setup);
+
+    // What the rotator driven can do, as the window shows it. Without a
+    // remote power switch the power panel says so, its buttons and the
+    // password entry disabled. With an elevation axis a second figure under
+    // the heading digits shows the elevation (showElevation()). The panel's
+    // own controller has the switch and no elevation, as the window starts.
+    void setHasPowerSwitch(bool has);
+    bool hasPowerSwitch() const { return m_hasPowerSwitch; }
+    void setHasElevation(bool has);
+    bool hasElevation() const { return m_hasElevation; }
+    // Degrees above the horizon, shown to the whole degree.
+    void showElevation(double degrees);
+
     // What the connection label says in each state of the link, and the modem
     // label with the modem on or off.
     static QString linkStateText(RotatorSession::LinkState state);
@@ -79,6 +98,8 @@ private:
     void showSettingsProblems(const QList<SettingsProblem> &problems);
     void showAntennaProblem();
     void openAntennaDialog();
+    void showRotatorProblem();
+    void openRotatorDialog();
 
     void selectPort();
     void closePort();
@@ -148,6 +169,10 @@ private:
     ColorButton *m_powerOffButton = nullptr;
     LabeledEdit *m_passwordEntry = nullptr;
     QPushButton *m_passwordOkButton = nullptr;
+    QLabel *m_noPowerSwitchLabel = nullptr;
+    bool m_hasPowerSwitch = true;
+    QLabel *m_elevationLabel = nullptr;
+    bool m_hasElevation = false;
 
     Panel *m_portPanel = nullptr;
     QListWidget *m_portList = nullptr;
@@ -157,6 +182,7 @@ private:
 
     QMenu *m_mainMenu = nullptr;
     QAction *m_antennaAction = nullptr;
+    QAction *m_rotatorAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;
@@ -165,4 +191,5 @@ private:
     // Station, "Aim at...", presets and the country file, with their menus.
     Aiming *m_aiming = nullptr;
     AntennaSetup *m_antenna = nullptr;
+    RotatorSetup *m_rotatorSetup = nullptr;
 };
