@@ -18,7 +18,6 @@
 #include "settings/SettingsFolder.h"
 #include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
-#include "ui/RotatorSetup.h"
 #include "wording/SettingsWording.h"
 
 #include <QApplication>
@@ -241,7 +240,12 @@ int main(int argc, char *argv[])
                   "allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees)."),
         Words::tr("key=value"));
     parser.addOption(setAntennaOption);
-    parser.addOptions(hamlib::commandLineOptions());
+    // Of Hamlib's options only the listing for now: the others choose a
+    // rotator, and are taken once the panel can drive one that Hamlib drives.
+    for (const QCommandLineOption &option : hamlib::commandLineOptions()) {
+        if (option.names().contains(QLatin1String(hamlib::kListOption)))
+            parser.addOption(option);
+    }
     const QStringList arguments =
         startup::withPeerOptionDefaults(withStationWordsJoined(QCoreApplication::arguments()));
     if (!startup::processCommandLine(parser, arguments)) {
@@ -250,20 +254,7 @@ int main(int argc, char *argv[])
         return kUsageError;
     }
 
-    // A rotator Hamlib drives, for this run: the command line wins over the
-    // one stored with "Rotator...", and is not stored. Hamlib's models are
-    // looked up only when an option names one or lists them.
-    const HamlibOptionValues hamlibValues = hamlib::valuesFrom(parser);
-    const HamlibCatalog noModels;
-    const HamlibOptions hamlibOptions = hamlib::parseOptions(
-        hamlibValues,
-        hamlibValues.model || hamlibValues.list ? HamlibCatalog::installed() : noModels);
-    if (hamlibOptions.error) {
-        std::fprintf(stderr, "ombrelbeam: %s\n",
-                     qPrintable(hamlib::describe(*hamlibOptions.error)));
-        return kUsageError;
-    }
-    if (hamlibOptions.listModels) {
+    if (parser.isSet(QLatin1String(hamlib::kListOption))) {
         std::fputs(qPrintable(hamlib::modelListing(HamlibCatalog::installed())), stdout);
         return 0;
     }
@@ -304,10 +295,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ombrelbeam: %s\n",
                      qPrintable(Words::tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
-    // The rotator to drive: the command line's, else Vora.rotator's, else
-    // this controller (rotatorSetup.current()); "Rotator..." changes it
-    // (RotatorSetup::changed).
-    RotatorSetup rotatorSetup(hamlibOptions.config);
     RotatorSession session;
     int failure = 0;
     std::unique_ptr<RotctldServer> rotctld;
@@ -332,7 +319,6 @@ int main(int argc, char *argv[])
         ports.append(parser.value(openOption));
     CursorBlinkTimeout cursorBlinkTimeout;
     MainWindow window(&session, ports);
-    window.setRotatorSetup(&rotatorSetup);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
                      [] { QCoreApplication::exit(0); });

@@ -13,8 +13,6 @@
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
 #include "ui/PortListDelegate.h"
-#include "ui/RotatorDialog.h"
-#include "ui/RotatorSetup.h"
 #include "ui/SerialPortWatcher.h"
 #include "widgets/ColorButton.h"
 #include "widgets/Colors.h"
@@ -299,8 +297,6 @@ void MainWindow::createMenu()
     // The panel's own settings go in this menu; aiming has menus of its own.
     m_antenna = new AntennaSetup(this);
     m_antennaAction = named(m_mainMenu->addAction(tr("Antenna...")), "AntennaAction");
-    m_rotatorSetup = new RotatorSetup(std::nullopt, this);
-    m_rotatorAction = named(m_mainMenu->addAction(tr("Rotator...")), "RotatorAction");
     m_mainMenu->addSeparator();
     m_exitAction = named(m_mainMenu->addAction(tr("Exit")), "Exit3");
     m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -334,7 +330,6 @@ void MainWindow::connectControls()
     connect(m_selectPortButton, &QPushButton::clicked, this, &MainWindow::selectPort);
     connect(m_closePortButton, &QPushButton::clicked, this, &MainWindow::closePort);
     connect(m_antennaAction, &QAction::triggered, this, &MainWindow::openAntennaDialog);
-    connect(m_rotatorAction, &QAction::triggered, this, &MainWindow::openRotatorDialog);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -439,7 +434,6 @@ void MainWindow::activateOnce()
     fillPortList();
     preselectRememberedPort();
     showAntennaProblem();
-    showRotatorProblem();
 }
 
 void MainWindow::resetModemIndicator()
@@ -576,35 +570,6 @@ void MainWindow::openAntennaDialog()
     AntennaDialog dialog(m_antenna->settings(), m_antenna->problem(), this);
     if (dialog.exec() == QDialog::Accepted)
         m_antenna->take(dialog.settings());
-}
-
-void MainWindow::setRotatorSetup(RotatorSetup *setup)
-{
-    if (setup == m_rotatorSetup)
-        return;
-    if (m_rotatorSetup && m_rotatorSetup->parent() == this)
-        delete m_rotatorSetup;
-    m_rotatorSetup = setup;
-}
-
-void MainWindow::showRotatorProblem()
-{
-    // A refused folder was named with the port's files.
-    if (m_rotatorSetup->problem().isEmpty() || m_rotatorSetup->folderRefused())
-        return;
-    showErrorBox(this, m_rotatorSetup->problem() + QLatin1Char(' ') +
-                           tr("Until it is corrected, or replaced through \"Menu\", "
-                              "\"Rotator...\", the panel drives this controller on a serial "
-                              "port."));
-}
-
-void MainWindow::openRotatorDialog()
-{
-    RotatorDialog dialog(m_rotatorSetup->current(), m_rotatorSetup->problem(),
-                         m_portWatcher ? m_portWatcher->ports() : QStringList(), this);
-    dialog.setChosenOnCommandLine(m_rotatorSetup->chosenOnCommandLine());
-    if (dialog.exec() == QDialog::Accepted)
-        m_rotatorSetup->take(dialog.choice());
 }
 
 void MainWindow::setHasPowerSwitch(bool has)

@@ -22,7 +22,6 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QShortcut;
-class RotatorSetup;
 class SerialPortWatcher;
 class SpinEdit;
 
@@ -51,12 +50,6 @@ public:
 
     // The antenna's settings, read at start and changed by "Antenna...".
     AntennaSetup *antennaSetup() const { return m_antenna; }
-
-    // The rotator chosen, which "Rotator..." shows and changes. The window
-    // reads Vora.rotator into one of its own until given another (the one
-    // the program made from its command line), before it is shown.
-    RotatorSetup *rotatorSetup() const { return m_rotatorSetup; }
-    void setRotatorSetup(RotatorSetup *setup);
 
     // What the rotator driven can do, as the window shows it. Without a
     // remote power switch the power panel says so, its buttons and the
@@ -98,8 +91,6 @@ private:
     void showSettingsProblems(const QList<SettingsProblem> &problems);
     void showAntennaProblem();
     void openAntennaDialog();
-    void showRotatorProblem();
-    void openRotatorDialog();
 
     void selectPort();
     void closePort();
@@ -182,7 +173,6 @@ private:
 
     QMenu *m_mainMenu = nullptr;
     QAction *m_antennaAction = nullptr;
-    QAction *m_rotatorAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;
@@ -191,5 +181,4 @@ private:
     // Station, "Aim at...", presets and the country file, with their menus.
     Aiming *m_aiming = nullptr;
     AntennaSetup *m_antenna = nullptr;
-    RotatorSetup *m_rotatorSetup = nullptr;
 };
