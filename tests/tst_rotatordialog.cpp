@@ -114,6 +114,7 @@ private Q_SLOTS:
     void badValuesAreRefused();
     void cancelChangesNothing();
     void damagedFileIsNamedAndReplaced();
+    void fileThatCannotBeWrittenIsNamed();
 
 private:
     QString rotatorFile() const { return m_dir.filePath(QStringLiteral("Tavrin/Vora.rotator")); }
@@ -381,6 +382,31 @@ void TestRotatorDialog::damagedFileIsNamedAndReplaced()
                                                "Hamlib has no rotator model 99999.")
                                     .arg(rotatorFile()));
     QVERIFY(!unknown.current().isHamlib());
+}
+
+void TestRotatorDialog::fileThatCannotBeWrittenIsNamed()
+{
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QFile::link(elsewhere, rotatorFile()));
+    HamlibConfig dummy;
+    dummy.model = 1;
+    RotatorDialog dialog(RotatorChoice::hamlibRotator(dummy), QString(), QStringList());
+    const Controls controls(&dialog);
+    QSignalSpy chosen(&dialog, &RotatorDialog::chosen);
+    QVERIFY(chosen.isValid());
+    dialog.show();
+    controls.ok->click();
+    // Open still, saying why; the link and where it points left alone.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(controls.problem->text(),
+             QStringLiteral("%1 is a symbolic link, not a regular file; it is left alone. "
+                            "Remove it and try again.")
+                 .arg(rotatorFile()));
+    QVERIFY(QFileInfo(rotatorFile()).isSymLink());
+    QVERIFY(!QFile::exists(elsewhere));
+    dialog.reject();
+    QFile::remove(rotatorFile());
 }
 
 QTEST_MAIN(TestRotatorDialog)

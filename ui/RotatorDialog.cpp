@@ -210,7 +210,7 @@ RotatorDialog::RotatorDialog(const RotatorChoice &current, const QString &proble
     m_conf->setMaxLength(kMaxEntryLength);
     m_conf->setValidator(oneLine(m_conf));
     m_conf->setPlaceholderText(tr("KEY=VALUE,KEY=VALUE (none needed)"));
-    caption(tr("Se&ttings:"), m_conf);
+    caption(tr("Setti&ngs:"), m_conf);
     grid->addWidget(m_conf, row++, 1);
     m_confHint = hint("ConfHint", m_hamlibPart);
     grid->addWidget(m_confHint, row++, 1);
