@@ -261,8 +261,8 @@ void TestCaptionsFit::dialogs()
                                          "cannot be read: the kind is controller or hamlib."),
                           QStringList());
     rotator.setChosenOnCommandLine(true);
-    for (QDialog *dialog : std::initializer_list<QDialog *>{&about, &station, &presets, &aim,
-                                                            &antenna, &rotator}) {
+    for (QDialog *dialog :
+         std::initializer_list<QDialog *>{&about, &station, &presets, &aim, &antenna, &rotator}) {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         const QStringList faults = clippedCaptions(dialog);

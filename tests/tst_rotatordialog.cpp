@@ -52,8 +52,8 @@ struct Controls {
 
     bool complete() const
     {
-        return fileProblem && controller && hamlib && filter && models && device && speed &&
-               conf && problem && ok && cancel;
+        return fileProblem && controller && hamlib && filter && models && device && speed && conf &&
+               problem && ok && cancel;
     }
 
     // The model numbers of the rows shown.
@@ -113,6 +113,8 @@ private Q_SLOTS:
     void badValuesAreRefused_data();
     void badValuesAreRefused();
     void cancelChangesNothing();
+    void storedChoiceIsCheckedAtStart_data();
+    void storedChoiceIsCheckedAtStart();
     void damagedFileIsNamedAndReplaced();
     void fileThatCannotBeWrittenIsNamed();
 
@@ -141,13 +143,13 @@ void TestRotatorDialog::init()
 void TestRotatorDialog::searchNarrowsTheList_data()
 {
     QTest::addColumn<QString>("search");
-    QTest::addColumn<QList<int>>("among");  // models that must be shown
-    QTest::addColumn<QString>("every");     // text every row shown holds (maker or name)
-    QTest::addColumn<int>("chosen");        // the one model left is chosen; 0: none
+    QTest::addColumn<QList<int>>("among"); // models that must be shown
+    QTest::addColumn<QString>("every");    // text every row shown holds (maker or name)
+    QTest::addColumn<int>("chosen");       // the one model left is chosen; 0: none
 
     QTest::newRow("a maker, any case") << "yaesu" << QList<int>{601, 603} << "yaesu" << 0;
-    QTest::newRow("a model without its dash") << "gs232b" << QList<int>{603, 611, 612} << "gs-232b"
-                                              << 0;
+    QTest::newRow("a model without its dash")
+        << "gs232b" << QList<int>{603, 611, 612} << "gs-232b" << 0;
     QTest::newRow("maker and model") << "yaesu 232b" << QList<int>{603} << "yaesu" << 0;
     QTest::newRow("the dummy, the one model left") << "dummy" << QList<int>{1} << "dummy" << 1;
     QTest::newRow("nothing matches") << "no such rotator" << QList<int>() << "" << 0;
@@ -270,7 +272,8 @@ void TestRotatorDialog::badValuesAreRefused_data()
     const HamlibModel *easycomm = HamlibCatalog::installed().find(202);
     const QString easycommTitle = easycomm ? easycomm->title() : QString();
     QTest::newRow("a network model's device that is no HOST:PORT")
-        << 2 << "localhost" << ""
+        << 2 << "localhost"
+        << ""
         << ""
         << QStringLiteral("%1 (model 2) is reached over the network: its device is HOST:PORT, "
                           "such as 127.0.0.1:4533, not \"localhost\".")
@@ -297,7 +300,8 @@ void TestRotatorDialog::badValuesAreRefused_data()
                                                << "The setting \"timeout\" is not KEY=VALUE."
                                                << "ConfEntry";
     QTest::newRow("a setting the model has not")
-        << 202 << "/dev/ttyUSB0" << ""
+        << 202 << "/dev/ttyUSB0"
+        << ""
         << "timeout=500,no_such_setting=1"
         << QStringLiteral("%1 (model 202) has no setting \"no_such_setting\".").arg(easycommTitle)
         << "ConfEntry";
@@ -353,6 +357,56 @@ void TestRotatorDialog::cancelChangesNothing()
     QCOMPARE(contentsOf(rotatorFile()), stored);
 }
 
+void TestRotatorDialog::storedChoiceIsCheckedAtStart_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no file
+    QTest::addColumn<bool>("hamlib");         // the kind in use
+    QTest::addColumn<int>("model");           // the Hamlib model kept (0: none)
+    QTest::addColumn<QString>("problem");     // after "%1 names a rotator the panel cannot drive: "
+
+    QTest::newRow("no file: this controller") << QByteArray() << false << 0 << "";
+    QTest::newRow("Hamlib's dummy") << QByteArray("kind=hamlib\nmodel=1\n") << true << 1 << "";
+    QTest::newRow("a serial model with its values")
+        << QByteArray("kind=hamlib\nmodel=603\ndevice=/dev/ttyUSB0\nconf=timeout=500\n") << true
+        << 603 << "";
+    // Only offered again: values that no longer pass are forgotten quietly.
+    QTest::newRow("the controller, a Hamlib model gone since")
+        << QByteArray("kind=controller\nmodel=99999\n") << false << 0 << "";
+    QTest::newRow("a model this Hamlib has not")
+        << QByteArray("kind=hamlib\nmodel=99999\n") << false << 0
+        << "this Hamlib has no rotator model 99999";
+    QTest::newRow("a model that is no number")
+        << QByteArray("kind=hamlib\nmodel=gs232\n") << false << 0
+        << "the model \"gs232\" is not a whole number above 0";
+    QTest::newRow("a device for the dummy")
+        << QByteArray("kind=hamlib\nmodel=1\ndevice=/dev/ttyUSB0\n") << false << 0
+        << QStringLiteral("%1 (model 1) is reached through no device")
+               .arg(HamlibCatalog::installed().find(1)->title());
+    QTest::newRow("a speed in words")
+        << QByteArray("kind=hamlib\nmodel=603\nspeed=fast\n") << false << 0
+        << "the speed \"fast\" is not a whole number of baud above 0";
+}
+
+void TestRotatorDialog::storedChoiceIsCheckedAtStart()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, hamlib);
+    QFETCH(int, model);
+    QFETCH(QString, problem);
+    if (!contents.isEmpty())
+        QVERIFY(writeFile(rotatorFile(), contents));
+    const RotatorSetup setup;
+    QCOMPARE(setup.current().isHamlib(), hamlib);
+    QCOMPARE(setup.current().hamlib.model, model);
+    QVERIFY(!setup.chosenOnCommandLine());
+    QCOMPARE(setup.problem(), problem.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("%1 names a rotator the panel cannot drive: %2.")
+                                        .arg(rotatorFile(), problem));
+    // Read, never rewritten.
+    QCOMPARE(contentsOf(rotatorFile()), contents.isEmpty() ? QByteArray("<no file>") : contents);
+}
+
 void TestRotatorDialog::damagedFileIsNamedAndReplaced()
 {
     const QByteArray damaged("kind=hamlib\nmodel=1\nspeed=fast\nbaud=9600\n");
@@ -374,14 +428,6 @@ void TestRotatorDialog::damagedFileIsNamedAndReplaced()
     controls.ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(contentsOf(rotatorFile()), QByteArray("kind=controller\n"));
-
-    // A file that reads, naming a model this Hamlib does not have.
-    QVERIFY(writeFile(rotatorFile(), "kind=hamlib\nmodel=99999\n"));
-    const RotatorSetup unknown;
-    QCOMPARE(unknown.problem(), QStringLiteral("%1 names a rotator the panel cannot drive: this "
-                                               "Hamlib has no rotator model 99999.")
-                                    .arg(rotatorFile()));
-    QVERIFY(!unknown.current().isHamlib());
 }
 
 void TestRotatorDialog::fileThatCannotBeWrittenIsNamed()

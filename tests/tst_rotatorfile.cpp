@@ -29,7 +29,8 @@ StoredRotator hamlibRotator()
     rotator.model = QStringLiteral("603");
     rotator.device = QStringLiteral("/dev/ttyUSB0");
     rotator.speed = QStringLiteral("9600");
-    rotator.settings = {QStringLiteral("timeout=500"), QStringLiteral("retry=3,post_write_delay=5")};
+    rotator.settings = {QStringLiteral("timeout=500"),
+                        QStringLiteral("retry=3,post_write_delay=5")};
     return rotator;
 }
 
@@ -169,9 +170,8 @@ void TestRotatorFile::damagedFiles_data()
     QTest::newRow("Hamlib without a model")
         << QByteArray("# ours\nkind=hamlib\ndevice=/dev/ttyUSB0\n")
         << "%1, line 2, cannot be read: a rotator Hamlib drives needs its model (model=N).";
-    QTest::newRow("the kind given twice")
-        << QByteArray("kind=hamlib\nmodel=1\nkind=controller\n")
-        << "%1, line 3, cannot be read: the key is given twice.";
+    QTest::newRow("the kind given twice") << QByteArray("kind=hamlib\nmodel=1\nkind=controller\n")
+                                          << "%1, line 3, cannot be read: the key is given twice.";
     QTest::newRow("the model given twice") << QByteArray("kind=hamlib\nmodel=1\n\nmodel=2\n")
                                            << "%1, line 4, cannot be read: the key is given "
                                               "twice.";
