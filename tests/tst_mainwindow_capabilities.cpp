@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -182,6 +183,24 @@ void TestMainWindowCapabilities::elevationShowsUnderTheHeading()
     QCOMPARE(m_elevationLabel->pos(), headingAt);
     QVERIFY(m_panel->compass->geometry().contains(m_elevationLabel->geometry()));
     QVERIFY(m_panel->compass->geometry().contains(m_panel->headingLabel->geometry()));
+
+    // Drawn over the rose, in the heading's white: the main panel as shown,
+    // with the figure and without it.
+    const QRect figure = m_elevationLabel->geometry();
+    const auto whitePixels = [&] {
+        const QImage shown = m_panel->mainPanel->grab(figure).toImage();
+        int white = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                white += shown.pixelColor(x, y) == colors::kWhite ? 1 : 0;
+        }
+        return white;
+    };
+    const int withFigure = whitePixels();
+    m_elevationLabel->setText(QString());
+    const int withoutFigure = whitePixels();
+    QVERIFY2(withFigure > withoutFigure + 10,
+             qPrintable(QStringLiteral("%1 against %2").arg(withFigure).arg(withoutFigure)));
 
     m_panel->window.showElevation(89.6);
     QCOMPARE(m_elevationLabel->text(), QStringLiteral("90 deg elev."));
