@@ -1,7 +1,8 @@
 // Vora.rotator with any contents: parsing never crashes or hangs; what it
-// takes is a kind (Hamlib's with a model) and values of one line each, and
-// is written back as a file that parses to the same choice, in the same
-// words; what it refuses is named with a line of the file.
+// takes is a kind (Hamlib's with a model) and values of one line each (a tab
+// inside one is text, as everywhere in the settings files), and is written
+// back as a file that parses to the same choice, in the same words; what it
+// refuses is named with a line of the file.
 
 #include "FuzzCheck.h"
 #include "settings/RotatorFile.h"
@@ -16,7 +17,7 @@ namespace {
 bool oneLine(const QString &value)
 {
     for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f)
             return false;
     }
     return value == value.trimmed();
