@@ -1,5 +1,6 @@
 #include "hamlib/HamlibCatalog.h"
 #include "settings/RotatorFile.h"
+#include "support/Waits.h"
 #include "ui/RotatorDialog.h"
 #include "ui/RotatorSetup.h"
 
@@ -108,6 +109,7 @@ private Q_SLOTS:
 
     void searchNarrowsTheList_data();
     void searchNarrowsTheList();
+    void keysGoFromTheSearchToTheList();
     void dummyChosenIsStoredAndShownAgain();
     void controllerChosenAgainKeepsTheHamlibRotator();
     void badValuesAreRefused_data();
@@ -188,6 +190,27 @@ void TestRotatorDialog::searchNarrowsTheList()
     // Cleared, the whole list is back.
     controls.filter->clear();
     QCOMPARE(controls.shownModels().size(), all);
+}
+
+void TestRotatorDialog::keysGoFromTheSearchToTheList()
+{
+    RotatorDialog dialog(RotatorChoice::controller(), QString(), QStringList());
+    const Controls controls(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // Alt+H chooses Hamlib (a mnemonic clicks after its animation) and puts
+    // the focus in the search field.
+    QTest::keyClick(&dialog, Qt::Key_H, Qt::AltModifier);
+    WAIT_VERIFY(controls.hamlib->isChecked());
+    WAIT_VERIFY(controls.filter->hasFocus());
+    QTest::keyClicks(controls.filter, QStringLiteral("yaesu gs-232b"));
+    QVERIFY(controls.shownModels().contains(603));
+    // Down goes on to the list, and there picks a model shown.
+    QTest::keyClick(controls.filter, Qt::Key_Down);
+    QVERIFY(controls.models->hasFocus());
+    QTest::keyClick(controls.models, Qt::Key_Down);
+    QVERIFY(controls.shownModels().contains(controls.chosenModel()));
+    QVERIFY(controls.ok->isEnabled());
 }
 
 void TestRotatorDialog::dummyChosenIsStoredAndShownAgain()
