@@ -9,6 +9,8 @@
 #include "app/StationCommand.h"
 #include "app/TerminationSignals.h"
 #include "app/Translations.h"
+#include "hamlib/HamlibCatalog.h"
+#include "hamlib/HamlibOptions.h"
 #include "net/ListenAddress.h"
 #include "net/N1mmReceiver.h"
 #include "net/RotctldServer.h"
@@ -32,13 +34,13 @@
 
 namespace {
 
-// --help, --version, --set-power-password, --set-station, --set-antenna and
-// --headless must work without a display.
+// --help, --version, --set-power-password, --set-station, --set-antenna,
+// --hamlib-list and --headless must work without a display.
 bool needsNoWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         for (const char *option : {"--help", "-h", "--help-all", "--version", "-v",
-                                   "--set-power-password", "--headless"}) {
+                                   "--set-power-password", "--hamlib-list", "--headless"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -238,12 +240,23 @@ int main(int argc, char *argv[])
                   "allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees)."),
         Words::tr("key=value"));
     parser.addOption(setAntennaOption);
+    // Of Hamlib's options only the listing for now: the others choose a
+    // rotator, and are taken once the panel can drive one that Hamlib drives.
+    for (const QCommandLineOption &option : hamlib::commandLineOptions()) {
+        if (option.names().contains(QLatin1String(hamlib::kListOption)))
+            parser.addOption(option);
+    }
     const QStringList arguments =
         startup::withPeerOptionDefaults(withStationWordsJoined(QCoreApplication::arguments()));
     if (!startup::processCommandLine(parser, arguments)) {
         if (placeNeedsQuotes(arguments, parser.unknownOptionNames()))
             std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(quoteStationAdvice()));
         return kUsageError;
+    }
+
+    if (parser.isSet(QLatin1String(hamlib::kListOption))) {
+        std::fputs(qPrintable(hamlib::modelListing(HamlibCatalog::installed())), stdout);
+        return 0;
     }
 
     const std::optional<SettingsProblem> folderProblem = SettingsFolder::ensure();

@@ -81,7 +81,7 @@ if [ "$workers" -gt 1 ]; then
 fi
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_reply_decoder fuzz_reply_text fuzz_port_list fuzz_port_choice_file
-        fuzz_antenna_file fuzz_rotctld_request fuzz_goto_command fuzz_n1mm_message)
+        fuzz_antenna_file fuzz_rotator_file fuzz_rotctld_request fuzz_goto_command fuzz_n1mm_message)
 fi
 
 [ "$setup" -eq 1 ] && bash scripts/setup.sh

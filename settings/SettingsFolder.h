@@ -11,8 +11,8 @@
 
 // The settings folder, Tavrin, holding Vora.cfg (PortChoiceFile), Vora.port
 // (PortPathFile), Vora.pwd (PowerPassword), Vora.qth (StationFile),
-// Vora.presets (PresetsFile), Vora.countryfile (CountryFileChoice) and
-// Vora.antenna (AntennaFile).
+// Vora.presets (PresetsFile), Vora.countryfile (CountryFileChoice),
+// Vora.antenna (AntennaFile) and Vora.rotator (RotatorFile).
 // location() says where it is; ensure() makes it at start when it is missing.
 //
 // Opened, it is checked once: it must be a folder of the effective user's

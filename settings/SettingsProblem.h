@@ -60,6 +60,10 @@ struct SettingsProblem {
         BadAllowance,     // not a swing allowance (0..90 degrees)
         BadEndStop,       // not an end stop (north or none)
         BadBeamwidth,     // not a beamwidth (1..180 degrees)
+        NotARotatorLine,  // a rotator choice line that is not key=value
+        NotARotatorKey,   // a key the rotator choice does not have
+        BadRotatorKind,   // a rotator kind other than controller or hamlib
+        NoHamlibModel,    // a Hamlib rotator chosen without its model
     };
 
     Kind kind = System;

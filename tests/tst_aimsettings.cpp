@@ -1,6 +1,7 @@
 #include "settings/AntennaFile.h"
 #include "settings/CountryFileChoice.h"
 #include "settings/PresetsFile.h"
+#include "settings/RotatorFile.h"
 #include "settings/StationFile.h"
 #include "support/ChildProcess.h"
 #include "wording/SettingsWording.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-enum class Which { Station, Presets, CountryFileChoice, Antenna };
+enum class Which { Station, Presets, CountryFileChoice, Antenna, Rotator };
 enum class Hostile { SymlinkOutside, DanglingSymlink, Fifo, Folder, SomeoneElses };
 
 QByteArray local(const QString &path)
@@ -48,6 +49,8 @@ QString fileNameOf(Which which)
         return PresetsFile::fileName();
     case Which::Antenna:
         return AntennaFile::fileName();
+    case Which::Rotator:
+        return RotatorFile::fileName();
     case Which::CountryFileChoice:
         break;
     }
@@ -77,6 +80,14 @@ loadAndSave(Which which, const QString &folder)
         angle::AntennaSettings settings;
         settings.park = angle::AntennaBearing::fromWholeDegrees(180);
         return {loaded ? std::nullopt : std::optional(loaded.error()), file.save(settings)};
+    }
+    case Which::Rotator: {
+        const RotatorFile file(folder);
+        const auto loaded = file.load();
+        StoredRotator rotator;
+        rotator.kind = RotatorKind::Hamlib;
+        rotator.model = QStringLiteral("1");
+        return {loaded ? std::nullopt : std::optional(loaded.error()), file.save(rotator)};
     }
     case Which::CountryFileChoice:
         break;
@@ -238,6 +249,9 @@ void TestAimSettings::malformedFiles_data()
         << Which::Antenna << QByteArray("offset=10\nbeamwidth=0\n")
         << "%1, line 2, cannot be read: the beamwidth is a number of degrees from 1 to 180, "
            "with at most one decimal.";
+    QTest::newRow("rotator choice of a kind unknown")
+        << Which::Rotator << QByteArray("# shack\nkind=yaesu\n")
+        << "%1, line 2, cannot be read: the kind is controller or hamlib.";
     QTest::newRow("station file far too large")
         << Which::Station << QByteArray(5000, 'J')
         << "%1 is too large to be one of the panel's settings files; it is left alone.";
@@ -283,7 +297,8 @@ void TestAimSettings::hostileEntryIsLeftAlone_data()
     const QList<std::pair<Which, const char *>> files = {{Which::Station, "station"},
                                                          {Which::Presets, "presets"},
                                                          {Which::CountryFileChoice, "choice"},
-                                                         {Which::Antenna, "antenna"}};
+                                                         {Which::Antenna, "antenna"},
+                                                         {Which::Rotator, "rotator"}};
     for (const auto &[which, name] : files) {
         QTest::addRow("%s: symbolic link to a file outside", name)
             << which << Hostile::SymlinkOutside << link;

@@ -6,6 +6,7 @@
 #include "ui/AntennaDialog.h"
 #include "ui/CountryFileLoader.h"
 #include "ui/PresetsDialog.h"
+#include "ui/RotatorDialog.h"
 #include "ui/StationDialog.h"
 
 #include <QAbstractButton>
@@ -209,6 +210,13 @@ void TestCaptionsFit::mainWindow()
     panel.passwordEntry->setVisible(true);
     panel.passwordOkButton->setVisible(true);
     faults << clippedCaptions(panel.powerPanel);
+    // A rotator without a power switch and with an elevation axis.
+    panel.passwordEntry->setVisible(false);
+    panel.passwordOkButton->setVisible(false);
+    panel.window.setHasPowerSwitch(false);
+    panel.window.setHasElevation(true);
+    panel.window.showElevation(90);
+    faults << clippedCaptions(panel.powerPanel) << clippedCaptions(panel.mainPanel);
     // The menu bar's titles side by side in the window's width.
     for (QAction *action : panel.menuBar->actions()) {
         const QRect place = panel.menuBar->actionGeometry(action);
@@ -245,8 +253,17 @@ void TestCaptionsFit::dialogs()
     AntennaDialog antenna(parked, QStringLiteral("/home/operator/.config/Tavrin/Vora.antenna, "
                                                  "line 2, cannot be read: the key is given "
                                                  "twice."));
+    // A serial model chosen (every hint shown), the file's problem and the
+    // command line's note.
+    HamlibConfig gs232b;
+    gs232b.model = 603;
+    RotatorDialog rotator(RotatorChoice::hamlibRotator(gs232b),
+                          QStringLiteral("/home/operator/.config/Tavrin/Vora.rotator, line 2, "
+                                         "cannot be read: the kind is controller or hamlib."),
+                          QStringList());
+    rotator.setChosenOnCommandLine(true);
     for (QDialog *dialog :
-         std::initializer_list<QDialog *>{&about, &station, &presets, &aim, &antenna}) {
+         std::initializer_list<QDialog *>{&about, &station, &presets, &aim, &antenna, &rotator}) {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         const QStringList faults = clippedCaptions(dialog);

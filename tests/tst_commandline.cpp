@@ -171,6 +171,17 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::newRow("--help warns of every interface")
         << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
         << QByteArray("(0.0.0.0:");
+    QTest::newRow("--hamlib-list needs none")
+        << QStringList{"--hamlib-list"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("\n    1  Hamlib ");
+    QTest::newRow("--help describes --hamlib-list")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("--hamlib-list");
+    // Until the panel drives a rotator Hamlib drives, it takes no option that chooses one.
+    QTest::newRow("--hamlib-model not taken yet")
+        << QStringList{"--hamlib-model", "1"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+        << QByteArray() << 64 << QByteArray("ombrelbeam: Unknown option 'hamlib-model'.\n")
+        << QByteArray();
     QTest::newRow("--version needs none")
         << QStringList{"--version"} << QStringList() << QByteArray() << 0 << QByteArray()
         << QByteArray("Ombrelbeam " OMBREL_VERSION);

@@ -1,6 +1,7 @@
 #include "rotator/RotatorProtocol.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
+#include "support/ChildProcess.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
@@ -308,20 +309,9 @@ void TestFaults::settingsFolderReadOnly()
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(90);
     });
-    // The build folder may not be open to that user; a copy of the program
-    // is: its launcher and, where the launcher looks for it, the panel.
-    const QString launcher = qEnvironmentVariable("OMBREL_PANEL");
-    const QString itself = qEnvironmentVariable("OMBREL_PANEL_ITSELF");
-    const QString program = runtime.filePath(QStringLiteral("bin/ombrelbeam"));
-    const QString programItself =
-        QDir::cleanPath(runtime.filePath(QStringLiteral("bin/")) +
-                        QFileInfo(launcher).dir().relativeFilePath(itself));
-    for (const auto &[from, to] :
-         {std::pair{launcher, program}, std::pair{itself, programItself}}) {
-        QVERIFY(QDir().mkpath(QFileInfo(to).path()));
-        QVERIFY(QFile::copy(from, to));
-        QVERIFY(::chmod(QFile::encodeName(to).constData(), 0755) == 0);
-    }
+    // The build folder may not be open to that user; a copy of the program is.
+    const QString program = copyProgramInto(runtime.path());
+    QVERIFY(!program.isEmpty());
     panel.start(program, {});
     QVERIFY(panel.waitForStarted());
     QByteArray errors;

@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/PtyPair.h"
 #include "support/Waits.h"
 
@@ -109,7 +110,14 @@ void TestHeadlessProgram::startPanel(const QString &port)
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(90);
     });
-    m_panel.start(qEnvironmentVariable("OMBREL_PANEL"),
+    // Under root it runs as nobody, to whom the build folder may be closed;
+    // a copy of the program is not.
+    QString program = qEnvironmentVariable("OMBREL_PANEL");
+    if (::geteuid() == 0) {
+        program = copyProgramInto(m_dir->path());
+        QVERIFY(!program.isEmpty());
+    }
+    m_panel.start(program,
                   {QStringLiteral("--headless"), QStringLiteral("--open"), port,
                    QStringLiteral("--rotctld"), QString::number(m_rotctldPort)});
     QVERIFY(m_panel.waitForStarted());

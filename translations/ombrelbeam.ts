@@ -941,6 +941,14 @@
         <source>Park</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No remote power switch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 deg elev.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>N1mmReceiver</name>
@@ -1223,6 +1231,164 @@
     </message>
 </context>
 <context>
+    <name>RotatorChoice</name>
+    <message>
+        <source>%1 (model %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no rotator model is chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the speed &quot;%1&quot; is not a whole number of baud above 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the model &quot;%1&quot; is not a whole number above 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this Hamlib has no rotator model %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no device is given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is reached through no device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is reached over the network: its device is HOST:PORT, such as 127.0.0.1:4533, not &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not reached through a serial line and takes no speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes %2 to %3 baud, not %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; is not KEY=VALUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has no setting &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RotatorDialog</name>
+    <message>
+        <source>Rotator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which rotator the panel drives.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This controller is used meanwhile; OK replaces the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The command line (--hamlib-model) chose the rotator of this run. OK stores the choice below for the next runs too, and the panel drives that rotator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;This controller on a serial port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its serial port is chosen in the window&apos;s port list, with &quot;Select port&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A rotator &amp;Hamlib drives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maker or model, such as yaesu or gs-232</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Device:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;peed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KEY=VALUE,KEY=VALUE (none needed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setti&amp;ngs:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This model is reached through no device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A serial port, such as /dev/ttyUSB0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HOST:PORT, such as 127.0.0.1:4533.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The path of its device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 to %2 baud; empty: the model&apos;s own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In baud; empty: the model&apos;s own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As rotctl -C takes them. This model takes: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the rotator&apos;s model from the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RotatorSession</name>
     <message>
         <source>%1: a Stop had not reached the line when it ended; it goes out first when the port is open again</source>
@@ -1234,6 +1400,13 @@
     </message>
     <message>
         <source>%1: sending the Stop kept for it</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RotatorSetup</name>
+    <message>
+        <source>%1 names a rotator the panel cannot drive: %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1552,6 +1725,22 @@
     </message>
     <message>
         <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a line must be a key, &quot;=&quot; and a value, such as model=603</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key is not one of kind, model, device, speed and conf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the kind is controller or hamlib</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a rotator Hamlib drives needs its model (model=N)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

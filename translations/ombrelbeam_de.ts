@@ -942,6 +942,14 @@
         <source>Until it is corrected, or replaced through &quot;Menu&quot;, &quot;Antenna...&quot;, the panel uses the antenna&apos;s default settings.</source>
         <translation>Bis sie berichtigt oder über „Menü“, „Antenne...“ ersetzt ist, verwendet das Bedienfeld die Vorgaben für die Antenne.</translation>
     </message>
+    <message>
+        <source>No remote power switch</source>
+        <translation>Kein Stromschalter vor Ort</translation>
+    </message>
+    <message>
+        <source>%1 deg elev.</source>
+        <translation>%1 Grad Elev.</translation>
+    </message>
 </context>
 <context>
     <name>N1mmReceiver</name>
@@ -1224,6 +1232,164 @@
     </message>
 </context>
 <context>
+    <name>RotatorChoice</name>
+    <message>
+        <source>%1 (model %2)</source>
+        <translation>%1 (Modell %2)</translation>
+    </message>
+    <message>
+        <source>no rotator model is chosen</source>
+        <translation>kein Rotormodell ist gewählt</translation>
+    </message>
+    <message>
+        <source>the speed &quot;%1&quot; is not a whole number of baud above 0</source>
+        <translation>die Geschwindigkeit „%1“ ist keine ganze Zahl Baud über 0</translation>
+    </message>
+    <message>
+        <source>the model &quot;%1&quot; is not a whole number above 0</source>
+        <translation>das Modell „%1“ ist keine ganze Zahl über 0</translation>
+    </message>
+    <message>
+        <source>this Hamlib has no rotator model %1</source>
+        <translation>dieses Hamlib hat kein Rotormodell %1</translation>
+    </message>
+    <message>
+        <source>no device is given</source>
+        <translation>kein Gerät ist angegeben</translation>
+    </message>
+    <message>
+        <source>%1 is reached through no device</source>
+        <translation>%1 wird über kein Gerät erreicht</translation>
+    </message>
+    <message>
+        <source>%1 is reached over the network: its device is HOST:PORT, such as 127.0.0.1:4533, not &quot;%2&quot;</source>
+        <translation>%1 wird über das Netz erreicht: sein Gerät ist HOST:PORT, etwa 127.0.0.1:4533, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>%1 is not reached through a serial line and takes no speed</source>
+        <translation>%1 wird nicht über eine serielle Leitung erreicht und nimmt keine Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 to %3 baud, not %4</source>
+        <translation>%1 nimmt %2 bis %3 Baud, nicht %4</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; is not KEY=VALUE</source>
+        <translation>die Einstellung „%1“ ist nicht SCHLÜSSEL=WERT</translation>
+    </message>
+    <message>
+        <source>%1 has no setting &quot;%2&quot;</source>
+        <translation>%1 hat keine Einstellung „%2“</translation>
+    </message>
+</context>
+<context>
+    <name>RotatorDialog</name>
+    <message>
+        <source>Rotator</source>
+        <translation>Rotor</translation>
+    </message>
+    <message>
+        <source>Which rotator the panel drives.</source>
+        <translation>Welchen Rotor das Panel ansteuert.</translation>
+    </message>
+    <message>
+        <source>This controller is used meanwhile; OK replaces the file.</source>
+        <translation>Bis dahin wird dieses Steuergerät verwendet; OK ersetzt die Datei.</translation>
+    </message>
+    <message>
+        <source>The command line (--hamlib-model) chose the rotator of this run. OK stores the choice below for the next runs too, and the panel drives that rotator.</source>
+        <translation>Die Befehlszeile (--hamlib-model) hat den Rotor dieses Laufs gewählt. OK speichert die Wahl unten auch für die nächsten Läufe, und das Panel steuert diesen Rotor an.</translation>
+    </message>
+    <message>
+        <source>&amp;This controller on a serial port</source>
+        <translation>&amp;Dieses Steuergerät an einer seriellen Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Its serial port is chosen in the window&apos;s port list, with &quot;Select port&quot;.</source>
+        <translation>Seine serielle Schnittstelle wird in der Portliste des Fensters gewählt, mit „Port öffnen“.</translation>
+    </message>
+    <message>
+        <source>A rotator &amp;Hamlib drives</source>
+        <translation>Ein Rotor, den &amp;Hamlib ansteuert</translation>
+    </message>
+    <message>
+        <source>Maker or model, such as yaesu or gs-232</source>
+        <translation>Hersteller oder Modell, etwa yaesu oder gs-232</translation>
+    </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>&amp;Device:</source>
+        <translation>&amp;Gerät:</translation>
+    </message>
+    <message>
+        <source>S&amp;peed:</source>
+        <translation>&amp;Baudrate:</translation>
+    </message>
+    <message>
+        <source>KEY=VALUE,KEY=VALUE (none needed)</source>
+        <translation>SCHLÜSSEL=WERT,SCHLÜSSEL=WERT (keine nötig)</translation>
+    </message>
+    <message>
+        <source>This model is reached through no device.</source>
+        <translation>Dieses Modell wird über kein Gerät erreicht.</translation>
+    </message>
+    <message>
+        <source>A serial port, such as /dev/ttyUSB0.</source>
+        <translation>Eine serielle Schnittstelle, etwa /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>HOST:PORT, such as 127.0.0.1:4533.</source>
+        <translation>HOST:PORT, etwa 127.0.0.1:4533.</translation>
+    </message>
+    <message>
+        <source>The path of its device.</source>
+        <translation>Der Pfad seines Geräts.</translation>
+    </message>
+    <message>
+        <source>Empty: %1.</source>
+        <translation>Leer: %1.</translation>
+    </message>
+    <message>
+        <source>%1 to %2 baud; empty: the model&apos;s own.</source>
+        <translation>%1 bis %2 Baud; leer: die des Modells.</translation>
+    </message>
+    <message>
+        <source>In baud; empty: the model&apos;s own.</source>
+        <translation>In Baud; leer: die des Modells.</translation>
+    </message>
+    <message>
+        <source>As rotctl -C takes them. This model takes: %1.</source>
+        <translation>Wie rotctl -C sie nimmt. Dieses Modell nimmt: %1.</translation>
+    </message>
+    <message>
+        <source>Choose the rotator&apos;s model from the list.</source>
+        <translation>Wählen Sie das Modell des Rotors aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Setti&amp;ngs:</source>
+        <translation>&amp;Einstellungen:</translation>
+    </message>
+</context>
+<context>
     <name>RotatorSession</name>
     <message>
         <source>%1: a Stop had not reached the line when it ended; it goes out first when the port is open again</source>
@@ -1236,6 +1402,13 @@
     <message>
         <source>%1: sending the Stop kept for it</source>
         <translation>%1: der dafür zurückgehaltene Stopp wird gesendet</translation>
+    </message>
+</context>
+<context>
+    <name>RotatorSetup</name>
+    <message>
+        <source>%1 names a rotator the panel cannot drive: %2.</source>
+        <translation>%1 nennt einen Rotor, den das Panel nicht ansteuern kann: %2.</translation>
     </message>
 </context>
 <context>
@@ -1554,6 +1727,22 @@
     <message>
         <source>it says neither &quot;on&quot; nor &quot;off&quot;</source>
         <translation>sie enthält weder &quot;on&quot; noch &quot;off&quot;</translation>
+    </message>
+    <message>
+        <source>a line must be a key, &quot;=&quot; and a value, such as model=603</source>
+        <translation>eine Zeile muss ein Schlüssel, „=“ und ein Wert sein, etwa model=603</translation>
+    </message>
+    <message>
+        <source>the key is not one of kind, model, device, speed and conf</source>
+        <translation>der Schlüssel ist keiner von kind, model, device, speed und conf</translation>
+    </message>
+    <message>
+        <source>the kind is controller or hamlib</source>
+        <translation>die Art (kind) ist controller oder hamlib</translation>
+    </message>
+    <message>
+        <source>a rotator Hamlib drives needs its model (model=N)</source>
+        <translation>ein Rotor, den Hamlib ansteuert, braucht sein Modell (model=N)</translation>
     </message>
 </context>
 <context>

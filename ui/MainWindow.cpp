@@ -46,6 +46,7 @@
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcTravel, "ombrel.travel", QtInfoMsg)
@@ -67,6 +68,14 @@ constexpr int kHeadingEntryFontPx = 19;
 // the cream and the text greyed, as the digits and the needle are.
 const QColor kPowerPanelUnknown = QColor(0xDC, 0xDC, 0xDC);
 const QColor kModemTextUnknown = QColor(0x80, 0x80, 0x80);
+
+// The heading digits over the rose's lower right corner. A rotator with an
+// elevation axis shows its elevation as a second line there: the heading
+// moves up by a line, so that both stay on the rose's grey.
+constexpr QPoint kHeadingDigitsPlace(280, 371);
+constexpr int kDigitsLineHeight = 18;
+// Without a remote power switch, its place between the power buttons says so.
+constexpr QRect kNoPowerSwitchPlace(8, 52, 113, 56);
 
 QFont arialPx(int pixelSize)
 {
@@ -235,6 +244,12 @@ void MainWindow::createControls()
     m_passwordOkButton = named(new QPushButton(tr("OK"), m_powerPanel), "Button3");
     m_passwordOkButton->setGeometry(48, 92, 33, 14);
     m_passwordOkButton->setVisible(false);
+    m_noPowerSwitchLabel =
+        named(new QLabel(tr("No remote power switch"), m_powerPanel), "NoPowerSwitchLabel");
+    m_noPowerSwitchLabel->setGeometry(kNoPowerSwitchPlace);
+    m_noPowerSwitchLabel->setAlignment(Qt::AlignCenter);
+    m_noPowerSwitchLabel->setWordWrap(true);
+    m_noPowerSwitchLabel->setVisible(false);
 
     m_portPanel = named(new Panel(m_mainPanel), "Panel3");
     m_portPanel->setGeometry(416, 24, 129, 209);
@@ -263,11 +278,18 @@ void MainWindow::createControls()
     QPalette headingPalette = m_headingLabel->palette();
     headingPalette.setColor(QPalette::WindowText, colors::kWhite);
     m_headingLabel->setPalette(headingPalette);
-    m_headingLabel->move(280, 371);
-    m_headingLabel->resize(4, 18);
+    m_headingLabel->move(kHeadingDigitsPlace);
+    m_headingLabel->resize(4, kDigitsLineHeight);
     m_headingLabel->raise();
     // A click on the digits aims at the rose beneath them.
     m_headingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_elevationLabel = named(new QLabel(m_mainPanel), "ElevationLabel");
+    m_elevationLabel->setFont(m_headingLabel->font());
+    m_elevationLabel->setPalette(m_headingLabel->palette());
+    m_elevationLabel->move(kHeadingDigitsPlace);
+    m_elevationLabel->resize(4, kDigitsLineHeight);
+    m_elevationLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_elevationLabel->setVisible(false);
 
     for (QWidget *panel :
          {static_cast<QWidget *>(m_mainPanel), static_cast<QWidget *>(m_powerPanel),
@@ -584,6 +606,42 @@ void MainWindow::takeAntennaSettings()
         m_compass->setPreview(std::nullopt);
 }
 
+void MainWindow::setHasPowerSwitch(bool has)
+{
+    if (has == m_hasPowerSwitch)
+        return;
+    // An entry open for a switch that is gone sends nothing.
+    if (!has && m_passwordEntry->isVisible())
+        cancelPasswordEntry();
+    m_hasPowerSwitch = has;
+    enableKeepingFocus(m_powerOnButton, has);
+    enableKeepingFocus(m_powerOffButton, has);
+    m_passwordEntry->setEnabled(has);
+    m_passwordOkButton->setEnabled(has);
+    m_modemLabel->setVisible(has);
+    m_noPowerSwitchLabel->setVisible(!has);
+    showModemLook(m_session->modemOn());
+}
+
+void MainWindow::setHasElevation(bool has)
+{
+    if (has == m_hasElevation)
+        return;
+    m_hasElevation = has;
+    m_headingLabel->move(kHeadingDigitsPlace - QPoint(0, has ? kDigitsLineHeight : 0));
+    m_elevationLabel->clear();
+    m_elevationLabel->resize(4, kDigitsLineHeight);
+    m_elevationLabel->setVisible(has);
+}
+
+void MainWindow::showElevation(double degrees)
+{
+    if (!m_hasElevation || !std::isfinite(degrees))
+        return;
+    m_elevationLabel->setText(tr("%1 deg elev.").arg(std::lround(degrees)));
+    m_elevationLabel->adjustSize();
+}
+
 void MainWindow::selectPort()
 {
     if (m_portList->currentRow() < 0 || m_portList->selectedItems().isEmpty()) {
@@ -697,6 +755,8 @@ void MainWindow::dropStalePreview()
 
 void MainWindow::askForPowerPassword(const QString &question, bool powerOn)
 {
+    if (!m_hasPowerSwitch)
+        return;
     // As for the antenna: nothing to ask while nothing can be sent.
     if (!checkConnected())
         return;
@@ -898,6 +958,12 @@ void MainWindow::showModemState()
 
 void MainWindow::showModemLook(bool on)
 {
+    // Without a switch there is no modem state to show: the panel stays
+    // grey, and its words are a fact, not a stale state.
+    if (!m_hasPowerSwitch) {
+        m_powerPanel->setColor(kPowerPanelUnknown);
+        return;
+    }
     // No reply of this connection stands behind the text (none yet, no
     // reply, port closed or lost): it stays, dimmed, as the heading does.
     const bool live = m_session->isHeadingLive();
@@ -950,6 +1016,7 @@ void MainWindow::showHeadingLive(bool live)
     QPalette palette = m_headingLabel->palette();
     palette.setColor(QPalette::WindowText, live ? colors::kWhite : colors::kSilver);
     m_headingLabel->setPalette(palette);
+    m_elevationLabel->setPalette(palette);
     m_compass->setHeadingLive(live);
     showModemLook(m_session->modemOn());
 }

@@ -59,6 +59,18 @@ public:
     // The antenna's settings, read at start and changed by "Antenna...".
     AntennaSetup *antennaSetup() const { return m_antenna; }
 
+    // What the rotator driven can do, as the window shows it. Without a
+    // remote power switch the power panel says so, its buttons and the
+    // password entry disabled. With an elevation axis a second figure under
+    // the heading digits shows the elevation (showElevation()). The panel's
+    // own controller has the switch and no elevation, as the window starts.
+    void setHasPowerSwitch(bool has);
+    bool hasPowerSwitch() const { return m_hasPowerSwitch; }
+    void setHasElevation(bool has);
+    bool hasElevation() const { return m_hasElevation; }
+    // Degrees above the horizon, shown to the whole degree.
+    void showElevation(double degrees);
+
     // What the connection label says in each state of the link, and the modem
     // label with the modem on or off.
     static QString linkStateText(RotatorSession::LinkState state);
@@ -159,6 +171,10 @@ private:
     ColorButton *m_powerOffButton = nullptr;
     LabeledEdit *m_passwordEntry = nullptr;
     QPushButton *m_passwordOkButton = nullptr;
+    QLabel *m_noPowerSwitchLabel = nullptr;
+    bool m_hasPowerSwitch = true;
+    QLabel *m_elevationLabel = nullptr;
+    bool m_hasElevation = false;
 
     Panel *m_portPanel = nullptr;
     QListWidget *m_portList = nullptr;

@@ -128,6 +128,14 @@ QString reasonText(SettingsProblem::Reason reason)
                          "decimal")
             .arg(angle::AntennaSettings::kMinBeamwidth)
             .arg(angle::AntennaSettings::kMaxBeamwidth);
+    case SettingsProblem::NotARotatorLine:
+        return Words::tr("a line must be a key, \"=\" and a value, such as model=603");
+    case SettingsProblem::NotARotatorKey:
+        return Words::tr("the key is not one of kind, model, device, speed and conf");
+    case SettingsProblem::BadRotatorKind:
+        return Words::tr("the kind is controller or hamlib");
+    case SettingsProblem::NoHamlibModel:
+        return Words::tr("a rotator Hamlib drives needs its model (model=N)");
     }
     return Words::tr("it cannot be read");
 }

@@ -1,13 +1,18 @@
 #include "support/ChildProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
+#include <utility>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,4 +151,32 @@ ChildOutcome runInChild(const std::function<int()> &body, const ChildOptions &op
         outcome.exitCode = WTERMSIG(status);
     }
     return outcome;
+}
+
+QString copyProgramInto(const QString &folder)
+{
+    const QString launcher = qEnvironmentVariable("OMBREL_PANEL");
+    const QString itself = qEnvironmentVariable("OMBREL_PANEL_ITSELF");
+    if (launcher.isEmpty() || itself.isEmpty())
+        return {};
+    const QString bin = QDir(folder).filePath(QStringLiteral("bin"));
+    const QString program = QDir(bin).filePath(QStringLiteral("ombrelbeam"));
+    const QString programItself =
+        QDir::cleanPath(bin + QLatin1Char('/') + QFileInfo(launcher).dir().relativeFilePath(itself));
+    for (const auto &[from, to] : {std::pair{launcher, program}, std::pair{itself, programItself}}) {
+        if (!QDir().mkpath(QFileInfo(to).path()) || !QFile::copy(from, to) ||
+            ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
+            return {};
+    }
+    // Every folder on the way open to every user too.
+    if (::chmod(QFile::encodeName(bin).constData(), 0755) != 0)
+        return {};
+    for (QString dir = QFileInfo(programItself).path(); dir.startsWith(folder);
+         dir = QFileInfo(dir).path()) {
+        if (::chmod(QFile::encodeName(dir).constData(), 0755) != 0)
+            return {};
+        if (dir == folder)
+            break;
+    }
+    return program;
 }

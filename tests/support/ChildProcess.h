@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -47,3 +48,10 @@ ChildOutcome runInChild(const std::function<int()> &body, const ChildOptions &op
 
 // The user id of "nobody", which owns nothing the tests make.
 inline constexpr uid_t kUnprivilegedUser = 65534;
+
+// A copy of the program as it is run (OMBREL_PANEL, its launcher) in
+// folder/bin, with the panel (OMBREL_PANEL_ITSELF) where the launcher looks
+// for it, both open to every user: for a test that runs it as another user,
+// to whom the build folder may be closed (a clone in /root). The copy's
+// path, or empty when it could not be made.
+QString copyProgramInto(const QString &folder);
