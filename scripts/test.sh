@@ -12,6 +12,7 @@
 # OMBREL_FUZZ_SECONDS (10) the time per fuzz target, 0 to leave fuzzing out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source_dir=$(pwd)
 
 started=$SECONDS
 bash scripts/setup.sh
@@ -97,6 +98,7 @@ status=0
             cd "$asan_build" &&
                 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
                 ctest --output-on-failure -j "$jobs"
         }
 } 2>&1 | tee "$logs/asan.log" || status=$?

@@ -1,4 +1,5 @@
 #include "rotator/RotatorProtocol.h"
+#include "support/LoopWatch.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/ChildProcess.h"
@@ -222,13 +223,6 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     });
     const qint64 heldBefore = heldKiB();
     qsizetype sent = 0;
-    qint64 longestGapMs = 0;
-    QElapsedTimer sinceLastTurn;
-    sinceLastTurn.start();
-    QTimer heartbeat; // measures how long the event loop goes without turning
-    heartbeat.setInterval(5);
-    connect(&heartbeat, &QTimer::timeout, this,
-            [&] { longestGapMs = qMax(longestGapMs, sinceLastTurn.restart()); });
     QTimer feeder;
     feeder.setInterval(0);
     connect(&feeder, &QTimer::timeout, this, [&] {
@@ -237,17 +231,17 @@ void TestFaults::megabyteOfNoiseWhilePolling()
             feeder.stop();
     });
     QList<SeenBox> boxes;
-    heartbeat.start();
+    LoopWatch loop(this, 5);
     feeder.start();
     boxes =
         answeringBoxes([&] { QVERIFY(waitUntil([&] { return sent >= noise.size(); }, 120000)); });
     WAIT_VERIFY_WITH_TIMEOUT(delivered >= noise.size(), 10000);
-    heartbeat.stop();
+    loop.stop();
     const qint64 heldAfter = heldKiB();
 
     qInfo("noise: %lld bytes, largest chunk %lld, longest event-loop gap %lld ms, "
           "memory held %lld -> %lld KiB",
-          qint64(sent), qint64(largestChunk), longestGapMs, heldBefore, heldAfter);
+          qint64(sent), qint64(largestChunk), loop.longestGapMs(), heldBefore, heldAfter);
     QVERIFY(boxes.isEmpty());
     // Every byte was handed over, in chunks the handler takes in one go, and
     // polls (which write) interleave with it.

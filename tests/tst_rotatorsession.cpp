@@ -1,6 +1,7 @@
 #include "rotator/RotatorSession.h"
 #include "support/Bearings.h"
 #include "support/PortErrors.h"
+#include "support/LoopWatch.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/Waits.h"
@@ -399,20 +400,17 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     QVERIFY(stopper >= 0);
 
     // A write that waited for the line would stall the loop at every poll.
-    qint64 longestGapMs = 0;
     qsizetype mostWaiting = 0;
-    QElapsedTimer sinceLastTurn;
-    sinceLastTurn.start();
+    LoopWatch loop(this, 50);
     QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        longestGapMs = qMax(longestGapMs, sinceLastTurn.restart());
-        mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
-    });
+    connect(&watch, &QTimer::timeout, this,
+            [&] { mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites()); });
     watch.start(50);
     WAIT_VERIFY_WITH_TIMEOUT(m_session->missedPolls() >= LinkRules::kMissedPollsForNoReply, 20000);
     watch.stop();
-    qInfo("longest event-loop gap while the line was stopped: %lld ms", longestGapMs);
-    QVERIFY(longestGapMs < 1000);
+    loop.stop();
+    qInfo("longest event-loop gap while the line was stopped: %lld ms", loop.longestGapMs());
+    QVERIFY(loop.longestGapMs() < 1000);
     QCOMPARE(mostWaiting, 0);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
     // Still open, so commands are taken, but the heading is three periods old.

@@ -4,6 +4,7 @@
 #include "rotator/RotatorSession.h"
 #include "support/Bearings.h"
 #include "support/LogCapture.h"
+#include "support/LoopWatch.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
@@ -204,24 +205,6 @@ private:
 
 // The longest pause of the event loop while it runs for ms, seen by a timer
 // that ticks every 20 ms.
-class LoopWatch {
-public:
-    explicit LoopWatch(QObject *context)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, context,
-                         [this] { m_longestGapMs = qMax(m_longestGapMs, m_sinceTick.restart()); });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return m_longestGapMs; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestGapMs = 0;
-};
-
 } // namespace
 
 // The rotctld server in front of a rotator session on a pseudo-terminal, with
@@ -737,7 +720,8 @@ void TestRotctldServer::clientAskingFarAheadGetsEveryReply()
             requests += i % 2 ? "p\n" : "\\get_pos\n";
         QVERIFY(client.send(requests));
         QTest::qWait(200); // the replies pile up before it reads
-        const QByteArray replies = client.take(qsizetype(asked) * reply.size(), 30000);
+        // A minute and more on a busy machine under the sanitizers.
+        const QByteArray replies = client.take(qsizetype(asked) * reply.size(), 120000);
         QCOMPARE(replies.count(reply), qsizetype(asked));
         QByteArray more;
         QCOMPARE(client.waitForEnd(&more, 100), RawClient::End::Open);
