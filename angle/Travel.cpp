@@ -160,7 +160,9 @@ GoToDecision Travel::decide(const GoToRequest &request) const
 
     // The threshold is about where the antenna points, not how it gets
     // there: a target a degree off the antenna across the stop is no reason
-    // for a swing.
+    // for a swing. A target exactly the threshold away counts as reached:
+    // the controller may stop a step short of a go-to, and a tracker that
+    // repeats its target would otherwise restart the motor on every repeat.
     GoToDecision &decision = chosen.decision;
     if (request.onItsWay) {
         if (decision.goTo == *request.onItsWay ||
