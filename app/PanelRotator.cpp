@@ -36,6 +36,12 @@ void PanelRotator::openIfItKnowsItsDevice()
 
 void PanelRotator::switchTo(const RotatorChoice &choice)
 {
+    // This controller chosen again (with other Hamlib values remembered
+    // beside it): its session, and the port it holds, stay.
+    if (!choice.isHamlib() && !m_choice.isHamlib()) {
+        m_choice = choice;
+        return;
+    }
     Rotator *old = m_rotator;
     m_choice = choice;
     m_rotator = make(choice, this);

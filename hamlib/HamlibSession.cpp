@@ -140,7 +140,7 @@ void HamlibSession::closePort()
     m_rotator.close();
 }
 
-std::optional<double> HamlibSession::azimuthFor(const angle::GoToAsk &ask) const
+std::optional<double> HamlibSession::azimuthFor(const angle::GoToAsk &ask)
 {
     const angle::AntennaSettings &settings = m_steering.settings();
     const HamlibCapabilities hamlib = m_rotator.capabilities();
@@ -158,14 +158,29 @@ std::optional<double> HamlibSession::azimuthFor(const angle::GoToAsk &ask) const
 
     request.target = settings.offset.toController(ask.target);
     angle::RangeGoToDecision decision = angle::decideInRange(request);
+    angle::End end = angle::End::Bearing;
     if (ask.ends == angle::Ends::Both) {
+        const angle::ControllerBearing front = request.target;
         request.target = settings.offset.toController(ask.target.reciprocal());
         const angle::RangeGoToDecision back = angle::decideInRange(request);
         const double from = request.onItsWay.value_or(request.antenna.value_or(0));
-        if (!back.sends() || (decision.sends() &&
-                              std::abs(back.position - from) < std::abs(decision.position - from)))
+        if (!back.sends() || (decision.sends() && std::abs(back.position - from) <
+                                                      std::abs(decision.position - from))) {
             decision = back;
+            end = angle::End::Reciprocal;
+        } else {
+            request.target = front;
+        }
     }
+    // What the log tells of it: which end turns to the target.
+    angle::GoToDecision told;
+    told.outcome = decision.outcome;
+    told.end = end;
+    told.route = decision.route;
+    told.aimedAt = request.target;
+    told.goTo = angle::GoToHeading::fromWholeDegrees(request.target.wholeDegrees())
+                    .value_or(angle::GoToHeading());
+    m_lastDecision = told;
     if (!decision.sends())
         return std::nullopt;
     return decision.position;

@@ -44,6 +44,8 @@ public:
     std::optional<double> elevation() const override;
     bool isHeadingLive() const override { return m_rotator.isPositionLive(); }
     std::optional<angle::AntennaBearing> target() const override;
+    // Which end a go-to turned to its target, for the log.
+    std::optional<angle::GoToDecision> lastDecision() const override { return m_lastDecision; }
 
 public Q_SLOTS:
     void setAntennaSettings(const angle::AntennaSettings &settings) override;
@@ -75,7 +77,7 @@ private:
     bool give(const angle::GoToAsk &ask);
     // Hamlib's azimuth for a go-to asked for, by the travel rules; none when
     // nothing is to be sent.
-    std::optional<double> azimuthFor(const angle::GoToAsk &ask) const;
+    std::optional<double> azimuthFor(const angle::GoToAsk &ask);
     std::optional<angle::AntennaBearing> bearingOf(double azimuth) const;
     bool useConfigured(const QString &path);
     // A go-to or turn for a remote client: refused while the rotator is
@@ -88,4 +90,5 @@ private:
     bool m_turning = false;
     // A remote client's command is being given: its refusals are answered.
     bool m_quiet = false;
+    std::optional<angle::GoToDecision> m_lastDecision;
 };

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void capabilitiesInTheAntennasFrame();
     void goToAcrossTheOffsetWithElevation();
     void thresholdAndParkForRemoteClients();
+    void bidirectionalAntennaTurnsTheNearerEnd();
     void closedRotatorAnswersRemoteClientsWithoutABox();
 
 private:
@@ -132,6 +133,23 @@ void TestHamlibSession::thresholdAndParkForRemoteClients()
     QCOMPARE(m_session->remotePark(), Rotator::CommandOutcome::Sent);
     QCOMPARE(m_session->target()->wholeDegrees(), 200);
     QCOMPARE(m_session->remoteStop(), Rotator::CommandOutcome::Sent);
+}
+
+void TestHamlibSession::bidirectionalAntennaTurnsTheNearerEnd()
+{
+    openDummy();
+    // From north, 170 is 170 degrees away, its reciprocal 350 only 10: the
+    // back turns to it, through the dummy's range below north.
+    QCOMPARE(m_session->remoteGoTo(bearing(170), angle::Ends::Both),
+             Rotator::CommandOutcome::Sent);
+    QCOMPARE(m_session->lastDecision()->end, angle::End::Reciprocal);
+    QCOMPARE(std::lround(m_session->hamlibRotator().target()->azimuth), -10);
+    QCOMPARE(m_session->target()->wholeDegrees(), 350);
+    // 20 is nearer than its reciprocal: the front.
+    QCOMPARE(m_session->remoteGoTo(bearing(20), angle::Ends::Both),
+             Rotator::CommandOutcome::Sent);
+    QCOMPARE(m_session->lastDecision()->end, angle::End::Bearing);
+    QCOMPARE(std::lround(m_session->hamlibRotator().target()->azimuth), 20);
 }
 
 void TestHamlibSession::closedRotatorAnswersRemoteClientsWithoutABox()
