@@ -383,7 +383,8 @@ Response respond(const Request &request, const RotatorView &rotator)
     // does; the session's outcome is the answer.
     response.action = actionFor(request, rotator.limits);
     if (const auto *setPosition = std::get_if<SetPosition>(&request.command);
-        setPosition && rotator.limits.hasElevation)
+        setPosition && rotator.limits.hasElevation &&
+        response.action.kind == RotatorAction::Kind::GoTo)
         response.elevation = setPosition->elevation;
     if (response.action.kind == RotatorAction::Kind::None)
         response.reply = formatReply(request, HamlibStatus::InvalidParameter);
