@@ -389,7 +389,7 @@ void MainWindow::connectSession()
     connect(m_session, &Rotator::replyReceived, this, &MainWindow::showModemState);
     connect(m_session, &Rotator::errorOccurred, this,
             [this](const LinkError &error) { showErrorBox(this, wording::describe(error)); });
-    connect(m_session, &Rotator::elevationChanged, this, &MainWindow::showElevationOf);
+    connect(m_session, &Rotator::elevationChanged, this, &MainWindow::showElevation);
     connect(m_session, &Rotator::capabilitiesChanged, this, &MainWindow::showCapabilities);
     // Known only after the command left (perhaps a program's): logged, no box.
     connect(m_session, &Rotator::commandFailed, this, [](const LinkError &error) {
@@ -430,11 +430,6 @@ void MainWindow::showCapabilities()
     // A rotator that knows its device takes none from the list: "Select
     // port" opens it, "Close port" closes it.
     m_portList->setEnabled(capabilities.takesPortFromList);
-}
-
-void MainWindow::showElevationOf(double degrees)
-{
-    showElevation(degrees);
 }
 
 bool MainWindow::modemOn() const

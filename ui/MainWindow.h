@@ -112,7 +112,6 @@ private:
     void openAntennaDialog();
     void openRotatorDialog();
     void showCapabilities();
-    void showElevationOf(double degrees);
     bool modemOn() const;
     void takeAntennaSettings();
 
