@@ -1,6 +1,8 @@
 #include "angle/Bearing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace angle {
 
@@ -29,6 +31,35 @@ int wholeDegreesOf(double degrees)
 double shortWayBetween(double fromDegrees, double toDegrees)
 {
     return std::abs(clockwiseTurnBetween(fromDegrees, toDegrees));
+}
+
+Direction directionOf(double degrees)
+{
+    // Folded into a quarter first: the sine and cosine of 0 are exact, and
+    // the quarter only swaps and negates them.
+    constexpr double kQuarter = kFullTurn / 4;
+    const double wrapped = wrappedDegrees(degrees).value_or(0.0);
+    const int quarter = std::min(int(wrapped / kQuarter), 3);
+    const double rest = (wrapped - quarter * kQuarter) * std::numbers::pi / kHalfTurn;
+    const double s = std::sin(rest);
+    const double c = std::cos(rest);
+    switch (quarter) {
+    case 0:
+        return {s, c};
+    case 1:
+        return {c, -s};
+    case 2:
+        return {-s, -c};
+    default:
+        return {-c, s};
+    }
+}
+
+std::optional<double> degreesTowards(double east, double north)
+{
+    if ((east == 0.0 && north == 0.0) || std::isnan(east) || std::isnan(north))
+        return std::nullopt;
+    return wrappedDegrees(std::atan2(east, north) * kHalfTurn / std::numbers::pi);
 }
 
 double clockwiseTurnBetween(double fromDegrees, double toDegrees)

@@ -36,6 +36,26 @@ double shortWayBetween(double fromDegrees, double toDegrees);
 // in (-180, 180], a half turn counting as clockwise.
 double clockwiseTurnBetween(double fromDegrees, double toDegrees);
 
+// A direction as a unit vector: its east and north parts (the sine and the
+// cosine of the bearing), exact at the four quarters so that a drawing of
+// north, east, south or west lands on whole pixels.
+struct Direction {
+    double east = 0.0;
+    double north = 1.0;
+};
+Direction directionOf(double degrees);
+
+// The direction of a vector of east and north parts, [0, 360); none for the
+// zero vector or a NaN.
+std::optional<double> degreesTowards(double east, double north);
+
+// A bearing as the screen's arcs measure angles (QPainter's arcs and pies):
+// degrees anticlockwise from east, (-270, 90] for a bearing in [0, 360).
+constexpr double anticlockwiseFromEast(double bearingDegrees)
+{
+    return kFullTurn / 4 - bearingDegrees;
+}
+
 template <typename Frame> class Bearing {
 public:
     // North.
@@ -70,6 +90,8 @@ public:
         const int whole = wholeDegrees();
         return whole == 0 ? 360 : whole;
     }
+    // The bearing of the whole degree it rounds to.
+    Bearing rounded() const { return fromWholeDegrees(wholeDegrees()); }
 
     // Turned by a number of degrees, clockwise positive; a NaN or an infinity
     // leaves it where it is.
@@ -95,6 +117,11 @@ private:
 template <typename Frame> double distance(Bearing<Frame> a, Bearing<Frame> b)
 {
     return shortWayBetween(a.degrees(), b.degrees());
+}
+
+template <typename Frame> Direction directionOf(Bearing<Frame> bearing)
+{
+    return directionOf(bearing.degrees());
 }
 
 // The turn from one bearing to another the short way, clockwise positive, in

@@ -113,6 +113,11 @@ double Travel::travelBetween(TravelPosition from, TravelPosition to) const
     return travelOver(endStop, from.degrees(), to.degrees());
 }
 
+bool Travel::arrived(TravelPosition antenna, GoToHeading goTo) const
+{
+    return travelBetween(antenna, goTo.position()) <= kArrivalDegrees;
+}
+
 GoToDecision Travel::decide(const GoToRequest &request) const
 {
     // Measured from where the antenna is going, else from where it is: a
@@ -155,13 +160,15 @@ GoToDecision Travel::decide(const GoToRequest &request) const
 
     // The threshold is about where the antenna points, not how it gets
     // there: a target a degree off the antenna across the stop is no reason
-    // for a swing.
+    // for a swing. A target exactly the threshold away counts as reached:
+    // the controller may stop a step short of a go-to, and a tracker that
+    // repeats its target would otherwise restart the motor on every repeat.
     GoToDecision &decision = chosen.decision;
     if (request.onItsWay) {
         if (decision.goTo == *request.onItsWay ||
             shortWayBetween(request.onItsWay->position().degrees(), chosen.position) <= threshold)
             decision.outcome = Outcome::AlreadyGoing;
-    } else if (request.antenna) {
+    } else if (request.antenna && request.antennaStands) {
         if (decision.goTo.degrees() == wholeDegreesOf(request.antenna->degrees()) ||
             shortWayBetween(request.antenna->degrees(), chosen.position) <= threshold)
             decision.outcome = Outcome::AlreadyThere;

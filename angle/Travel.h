@@ -22,9 +22,11 @@
 // the stop or within the allowance of it, leaves the antenna at the stop; one
 // further past swings it the long way round, once. A target whose go-to
 // points within the threshold of the go-to on its way, or (with none on its
-// way) of the antenna, sends nothing; neither does the go-to on its way
-// again, nor one to the degree the antenna reports. A bidirectional antenna
-// turns to the bearing or its reciprocal, whichever needs less travel.
+// way) of the antenna standing there, sends nothing; neither does the go-to
+// on its way again, nor one to the degree the antenna stands at. A go-to is
+// reached once the antenna is within a degree of it along the travel. A
+// bidirectional antenna turns to the bearing or its reciprocal, whichever
+// needs less travel.
 namespace angle {
 
 enum class EndStop {
@@ -108,6 +110,10 @@ struct GoToRequest {
     std::optional<TravelPosition> antenna;
     // The go-to sent last, until the antenna arrives, is stopped or turned.
     std::optional<GoToHeading> onItsWay;
+    // The antenna stands where it was reported (stopped, or arrived) and the
+    // report is current. Otherwise it may be turning, and its position only
+    // says where the travel is measured from: a target near it still goes out.
+    bool antennaStands = true;
     Ends ends = Ends::One;
     // The swing allowance is for trackers' streams of targets; a go-to the
     // operator asked for once may want that bearing, the long way round if
@@ -142,6 +148,9 @@ struct Travel {
     // The controller's step.
     static constexpr double kDefaultThreshold = 1.0;
     static constexpr double kMaxThreshold = 20.0;
+    // A go-to is reached once the antenna is this close to it on the travel:
+    // the controller reports whole degrees and may stop a step either side.
+    static constexpr double kArrivalDegrees = 1.0;
 
     EndStop endStop = EndStop::North;
     // How far past the end stop a target may lie before the antenna swings
@@ -161,6 +170,11 @@ struct Travel {
 
     // Degrees the antenna turns from one position to another.
     double travelBetween(TravelPosition from, TravelPosition to) const;
+
+    // The antenna at this position has reached the go-to (kArrivalDegrees):
+    // measured along the travel, so the stop at 0 has not reached a go-to
+    // of 359.
+    bool arrived(TravelPosition antenna, GoToHeading goTo) const;
 
     GoToDecision decide(const GoToRequest &request) const;
 

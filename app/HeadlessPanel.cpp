@@ -2,7 +2,11 @@
 
 #include "app/TerminationSignals.h"
 #include "rotator/RotatorSession.h"
+#include "settings/AntennaFile.h"
+#include "settings/SettingsFolder.h"
 #include "wording/LinkWording.h"
+#include "wording/SettingsWording.h"
+#include "wording/TravelWording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,18 +107,44 @@ private:
     LinkError::Reason m_failureReason = LinkError::NoReason;
 };
 
+// The antenna's settings as --set-antenna stored them; the defaults, said
+// once, while the file cannot be read.
+void takeAntennaSettings(RotatorSession &session)
+{
+    const AntennaFile file(SettingsFolder::location());
+    const auto loaded = file.load();
+    if (!loaded) {
+        say(Words::tr("%1 Until it is corrected, or replaced with --set-antenna, the panel uses "
+                      "the antenna's default settings.")
+                .arg(wording::describe(loaded.error())));
+        return;
+    }
+    session.setAntennaSettings(*loaded);
+}
+
 } // namespace
 
 int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &path)
 {
     logEverythingUnlessTold();
+    takeAntennaSettings(session);
     LinkLog linkLog(QDir::toNativeSeparators(path));
     QObject::connect(&session, &RotatorSession::linkStateChanged, &app,
                      [&linkLog](RotatorSession::LinkState state) { linkLog.stateChanged(state); });
     QObject::connect(&session, &RotatorSession::headingLiveChanged, &app, [&session](bool live) {
-        if (live)
-            say(Words::tr("heading %1").arg(session.currentHeading()));
+        if (const std::optional<angle::AntennaBearing> bearing = session.bearing(); live && bearing)
+            say(Words::tr("heading %1").arg(bearing->shownDegrees()));
     });
+    // Why a go-to swings the antenna the long way round, waits at the end
+    // stop, or turns its back to the target.
+    QObject::connect(&session, &RotatorSession::travelDecided, &app,
+                     [&session](const angle::GoToDecision &decision) {
+                         const angle::AntennaSettings &settings = session.antennaSettings();
+                         const QString text =
+                             wording::describe(decision, settings.travel, settings.offset);
+                         if (!text.isEmpty())
+                             say(text);
+                     });
     QObject::connect(&session, &RotatorSession::errorOccurred, &app,
                      [&linkLog](const LinkError &error) {
                          if (error.kind == LinkError::CannotConnect)

@@ -75,6 +75,23 @@ QByteArray setPositionRequest(double azimuth, double elevation, AzimuthType type
     return request;
 }
 
+double northPassAzimuth(double seconds, double degreesPerSecond, double pastNorth)
+{
+    const double travelled = std::clamp(seconds * degreesPerSecond, 0.0, 60.0 + pastNorth);
+    return std::fmod(60.0 - travelled + 360.0, 360.0);
+}
+
+double northPassSeconds(double degreesPerSecond, double pastNorth)
+{
+    return (60.0 + pastNorth) / degreesPerSecond;
+}
+
+double angularDistance(double a, double b)
+{
+    const double difference = std::fmod(std::fabs(a - b), 360.0);
+    return difference > 180.0 ? 360.0 - difference : difference;
+}
+
 int wholeDegreeHeading(double azimuth)
 {
     double bearing = std::fmod(azimuth, 360.0);
@@ -116,6 +133,10 @@ Outcome run(const Options &options)
     while (clock.elapsed() < options.durationMs) {
         const qint64 cycleStart = clock.elapsed();
         ++outcome.cycles;
+        const double seconds = double(cycleStart) / 1000.0;
+        const double azimuth = options.azimuthAt
+                                   ? options.azimuthAt(seconds)
+                                   : options.startAzimuth + options.degreesPerSecond * seconds;
 
         const std::optional<QByteArray> first = ask("p\n");
         if (!first)
@@ -131,10 +152,13 @@ Outcome run(const Options &options)
             }
             ++outcome.positionsRead;
             outcome.lastPosition = *first + '\n' + *second + '\n';
+            bool ok = false;
+            const double heading = QByteArray(*first).replace(',', '.').toDouble(&ok);
+            if (ok)
+                outcome.positions.append(
+                    {clock.elapsed(), azimuthAsSent(azimuth, options.azimuthType), heading});
         }
 
-        const double azimuth =
-            options.startAzimuth + options.degreesPerSecond * double(cycleStart) / 1000.0;
         const QByteArray request = setPositionRequest(azimuth, options.elevation,
                                                       options.azimuthType, options.decimalComma);
         const std::optional<QByteArray> reply = ask(request);

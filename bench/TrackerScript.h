@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // What gpredict sends to a rotator while it tracks a satellite, as seen on
 // the wire (Hamlib's rotctld protocol): every cycle it asks where the
 // antenna is ("p") and sends the target ("P az el", two decimals, in the
@@ -34,6 +36,17 @@ struct Options {
     int cycleMs = 800;
     int durationMs = 10000;
     int replyTimeoutMs = 5000;
+    // When set, the target's azimuth at that many seconds into the script
+    // (any number of turns), in place of the steady rate above.
+    std::function<double(double seconds)> azimuthAt;
+};
+
+// One "p" answered with a position: when, where the target stood (as the
+// cycle sends it) and the azimuth the server gave.
+struct PositionSample {
+    qint64 ms = 0;
+    double target = 0.0;
+    double azimuth = 0.0;
 };
 
 struct Outcome {
@@ -49,11 +62,22 @@ struct Outcome {
     QSet<int> wholeDegreeTargets;
     QByteArray lastPosition; // the last "p" reply with a position
     bool stopDone = false;   // "S" answered RPRT 0
+    QList<PositionSample> positions;
 };
 
 // Runs the script against the server at options.host:port, letting the
 // calling thread's event loop run while it waits.
 Outcome run(const Options &options);
+
+// A pass near its top that crosses north: from 60 degrees down through 10, 0,
+// 350 to pastNorth degrees beyond north (60: to 300) at degreesPerSecond,
+// continuous (..., 0.3, 0.1, 359.9, ...). The azimuth at that many seconds,
+// and the seconds the pass takes.
+double northPassAzimuth(double seconds, double degreesPerSecond, double pastNorth);
+double northPassSeconds(double degreesPerSecond, double pastNorth);
+
+// The angle between two bearings, 0..180 degrees.
+double angularDistance(double a, double b);
 
 // An azimuth (any number of turns) as gpredict writes it for a rotator of
 // that type: in its range, to two decimals.

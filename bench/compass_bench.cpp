@@ -6,6 +6,7 @@
 // copied, and what the map keeps in memory. Run with QT_QPA_PLATFORM=offscreen
 // where there is no display; --save DIR writes the roses painted as PNG files.
 
+#include "angle/Bearing.h"
 #include "compass/CompassRose.h"
 #include "map/GshhgFile.h"
 #include "map/ProjectedOutlines.h"
@@ -74,7 +75,7 @@ int main(int argc, char *argv[])
     rose.resize(kSide, kSide);
     QImage roseImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     const double rosePaint = medianMicroseconds([&](int run) {
-        rose.setHeading(quint16(1 + run % 360));
+        rose.setHeading(angle::AntennaBearing::fromWholeDegrees(1 + run % 360));
         rose.render(&roseImage);
     });
 
@@ -98,9 +99,8 @@ int main(int argc, char *argv[])
     auto read = map::readWorldOutlines(QString::fromLatin1(map::kDebianGshhgFolder));
     const double readMs = timer.nsecsElapsed() / 1e6;
     if (!read) {
-        std::printf(
-            "world map: no data in %s (%s)\n", map::kDebianGshhgFolder,
-            qPrintable(read.error().path));
+        std::printf("world map: no data in %s (%s)\n", map::kDebianGshhgFolder,
+                    qPrintable(read.error().path));
         return 0;
     }
     const auto outlines = std::make_shared<const map::WorldOutlines>(std::move(read).value());
@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
         QImage plainImage(side, side, QImage::Format_ARGB32_Premultiplied);
         const double plain = medianMicroseconds(
             [&](int run) {
-                plainRose.setHeading(quint16(1 + run % 360));
+                plainRose.setHeading(angle::AntennaBearing::fromWholeDegrees(1 + run % 360));
                 plainRose.render(&plainImage);
             },
             kMapRuns);
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
         mapRose.setMapShown(true);
         mapRose.setStation(kStations.front());
         mapRose.setAimedPlace(NamedPlace{{-33.87, 151.21}, QStringLiteral("QF56")});
-        mapRose.setTarget(78);
+        mapRose.setTarget(angle::AntennaBearing::fromWholeDegrees(78));
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
         // The first paint for a station projects and draws the map's image.
         std::vector<qint64> firstTimes;
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
         mapRose.setStation(kStations.front());
         const double withMap = medianMicroseconds(
             [&](int run) {
-                mapRose.setHeading(quint16(1 + run % 360));
+                mapRose.setHeading(angle::AntennaBearing::fromWholeDegrees(1 + run % 360));
                 mapRose.render(&image);
             },
             kMapRuns);
@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
                     mebibytes(mapRose.mapCacheBytes()));
         if (!saveFolder.isEmpty()) {
             QDir().mkpath(saveFolder);
-            mapRose.setHeading(78);
+            mapRose.setHeading(angle::AntennaBearing::fromWholeDegrees(78));
             for (const GeoPoint &station : kStations) {
                 mapRose.setStation(station);
                 mapRose.render(&image);

@@ -305,7 +305,7 @@ Figures runMode(const Mode &mode, const Options &options)
         // handler is connected first).
         QObject::connect(&session.link(), &SerialLink::received, &session,
                          [&](const QByteArray &chunk) {
-                             chunks.append({chunk, Clock::now(), session.currentHeading()});
+                             chunks.append({chunk, Clock::now(), session.reportedHeading()});
                          });
 
         Peer peer(master, options);
@@ -341,7 +341,7 @@ int main(int argc, char *argv[])
         {"plain reads every 100 ms", true},
     };
     std::printf("Reply latency: %d replies per mode, %d..%d ms apart, bytes paced at 9600 baud;\n"
-                "last byte written -> heading decoded (the session's currentHeading(); the\n"
+                "last byte written -> heading decoded (the session's reportedHeading(); the\n"
                 "periodic reader joins and decodes replies with the same code)\n",
                 options.replies, options.minGapMs, options.maxGapMs);
     std::printf("  %-36s %8s %8s %8s %9s %14s %14s\n", "mode", "median", "p99", "max", "landed",

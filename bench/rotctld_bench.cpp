@@ -262,7 +262,7 @@ int main(int argc, char *argv[])
         std::perror("rotctld_bench: write");
         return 1;
     }
-    for (int i = 0; i < 100 && session.currentHeading() != 123; ++i)
+    for (int i = 0; i < 100 && session.reportedHeading() != 123; ++i)
         runEventsFor(10);
 
     RotctldServer ours(&session);

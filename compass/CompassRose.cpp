@@ -59,7 +59,7 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     const QString text = shownText(label.text);
     const QFontMetrics metrics = canvas.fontMetrics();
     const QSize cell(metrics.horizontalAdvance(text), metrics.height());
-    const QPoint corner = geometry.labelPosition(label.angle, cell);
+    const QPoint corner = geometry.labelPosition(label.bearing, cell);
 
     canvas.save();
     canvas.translate(corner);
@@ -70,7 +70,8 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     canvas.restore();
 }
 
-void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 heading, bool live)
+void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, angle::AntennaBearing heading,
+                bool live)
 {
     const CompassGeometry::Needle needle = geometry.needle(heading);
     const QPoint points[] = {needle.tip, needle.base1, needle.base2};
@@ -81,7 +82,8 @@ void drawNeedle(QPainter &canvas, const CompassGeometry &geometry, quint16 headi
     canvas.restore();
 }
 
-void drawMarker(QPainter &canvas, const CompassGeometry &geometry, int bearing, bool dashed)
+void drawMarker(QPainter &canvas, const CompassGeometry &geometry, angle::AntennaBearing bearing,
+                bool dashed)
 {
     const CompassGeometry::Marker marker = geometry.targetMarker(bearing);
     QPen pen(kMarkerColor, kMarkerPenWidth, Qt::SolidLine, Qt::FlatCap);
@@ -126,11 +128,11 @@ CompassRose::CompassRose(QWidget *parent)
 
 CompassRose::~CompassRose() = default;
 
-void CompassRose::setHeading(quint16 heading)
+void CompassRose::setHeading(angle::AntennaBearing bearing)
 {
-    if (heading == m_heading)
+    if (bearing == m_heading)
         return;
-    m_heading = heading;
+    m_heading = bearing;
     update();
 }
 
@@ -142,7 +144,7 @@ void CompassRose::setHeadingLive(bool live)
     update();
 }
 
-void CompassRose::setTarget(std::optional<int> bearing)
+void CompassRose::setTarget(std::optional<angle::AntennaBearing> bearing)
 {
     if (bearing == m_target)
         return;
@@ -150,7 +152,7 @@ void CompassRose::setTarget(std::optional<int> bearing)
     update();
 }
 
-void CompassRose::setPreview(std::optional<int> bearing)
+void CompassRose::setPreview(std::optional<angle::AntennaBearing> bearing)
 {
     if (bearing == m_preview)
         return;
@@ -262,7 +264,7 @@ void CompassRose::mouseReleaseEvent(QMouseEvent *event)
     if (!click)
         return;
     const CompassGeometry geometry(CompassGeometry::squareSize(size()).width());
-    const std::optional<int> bearing = geometry.bearingAt(event->position());
+    const std::optional<angle::AntennaBearing> bearing = geometry.bearingAt(event->position());
     if (!bearing)
         return;
     if (const std::optional<GeoPoint> place = placeAt(event->position()))
@@ -294,7 +296,7 @@ void CompassRose::paintEvent(QPaintEvent * /*event*/)
         // The map fills the ring's inside; the ring and all else go over it.
         const map::MapGeometry onMap = mapGeometry(geometry);
         m_map.drawBackground(canvas, onMap, side);
-        m_map.drawBeam(canvas, onMap, m_heading % 360, m_beamwidth,
+        m_map.drawBeam(canvas, onMap, m_heading, m_beamwidth,
                        m_headingLive ? kLiveNeedleColor : kStaleNeedleColor);
         if (m_aimedPlace)
             m_map.drawAimedPlace(canvas, onMap, *m_aimedPlace);

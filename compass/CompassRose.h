@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "compass/WorldMapLayer.h"
 #include "geo/GeoPoint.h"
 #include "geo/NamedPlace.h"
@@ -15,12 +16,11 @@ struct WorldOutlines;
 
 // The compass rose: a gray square with a white ring of 72 ticks, the letters
 // N, E, S, W and the 30-degree bearings written inside the ring, and a red
-// needle at the heading (degrees clockwise from north; 0 and 360 both point
-// up), drawn in silver instead while the heading is not live (no reply of
-// the controller stands behind it now). Where the antenna was sent, a yellow
-// marker crosses the ring; a click
-// on the rose names a bearing, which its owner may show as a dashed preview
-// of the marker. Every coordinate comes from CompassGeometry; the widget
+// needle where the antenna points (in its own frame), drawn in silver
+// instead while the heading is not live (no reply of the controller stands
+// behind it now). Where the antenna was sent, a yellow marker crosses the
+// ring; a click on the rose names a bearing, which its owner may show as a
+// dashed preview of the marker. Every coordinate comes from CompassGeometry; the widget
 // keeps itself square, the shorter side winning, and draws everything anew
 // at each paint.
 //
@@ -38,19 +38,20 @@ public:
     explicit CompassRose(QWidget *parent = nullptr);
     ~CompassRose() override;
 
-    quint16 heading() const { return m_heading; }
-    void setHeading(quint16 heading);
+    // North until told.
+    angle::AntennaBearing heading() const { return m_heading; }
+    void setHeading(angle::AntennaBearing bearing);
     // Whether the heading stands for the antenna now; a stale one keeps its
     // place but loses its red.
     bool isHeadingLive() const { return m_headingLive; }
     void setHeadingLive(bool live);
 
-    // Where a go-to sends the antenna (0..359), drawn solid; none hides it.
-    std::optional<int> target() const { return m_target; }
-    void setTarget(std::optional<int> bearing);
+    // Where a go-to sends the antenna, drawn solid; none hides it.
+    std::optional<angle::AntennaBearing> target() const { return m_target; }
+    void setTarget(std::optional<angle::AntennaBearing> bearing);
     // A bearing aimed at but not sent yet, drawn dashed.
-    std::optional<int> preview() const { return m_preview; }
-    void setPreview(std::optional<int> bearing);
+    std::optional<angle::AntennaBearing> preview() const { return m_preview; }
+    void setPreview(std::optional<angle::AntennaBearing> bearing);
 
     bool isMapShown() const { return m_mapShown; }
     void setMapShown(bool shown);
@@ -74,11 +75,11 @@ public:
     static constexpr double kDefaultBeamwidth = 60;
 
 Q_SIGNALS:
-    // A left click on the rose, with the whole-degree bearing (0..359) from
-    // the centre to the pointer; on the map, placeClicked instead.
-    void bearingClicked(int bearing);
-    // A left click on the map: the place there and its bearing (0..359).
-    void placeClicked(GeoPoint place, int bearing);
+    // A left click on the rose, with the whole-degree bearing from the
+    // centre to the pointer; on the map, placeClicked instead.
+    void bearingClicked(angle::AntennaBearing bearing);
+    // A left click on the map: the place there and its whole-degree bearing.
+    void placeClicked(GeoPoint place, angle::AntennaBearing bearing);
     // The place under the pointer on the map; none once it leaves the map.
     void placeHovered(std::optional<GeoPoint> place);
 
@@ -94,10 +95,10 @@ private:
     void mapChanged();
     void hover(std::optional<GeoPoint> place);
 
-    quint16 m_heading = 0;
+    angle::AntennaBearing m_heading;
     bool m_headingLive = true;
-    std::optional<int> m_target;
-    std::optional<int> m_preview;
+    std::optional<angle::AntennaBearing> m_target;
+    std::optional<angle::AntennaBearing> m_preview;
     bool m_pressed = false;
 
     bool m_mapShown = false;

@@ -165,8 +165,9 @@ QImage WorldMapLayer::drawnBackground(const map::MapGeometry &geometry, qreal pi
     return image;
 }
 
-void WorldMapLayer::drawBeam(QPainter &painter, const map::MapGeometry &geometry, double heading,
-                             double beamwidth, const QColor &color) const
+void WorldMapLayer::drawBeam(QPainter &painter, const map::MapGeometry &geometry,
+                             angle::AntennaBearing heading, double beamwidth,
+                             const QColor &color) const
 {
     if (!(beamwidth > 0))
         return;

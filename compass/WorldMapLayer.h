@@ -30,8 +30,8 @@ public:
     // Land, borders and range rings inside the ring of a rose of this side;
     // needs outlines and a station.
     void drawBackground(QPainter &painter, const map::MapGeometry &geometry, int side);
-    void drawBeam(QPainter &painter, const map::MapGeometry &geometry, double heading,
-                  double beamwidth, const QColor &color) const;
+    void drawBeam(QPainter &painter, const map::MapGeometry &geometry,
+                  angle::AntennaBearing heading, double beamwidth, const QColor &color) const;
     void drawAimedPlace(QPainter &painter, const map::MapGeometry &geometry,
                         const NamedPlace &place) const;
     void drawStation(QPainter &painter, const map::MapGeometry &geometry) const;

@@ -3,6 +3,7 @@
 // only the seven commands, each in its one exact shape, are commands.
 
 #include "FuzzCheck.h"
+#include "angle/Travel.h"
 #include "rotator/RotatorProtocol.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -45,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
 
-    // Any heading, clamped as the session clamps it.
-    const int asked = input.ConsumeIntegral<int>();
-    const int heading = std::clamp(asked, rotator::kMinGoToHeading, rotator::kMaxGoToHeading);
-    const QByteArray built = rotator::buildGoToCommand(heading);
+    // Any go-to the controller takes.
+    const int heading =
+        input.ConsumeIntegralInRange<int>(angle::GoToHeading::kMin, angle::GoToHeading::kMax);
+    const QByteArray built =
+        rotator::buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading));
     FUZZ_CHECK(referenceGoTo(built) == heading);
     FUZZ_CHECK(rotator::commandOf(built) == rotator::Command::GoTo);
 
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(command.has_value() == (goTo.has_value() || isOneLetterCommand(offered)));
     if (goTo) {
         FUZZ_CHECK(command == rotator::Command::GoTo);
-        FUZZ_CHECK(rotator::buildGoToCommand(*goTo) == offered);
+        FUZZ_CHECK(rotator::buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(*goTo)) ==
+                   offered);
     } else if (command) {
         FUZZ_CHECK(rotator::buildCommand(*command) == offered);
     }

@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace geo {
 
 namespace {
@@ -42,15 +40,16 @@ Result<AimTarget, AimProblem> resolveAim(QStringView input, const CountryTable *
 
     if (const QRegularExpressionMatch heading = headingPattern().match(text.toString());
         heading.hasMatch()) {
-        const long degrees = std::lround(heading.captured(1).toDouble());
-        if (degrees > 359) {
+        // Up to a whole turn; 359.6 rounds to north, as any bearing does.
+        const double degrees = heading.captured(1).toDouble();
+        if (degrees >= angle::kFullTurn) {
             problem.kind = AimProblem::HeadingRange;
             return problem;
         }
         AimTarget target;
         target.kind = AimTarget::Heading;
-        target.heading = int(degrees);
-        target.text = QString::number(degrees);
+        target.heading = angle::AntennaBearing::fromDegrees(degrees)->rounded();
+        target.text = QString::number(target.heading.wholeDegrees());
         return target;
     }
 
@@ -135,16 +134,18 @@ std::optional<Bearings> bearingsTo(const AimTarget &target, std::optional<GeoPoi
     Bearings bearings;
     if (target.kind == AimTarget::Heading) {
         bearings.shortPath = target.heading;
-        bearings.exactBearing = target.heading;
-        bearings.longPath = longPathHeading(target.heading);
+        bearings.exactBearing = target.heading.degrees();
+        bearings.longPath = target.heading.reciprocal();
         return bearings;
     }
     if (!station)
         return std::nullopt;
     const GreatCircle path = greatCircle(*station, target.point);
     bearings.exactBearing = path.bearing;
-    bearings.shortPath = wholeDegrees(path.bearing);
-    bearings.longPath = longPathHeading(bearings.shortPath);
+    bearings.shortPath = angle::AntennaBearing::fromDegrees(path.bearing)
+                             .value_or(angle::AntennaBearing::north())
+                             .rounded();
+    bearings.longPath = bearings.shortPath.reciprocal();
     bearings.shortDistanceKm = path.distanceKm;
     bearings.longDistanceKm = path.longDistanceKm();
     return bearings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "geo/Coordinates.h"
 #include "geo/CountryFile.h"
 #include "geo/GeoPoint.h"
@@ -24,7 +25,7 @@ struct AimTarget {
     enum Kind { Heading, Locator, Coordinates, Country };
     Kind kind = Heading;
     QString text;                        // as it reads back: "JN58td", "48.15, 11.58", "VK"
-    int heading = 0;                     // Heading only
+    angle::AntennaBearing heading;       // Heading only: a whole degree
     GeoPoint point;                      // the place (a locator's centre, a country's position)
     std::optional<CountryMatch> country; // Country only
 
@@ -37,7 +38,7 @@ struct AimProblem {
         NotUnderstood,   // no locator, coordinates, heading or callsign
         Locator,         // reads as a locator, but locator says what is wrong
         Coordinates,     // coordinates says what is wrong
-        HeadingRange,    // a number beyond 359
+        HeadingRange,    // a number of 360 or more
         NoCountryFile,   // a callsign, and no country file to look it up in
         UnknownCallsign, // a callsign or prefix the country file does not know
     };
@@ -67,10 +68,11 @@ struct StationProblem {
 Result<AimTarget, StationProblem> resolveStation(QStringView text,
                                                  const CoordinateNotation &local = {});
 
-// Where to turn: both paths, and how far along each when aiming at a place.
+// Where to turn, in whole degrees of the antenna's frame: both paths, and how
+// far along each when aiming at a place.
 struct Bearings {
-    int shortPath = 0;
-    int longPath = 0;
+    angle::AntennaBearing shortPath;
+    angle::AntennaBearing longPath;
     double exactBearing = 0;               // before rounding
     std::optional<double> shortDistanceKm; // places only
     std::optional<double> longDistanceKm;

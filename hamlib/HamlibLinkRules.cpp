@@ -1,5 +1,8 @@
 #include "hamlib/HamlibLinkRules.h"
 
+#include "angle/Bearing.h"
+#include "angle/Travel.h"
+
 #include <cmath>
 
 namespace {
@@ -20,16 +23,22 @@ rotator::Command commandOf(HamlibCall call)
     }
 }
 
-// Hamlib's azimuth as a heading of the panel's rules: 1..360, 360 for north.
+// Hamlib's azimuth as a direction of the controller's frame.
+angle::ControllerBearing bearingOf(double azimuth)
+{
+    return angle::ControllerBearing::fromDegrees(azimuth).value_or(
+        angle::ControllerBearing::north());
+}
+
+// As a heading of the panel's rules: 1..360, 360 for north.
 int headingOf(double azimuth)
 {
-    int heading = int(std::lround(std::fmod(std::fmod(azimuth, 360.0) + 360.0, 360.0))) % 360;
-    return heading == 0 ? 360 : heading;
+    return bearingOf(azimuth).shownDegrees();
 }
 
 bool hasArrived(const HamlibPosition &target, const HamlibPosition &position)
 {
-    const double tolerance = LinkRules::kArrivalToleranceDegrees;
+    const double tolerance = angle::Travel::kArrivalDegrees;
     if (std::abs(position.azimuth - target.azimuth) > tolerance)
         return false;
     return !target.elevation || !position.elevation ||
@@ -41,6 +50,11 @@ bool hasArrived(const HamlibPosition &target, const HamlibPosition &position)
 HamlibLinkRules::HamlibLinkRules(const LinkTimings &timings)
     : m_link(timings)
 {
+    // Hamlib keeps the rotator within its own range: to the panel's rules
+    // its azimuths are directions, and arrival the short way round.
+    angle::Travel travel;
+    travel.endStop = angle::EndStop::None;
+    m_link.setTravel(travel);
 }
 
 void HamlibLinkRules::openAsked(qint64 nowMs, const QString &path, bool awaitIfFails)
@@ -71,7 +85,10 @@ void HamlibLinkRules::closeAsked()
 bool HamlibLinkRules::commandAsked(qint64 nowMs, HamlibCall call, const HamlibPosition &target)
 {
     const bool taken = m_link.isOpen();
-    m_link.commandGiven(nowMs, commandOf(call), taken, headingOf(target.azimuth) % 360);
+    m_link.commandGiven(nowMs, commandOf(call), taken,
+                        call == HamlibCall::GoTo ? angle::GoToHeading::fromWholeDegrees(
+                                                       bearingOf(target.azimuth).wholeDegrees())
+                                                 : std::nullopt);
     if (!taken)
         return false;
     switch (call) {

@@ -9,7 +9,6 @@ namespace map {
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // Closer to the station than this (a metre) a place has no direction.
 constexpr double kSamePlace = 1.6e-7;
 
@@ -63,12 +62,12 @@ std::vector<double> MapGeometry::rangeRingDistancesKm() const
 
 QPointF MapGeometry::rangeLabelAnchor(double km) const
 {
-    const double a = kRangeLabelBearing * kRadiansPerDegree;
+    const angle::Direction way = angle::directionOf(kRangeLabelBearing);
     const double r = radiusOfKm(km);
-    return {m_centre.x() + r * std::sin(a), m_centre.y() - r * std::cos(a)};
+    return {m_centre.x() + r * way.east, m_centre.y() - r * way.north};
 }
 
-MapGeometry::Wedge MapGeometry::beam(double heading, double beamwidth) const
+MapGeometry::Wedge MapGeometry::beam(angle::AntennaBearing heading, double beamwidth) const
 {
     Wedge wedge;
     wedge.bounds = QRectF(m_centre.x() - m_ringRadius, m_centre.y() - m_ringRadius,
@@ -78,18 +77,17 @@ MapGeometry::Wedge MapGeometry::beam(double heading, double beamwidth) const
         wedge.spanAngle = 360 * 16;
         return wedge;
     }
-    // A bearing grows clockwise from north; QPainter's angles grow
-    // counterclockwise from east.
-    const double start = 90.0 - (heading + beamwidth / 2);
+    // The arc starts at the beam's clockwise edge and runs anticlockwise.
+    const double start = angle::anticlockwiseFromEast(heading.degrees() + beamwidth / 2);
     wedge.startAngle = int(std::lround(start * 16));
     wedge.spanAngle = int(std::lround(beamwidth * 16));
     return wedge;
 }
 
-QPointF MapGeometry::onRing(double bearingDegrees) const
+QPointF MapGeometry::onRing(angle::AntennaBearing bearing) const
 {
-    const double a = bearingDegrees * kRadiansPerDegree;
-    return {m_centre.x() + m_ringRadius * std::sin(a), m_centre.y() - m_ringRadius * std::cos(a)};
+    const angle::Direction way = angle::directionOf(bearing);
+    return {m_centre.x() + m_ringRadius * way.east, m_centre.y() - m_ringRadius * way.north};
 }
 
 std::optional<MapGeometry::GreatCircleLines>
@@ -97,10 +95,11 @@ MapGeometry::greatCircleTo(geo::PlaneOffset place) const
 {
     if (std::hypot(place.east, place.north) < kSamePlace)
         return std::nullopt;
-    const double bearing = std::atan2(place.east, place.north) / kRadiansPerDegree;
+    const angle::AntennaBearing bearing =
+        *angle::AntennaBearing::fromDegrees(*angle::degreesTowards(place.east, place.north));
     GreatCircleLines lines;
     lines.shortPath = QLineF(m_centre, toScreen(place));
-    lines.longPathOut = QLineF(m_centre, onRing(bearing + 180));
+    lines.longPathOut = QLineF(m_centre, onRing(bearing.reciprocal()));
     lines.longPathIn = QLineF(onRing(bearing), toScreen(place));
     return lines;
 }
@@ -110,9 +109,10 @@ QRectF MapGeometry::nameBox(geo::PlaneOffset place, QSizeF text, double gap) con
     const QPointF at = toScreen(place);
     // Across the line from the station: its direction turned a quarter
     // clockwise (north for the station itself).
-    const double bearing = std::atan2(place.east, place.north);
-    const QPointF across(std::cos(bearing), std::sin(bearing));
-    const QPointF outward(std::sin(bearing), -std::cos(bearing));
+    const angle::Direction way =
+        angle::directionOf(angle::degreesTowards(place.east, place.north).value_or(0.0));
+    const QPointF across(way.north, way.east);
+    const QPointF outward(way.east, -way.north);
     auto boxOn = [&](QPointF way, double inward) {
         // The box's centre as far out as its half extent along that way.
         const double reach =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "geo/AzimuthalEquidistant.h"
 
 #include <QLineF>
@@ -57,7 +58,7 @@ public:
         int spanAngle = 0;
         bool wholeDisk = false;
     };
-    Wedge beam(double heading, double beamwidth) const;
+    Wedge beam(angle::AntennaBearing heading, double beamwidth) const;
 
     // The great circle through the station and a place: the short path from
     // the centre straight to the place; the long path from the centre the
@@ -79,7 +80,7 @@ public:
     QRectF nameBox(geo::PlaneOffset place, QSizeF text, double gap) const;
 
 private:
-    QPointF onRing(double bearingDegrees) const;
+    QPointF onRing(angle::AntennaBearing bearing) const;
 
     QPointF m_centre;
     double m_ringRadius;

@@ -90,11 +90,15 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
     }
     using Outcome = RotatorSession::CommandOutcome;
     const bool stop = message->kind == RotorMessage::Kind::Stop;
-    const int heading = stop ? 0 : goToHeadingFor(*message);
-    const Outcome outcome = stop ? m_session->remoteStop() : m_session->remoteGoTo(heading);
+    const angle::AntennaBearing bearing = bearingFor(*message);
+    const int heading = bearing.wholeDegrees();
+    const Outcome outcome =
+        stop ? m_session->remoteStop() : m_session->remoteGoTo(bearing, endsOf(*message));
     switch (outcome) {
     case Outcome::NoPort:
         drop(sender, tr("the serial port is not open"));
+        return;
+    case Outcome::NoParkPosition: // a logger cannot ask to park
         return;
     case Outcome::RefusedSilent:
         drop(sender, tr("go to %1: the controller does not answer").arg(heading));
@@ -127,6 +131,16 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
                                         .arg(message->azimuth)
                                         .arg(message->offset)
                                         .arg(net::printableForLog(message->band));
+        if (message->bidirectional) {
+            const std::optional<angle::GoToDecision> decision = m_session->lastDecision();
+            qCInfo(lcN1mm).noquote()
+                << (decision && decision->end == angle::End::Reciprocal
+                        ? tr("bidirectional antenna: its back turns to %1, its front to %2, "
+                             "which needs less travel")
+                              .arg(heading)
+                              .arg(bearing.reciprocal().wholeDegrees())
+                        : tr("bidirectional antenna: its front turns to %1").arg(heading));
+        }
         break;
     }
     ++m_carriedOut;

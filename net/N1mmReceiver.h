@@ -19,10 +19,12 @@ class RotatorSession;
 // UDP, in front of one RotatorSession.
 //
 // Per datagram: bytes -> parseRotorMessage() -> isForRotor() with the name
-// asked for -> goToHeadingFor() -> the session's remoteGoTo() or remoteStop(),
-// which decide as for every remote client: no port, or a go-to while the
-// controller is silent or the line stalled, and the datagram is dropped with
-// a log line saying why; a go-to that changes nothing sends nothing. Whatever
+// asked for -> bearingFor() and endsOf() -> the session's remoteGoTo() or
+// remoteStop(), which decide as for every remote client: no port, or a go-to
+// while the controller is silent or the line stalled, and the datagram is
+// dropped with a log line saying why; a go-to that changes nothing sends
+// nothing; a bidirectional antenna turns whichever end needs less travel to
+// the bearing, and the log says which. Whatever
 // is refused on the way is dropped with a log line, as long as its sender has
 // not had its share of such lines for the minute (RefusalLog): past that, they
 // are counted and the count is told once the minute is up. What a datagram

@@ -4,7 +4,6 @@
 
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <cmath>
 
 namespace net::n1mm {
@@ -133,15 +132,16 @@ bool isForRotor(const RotorMessage &message, const QString &wanted)
     return name.isEmpty() || message.rotor.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-int goToHeadingFor(const RotorMessage &message)
+angle::AntennaBearing bearingFor(const RotorMessage &message)
 {
-    // Finite, but the sum may be anything: fold it into 0..360 first.
-    double bearing = std::fmod(message.azimuth + message.offset, 360.0);
-    if (bearing < 0.0)
-        bearing += 360.0;
-    if (bearing >= 360.0)
-        bearing = 0.0;
-    return std::clamp(static_cast<int>(std::round(bearing)), 0, 359);
+    // Both parts were in range when parsed, so the sum is finite.
+    return angle::AntennaBearing::fromDegrees(message.azimuth + message.offset)
+        .value_or(angle::AntennaBearing::north());
+}
+
+angle::Ends endsOf(const RotorMessage &message)
+{
+    return message.bidirectional ? angle::Ends::Both : angle::Ends::One;
 }
 
 } // namespace net::n1mm

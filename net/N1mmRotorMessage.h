@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/Bearing.h"
+#include "angle/Travel.h"
 #include "net/RotctldProtocol.h"
 
 #include <QByteArrayView>
@@ -13,7 +15,8 @@
 //   datagram --parseRotorMessage()--> a go-to or a stop for a named rotor,
 //       or why it was refused
 //   message --isForRotor()--> whether this panel's rotor is meant
-//   go-to --goToHeadingFor()--> the heading to send the antenna to
+//   go-to --bearingFor(), endsOf()--> the bearing to turn the antenna to,
+//       with one end or either end (the session chooses the go-to)
 //
 // A go-to: <N1MMRotor><rotor>NAME</rotor><goazi>55.0</goazi>
 //   <offset>0.0</offset><bidirectional>0</bidirectional><freqband>14</freqband>
@@ -65,9 +68,13 @@ std::optional<RotorMessage> parseRotorMessage(QByteArrayView datagram, RefusalRe
 // either and letter case do not count).
 bool isForRotor(const RotorMessage &message, const QString &wanted);
 
-// The go-to heading for a go-to message: azimuth plus offset (as parsed:
-// within kMinAzimuth..kMaxAzimuth), modulo 360, rounded to a whole degree
-// (halves away from zero) and clamped to 0..359.
-int goToHeadingFor(const RotorMessage &message);
+// The bearing a go-to message asks for: azimuth plus offset (as parsed:
+// within kMinAzimuth..kMaxAzimuth), modulo 360. The offset is the logger's
+// own; the panel's calibration offset is the session's.
+angle::AntennaBearing bearingFor(const RotorMessage &message);
+
+// Which ends of the antenna may turn to it: either end of a bidirectional
+// antenna (<bidirectional>1), the front of any other.
+angle::Ends endsOf(const RotorMessage &message);
 
 } // namespace net::n1mm

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 
 namespace net::rotctld {
@@ -198,9 +197,11 @@ QByteArray degrees(double value, int decimals)
     return QByteArray::number(value, 'f', decimals);
 }
 
-// rotctld writes a position with two decimals, a limit with six.
-QList<Record> positionRecords(int heading)
+// rotctld writes a position with two decimals, a limit with six. The
+// position is the whole degree the panel shows.
+QList<Record> positionRecords(angle::AntennaBearing bearing)
 {
+    const int heading = bearing.shownDegrees();
     return {
         {degrees(heading, 2), "Azimuth: " + degrees(heading, 2)},
         {degrees(0.0, 2), "Elevation: " + degrees(0.0, 2)},
@@ -283,18 +284,11 @@ Request parseRequestLine(QByteArrayView line)
     return request;
 }
 
-std::optional<int> goToHeadingFor(double azimuth)
+std::optional<angle::AntennaBearing> bearingFor(double azimuth)
 {
     if (!(azimuth >= kMinAzimuth && azimuth <= kMaxAzimuth))
         return std::nullopt;
-    double bearing = std::fmod(azimuth, 360.0);
-    if (bearing < 0.0)
-        bearing += 360.0;
-    // A tiny negative azimuth lands on 360 itself, which is north.
-    if (bearing >= 360.0)
-        bearing = 0.0;
-    const int heading = static_cast<int>(std::round(bearing));
-    return std::clamp(heading, kMinGoToHeading, kMaxGoToHeading);
+    return angle::AntennaBearing::fromDegrees(azimuth);
 }
 
 bool elevationAccepted(double elevation)
@@ -321,17 +315,19 @@ RotatorAction actionFor(const Request &request)
     if (const auto *setPosition = std::get_if<SetPosition>(&request.command)) {
         if (!elevationAccepted(setPosition->elevation))
             return {};
-        if (const std::optional<int> heading = goToHeadingFor(setPosition->azimuth))
-            return {RotatorAction::Kind::GoTo, *heading};
+        if (const std::optional<angle::AntennaBearing> bearing = bearingFor(setPosition->azimuth))
+            return {RotatorAction::Kind::GoTo, *bearing};
         return {};
     }
+    if (std::holds_alternative<Park>(request.command))
+        return {RotatorAction::Kind::Park, {}};
     if (const auto *move = std::get_if<Move>(&request.command)) {
         if (const std::optional<RotatorAction::Kind> turn = turnFor(move->direction))
-            return {*turn, 0};
+            return {*turn, {}};
         return {};
     }
     if (std::holds_alternative<Stop>(request.command))
-        return {RotatorAction::Kind::Stop, 0};
+        return {RotatorAction::Kind::Stop, {}};
     return {};
 }
 
@@ -372,13 +368,8 @@ Response respond(const Request &request, const RotatorView &rotator)
         response.reply = formatReply(request, HamlibStatus::Ok, stateRecords());
         return response;
     }
-    if (std::holds_alternative<Park>(request.command)) {
-        response.reply = formatReply(request, HamlibStatus::NotImplemented);
-        return response;
-    }
-
-    // set_pos, move and stop: checked before the port, as rotctld does; the
-    // session's outcome is the answer.
+    // set_pos, park, move and stop: checked before the port, as rotctld
+    // does; the session's outcome is the answer.
     response.action = actionFor(request);
     if (response.action.kind == RotatorAction::Kind::None)
         response.reply = formatReply(request, HamlibStatus::InvalidParameter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/Bearing.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -11,16 +13,18 @@
 //
 //   bytes from a client --takeRequestLine()--> one line, without its end
 //   line --parseRequestLine()--> Request: a command, a blank line, or a refusal
-//   Request --actionFor()--> RotatorAction: go to, turn, stop, or nothing
+//   Request --actionFor()--> RotatorAction: go to, park, turn, stop, or nothing
 //   Request + RotatorView --respond()--> the reply bytes and whether to hang
-//       up; for set_pos, move and stop with good arguments, the action to
-//       hand the session instead, whose outcome the server answers with
+//       up; for set_pos, park, move and stop with good arguments, the action
+//       to hand the session instead, whose outcome the server answers with
 //       formatStatusReply() (whether it changes anything, whether the
 //       controller can take it now, is the session's to decide)
 //
-// Nothing here can ask for anything but a heading, a turn or a stop: the
-// modem's power has no command. docs/rotctld-protocol.md records the
-// exchanges with Hamlib's own rotctld that this follows.
+// Nothing here can ask for anything but a heading, the park position, a turn
+// or a stop: the modem's power has no command. Every azimuth, asked or
+// answered, is the antenna's bearing (the session crosses the calibration
+// offset and chooses the controller's go-to). docs/rotctld-protocol.md
+// records the exchanges with Hamlib's own rotctld that this follows.
 namespace net::rotctld {
 
 // Status numbers as they travel in "RPRT n" (Hamlib's error codes, negated).
@@ -28,6 +32,7 @@ enum class HamlibStatus : int {
     Ok = 0,
     InvalidParameter = -1, // malformed or out-of-range arguments
     NotImplemented = -4,   // unknown command, or one this controller has not
+                           // (park with no park position set)
     TimedOut = -5,         // no live heading, or the line takes no bytes
     IoError = -6,          // the serial port is not open
     ProtocolError = -8,    // a request line too long to be one
@@ -52,15 +57,14 @@ inline constexpr double kMaxElevation = 180.0;
 
 // What dump_state announces. Hamlib's clients and proxies check set_pos
 // against these before sending, so they are what we take; the elevation
-// range is a tracker's sky, so that the elevation it sends passes.
+// range is a tracker's sky, so that the elevation it sends passes. Any
+// azimuth in it is a bearing, whatever the calibration offset and the end
+// stop: the session finds the travel to it, so the range does not move with
+// the offset.
 inline constexpr double kAnnouncedMinAzimuth = kMinAzimuth;
 inline constexpr double kAnnouncedMaxAzimuth = kMaxAzimuth;
 inline constexpr double kAnnouncedMinElevation = 0.0;
 inline constexpr double kAnnouncedMaxElevation = 90.0;
-
-// The go-to headings the controller takes.
-inline constexpr int kMinGoToHeading = 0;
-inline constexpr int kMaxGoToHeading = 359;
 
 struct GetPosition {};
 struct SetPosition {
@@ -108,18 +112,18 @@ std::optional<QByteArray> takeRequestLine(QByteArray &pending);
 // with a decimal point or a decimal comma (trackers in such locales write one).
 Request parseRequestLine(QByteArrayView line);
 
-// The go-to heading for a set_pos azimuth: -180..540 taken modulo 360, then
-// rounded to a whole degree (halves away from zero) and clamped to 0..359;
-// nothing outside -180..540 or for a NaN.
-std::optional<int> goToHeadingFor(double azimuth);
+// The bearing a set_pos azimuth asks for: -180..540 taken modulo 360 (the
+// go-to that reaches it is the session's choice); nothing outside -180..540
+// or for a NaN.
+std::optional<angle::AntennaBearing> bearingFor(double azimuth);
 
 // Whether set_pos takes this elevation (a finite -90..180; it is then ignored).
 bool elevationAccepted(double elevation);
 
 struct RotatorAction {
-    enum class Kind { None, GoTo, TurnAnticlockwise, TurnClockwise, Stop };
+    enum class Kind { None, GoTo, Park, TurnAnticlockwise, TurnClockwise, Stop };
     Kind kind = Kind::None;
-    int heading = 0; // GoTo only: 0..359
+    angle::AntennaBearing bearing; // GoTo only
 
     friend bool operator==(const RotatorAction &, const RotatorAction &) = default;
 };
@@ -129,16 +133,18 @@ struct RotatorAction {
 std::optional<RotatorAction::Kind> turnFor(int direction);
 
 // What a request asks of the rotator, whatever the port's state: None for
-// blank and refused lines, queries, park, quit and arguments out of range.
+// blank and refused lines, queries, quit and arguments out of range.
 RotatorAction actionFor(const Request &request);
 
 // What the session knows when a request arrives.
 struct RotatorView {
     bool portOpen = false;
-    // The heading (1..360) while it is live: a reply of this connection gave
-    // it and the controller still answers. Nothing otherwise, even when one
-    // was seen earlier: it is no longer where the antenna is.
-    std::optional<int> heading;
+    // Where the antenna points, in its own frame, while the heading is live:
+    // a reply of this connection gave it and the controller still answers.
+    // Nothing otherwise, even when one was seen earlier: it is no longer
+    // where the antenna is. Answered in whole degrees, north as 360, as the
+    // panel shows it.
+    std::optional<angle::AntennaBearing> heading;
 };
 
 struct Response {
@@ -150,10 +156,11 @@ struct Response {
 };
 
 // set_pos, move and stop have their arguments checked first, as rotctld does
-// (-1 whatever the port); good ones become the action, answered by the
-// server: 0 when the session sent it or it changes nothing, -6 with no port
-// open, -5 while the controller does not answer or the line takes no bytes
-// (a go-to or turn is then refused, a stop still handed over).
+// (-1 whatever the port); good ones, and park, become the action, answered
+// by the server: 0 when the session sent it or it changes nothing, -6 with
+// no port open, -5 while the controller does not answer or the line takes
+// no bytes (a go-to or turn is then refused, a stop still handed over), -4
+// for park with no park position.
 Response respond(const Request &request, const RotatorView &rotator);
 
 // "RPRT n" for a request, with the extended header when it asked for one. For

@@ -292,7 +292,10 @@ HamlibStatus RotctldServer::carryOut(const RotatorAction &action)
     Outcome outcome = Outcome::NoPort;
     switch (action.kind) {
     case RotatorAction::Kind::GoTo:
-        outcome = m_session->remoteGoTo(action.heading);
+        outcome = m_session->remoteGoTo(action.bearing);
+        break;
+    case RotatorAction::Kind::Park:
+        outcome = m_session->remotePark();
         break;
     case RotatorAction::Kind::TurnAnticlockwise:
         outcome = m_session->remoteTurnAnticlockwise();
@@ -313,6 +316,8 @@ HamlibStatus RotctldServer::carryOut(const RotatorAction &action)
         return HamlibStatus::Ok;
     case Outcome::NoPort:
         return HamlibStatus::IoError;
+    case Outcome::NoParkPosition:
+        return HamlibStatus::NotImplemented;
     case Outcome::RefusedSilent:
     case Outcome::RefusedStalled:
     case Outcome::StopKept:
@@ -329,9 +334,8 @@ RotatorView RotctldServer::rotatorView() const
     view.portOpen = m_session->isConnected();
     // A heading seen before a reopen, or before the controller fell silent,
     // is not where the antenna is now.
-    if (const quint16 heading = m_session->currentHeading();
-        heading != 0 && m_session->isHeadingLive())
-        view.heading = heading;
+    if (m_session->isHeadingLive())
+        view.heading = m_session->bearing();
     return view;
 }
 

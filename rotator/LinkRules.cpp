@@ -1,11 +1,17 @@
 #include "rotator/LinkRules.h"
 
-#include <cstdlib>
-
 LinkRules::LinkRules(const LinkTimings &timings)
     : m_timings(timings)
     , m_reopenRetryMs(timings.reopenRetryMs)
 {
+}
+
+void LinkRules::setTravel(const angle::Travel &travel)
+{
+    m_travel = travel;
+    // The same heading may stand for another place with another end stop.
+    if (m_heading)
+        m_position = m_travel.positionOf(*m_heading, m_position);
 }
 
 void LinkRules::opened(qint64 nowMs, const QString &path, bool byOperator)
@@ -16,6 +22,9 @@ void LinkRules::opened(qint64 nowMs, const QString &path, bool byOperator)
         if (path != m_awaitedPath) {
             m_target.reset();
             m_standing = false;
+            // Nor is the last controller's heading this one's.
+            m_heading.reset();
+            m_position.reset();
         }
         m_held = false;
         m_lastCommandAt.reset();
@@ -101,7 +110,8 @@ void LinkRules::reopenFailed(qint64 nowMs)
     retryLater(nowMs);
 }
 
-void LinkRules::commandGiven(qint64 nowMs, rotator::Command command, bool taken, int heading)
+void LinkRules::commandGiven(qint64 nowMs, rotator::Command command, bool taken,
+                             std::optional<angle::GoToHeading> goTo)
 {
     // Commands closer together than a poll period (a tracker sending a new
     // position every second) restart the period only once: were each of them
@@ -120,7 +130,7 @@ void LinkRules::commandGiven(qint64 nowMs, rotator::Command command, bool taken,
         startPolling(nowMs);
     switch (command) {
     case rotator::Command::GoTo:
-        m_target = heading;
+        m_target = goTo;
         m_standing = false;
         break;
     case rotator::Command::Anticlockwise:
@@ -147,20 +157,11 @@ void LinkRules::motionDropped()
     m_standing = false;
 }
 
-bool LinkRules::goToChangesNothing(int heading) const
+angle::AntennaFacts LinkRules::travelFacts() const
 {
-    if (m_target)
-        return *m_target == heading;
-    if (!m_standing || !isHeadingLive() || !m_heading)
-        return false;
-    return arrivedWithin(*m_heading, heading);
-}
-
-bool LinkRules::arrivedWithin(int heading, int target)
-{
-    // The short way round, 360 being north as 0.
-    const int apart = std::abs(heading - target) % 360;
-    return qMin(apart, 360 - apart) <= kArrivalToleranceDegrees;
+    // A position of an earlier connection of this port still says where
+    // the travel is measured from; only a live one can be stood at.
+    return {m_position, m_target, m_standing && isHeadingLive() && m_position.has_value()};
 }
 
 void LinkRules::holdPolling(qint64 nowMs, bool held)
@@ -194,9 +195,11 @@ void LinkRules::replyTaken(std::optional<int> heading, bool onOpenLine)
         if (heading && m_phase == Phase::Open)
             m_headingSeen = true;
     }
-    if (heading)
-        m_heading = heading;
-    if (heading && m_target && arrivedWithin(*heading, *m_target)) {
+    if (!heading)
+        return;
+    m_heading = heading;
+    m_position = m_travel.positionOf(*heading, m_position);
+    if (m_position && m_target && m_travel.arrived(*m_position, *m_target)) {
         m_target.reset();
         m_standing = true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/Steering.h"
+#include "angle/Travel.h"
 #include "rotator/RotatorProtocol.h"
 
 #include <QByteArray>
@@ -55,22 +57,21 @@ struct LinkTimings {
 // tried at once, whatever the pause).
 //
 // The heading is live while a reply of this connection gave it and the
-// controller answers. A go-to's target stands until a reply puts the antenna
-// within a degree of it, a turn or stop, "Close port", or another port.
+// controller answers. Each heading puts the antenna somewhere on the travel
+// (angle::Travel: 360 is either end of it). A go-to's target stands until a
+// reply puts the antenna where it goes (Travel::arrived(), along the travel),
+// a turn or stop, "Close port", or another port.
 //
-// A go-to changes nothing when it is for the target on its way, or, with the
-// antenna known to stand (a stop given, or a go-to arrived, and no turn or
-// go-to since), for within a degree of the live heading: the caller then
-// sends nothing. "Within a degree" is arrivedWithin() alone, for arrival and
-// for this.
+// What a go-to changes is not decided here: travelFacts() says what is known
+// (where the antenna is, the go-to on its way, whether it stands: a stop
+// given, or a go-to arrived, and no turn or go-to since, with a live
+// heading), and the travel rules decide.
 class LinkRules {
     Q_GADGET
 
 public:
     // Polls in a row that went unanswered before the link counts as NoReply.
     static constexpr int kMissedPollsForNoReply = 3;
-    // A heading this close to the target (either way round) is arrival.
-    static constexpr int kArrivalToleranceDegrees = 1;
 
     enum class LinkState {
         Closed,    // no port, or closed by the operator
@@ -92,6 +93,10 @@ public:
 
     const LinkTimings &timings() const { return m_timings; }
 
+    // How the antenna travels (the end stop): where a heading puts it, and
+    // when a go-to is reached.
+    void setTravel(const angle::Travel &travel);
+
     // The port at path opened: by the operator (a port selected), or by a
     // reopen of the lost port.
     void opened(qint64 nowMs, const QString &path, bool byOperator);
@@ -111,16 +116,15 @@ public:
     bool reopenDue(bool exists, const QByteArray &identity);
     void reopenFailed(qint64 nowMs);
 
-    // An antenna or power command, taken by the link or refused (no port).
-    // heading: the go-to's, already within 0..359.
-    void commandGiven(qint64 nowMs, rotator::Command command, bool taken, int heading = 0);
+    // An antenna or power command, taken by the link or refused (no port);
+    // goTo: the go-to's heading.
+    void commandGiven(qint64 nowMs, rotator::Command command, bool taken,
+                      std::optional<angle::GoToHeading> goTo = std::nullopt);
     // Go-tos or turns the line had not taken when it ended were dropped: the
     // controller carries on with whatever it got last, which may be a turn.
     void motionDropped();
-    // Whether a go-to to heading (0..359) would change nothing (see above).
-    bool goToChangesNothing(int heading) const;
-    // Two bearings (0..360, 360 being north) are this close: arrival.
-    static bool arrivedWithin(int heading, int target);
+    // What is known of the antenna for the next go-to (see above).
+    angle::AntennaFacts travelFacts() const;
     // Held: no polls (while the password is typed). Released: polls again.
     void holdPolling(qint64 nowMs, bool held);
     // The poll a wake-up asked for was taken by the link (or refused).
@@ -146,7 +150,10 @@ public:
     LinkState linkState() const;
     bool isOpen() const { return m_phase == Phase::Open; }
     bool isHeadingLive() const;
-    std::optional<int> target() const { return m_target; }
+    std::optional<angle::GoToHeading> target() const { return m_target; }
+    // Where the last heading put the antenna on the travel; none before one
+    // (and after another port was selected).
+    std::optional<angle::TravelPosition> position() const { return m_position; }
     bool isPolling() const { return m_polling; }
     // When the next poll is due; none while not polling.
     std::optional<qint64> nextPollAt() const;
@@ -161,6 +168,7 @@ private:
     void retryLater(qint64 nowMs);
 
     LinkTimings m_timings;
+    angle::Travel m_travel;
     Phase m_phase = Phase::Closed;
 
     bool m_polling = false;
@@ -171,7 +179,8 @@ private:
     int m_missedPolls = 0;
     bool m_headingSeen = false;   // a reply of this connection gave a heading
     std::optional<int> m_heading; // the last reply's heading, 1..360
-    std::optional<int> m_target;
+    std::optional<angle::TravelPosition> m_position;
+    std::optional<angle::GoToHeading> m_target;
     // The antenna stands still, as far as we know: a stop was given or a
     // go-to arrived, with no turn or go-to since.
     bool m_standing = false;

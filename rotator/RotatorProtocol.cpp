@@ -33,9 +33,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Full-circle headings are reduced into 1..360, so 360 itself stays north.
-constexpr int kFullCircle = 360;
-
 } // namespace
 
 RotatorCommand buildCommand(Command command)
@@ -57,9 +54,9 @@ int goToCheckDigit(int heading)
     return (hundreds + tens + units) % 10;
 }
 
-RotatorCommand buildGoToCommand(int heading)
+RotatorCommand buildGoToCommand(angle::GoToHeading goTo)
 {
-    Q_ASSERT(heading >= kMinGoToHeading && heading <= kMaxGoToHeading);
+    const int heading = goTo.degrees();
     const int hundreds = heading / 100;
     const int rest = heading - 100 * hundreds;
     const int tens = rest / 10;
@@ -94,8 +91,7 @@ std::optional<Command> commandOf(const QByteArray &text)
     const int t = text.at(2) - '0';
     const int u = text.at(3) - '0';
     const int heading = 100 * h + 10 * t + u;
-    if (heading < kMinGoToHeading || heading > kMaxGoToHeading ||
-        text.at(4) - '0' != (h + t + u) % 10)
+    if (!angle::GoToHeading::fromWholeDegrees(heading) || text.at(4) - '0' != (h + t + u) % 10)
         return std::nullopt;
     return Command::GoTo;
 }
@@ -139,13 +135,12 @@ std::optional<quint16> headingValue(const QString &headingText)
     if (!ok)
         return std::nullopt;
 
-    // Only the low 16 bits count, taken as unsigned.
-    int heading = static_cast<quint16>(static_cast<quint64>(value) & 0xFFFFu);
+    // Only the low 16 bits count, taken as unsigned; 0 is no heading, and
+    // the rest goes round in whole turns to 1..360 (999 is 279, 360 north).
+    const int heading = static_cast<quint16>(static_cast<quint64>(value) & 0xFFFFu);
     if (heading == 0)
         return std::nullopt;
-    while (heading > kFullCircle)
-        heading -= kFullCircle;
-    return static_cast<quint16>(heading);
+    return static_cast<quint16>(angle::ControllerBearing::fromWholeDegrees(heading).shownDegrees());
 }
 
 } // namespace rotator

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/Travel.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,9 +22,6 @@ inline constexpr char kGoToLetter = 'M';
 inline constexpr char kPowerOnLetter = 'P';
 inline constexpr char kPowerOffLetter = 'O';
 
-inline constexpr int kMinGoToHeading = 0;
-inline constexpr int kMaxGoToHeading = 359;
-
 // GoTo is built by buildGoToCommand(), the others by buildCommand().
 enum class Command { Poll, Anticlockwise, Clockwise, Stop, PowerOn, PowerOff, GoTo };
 
@@ -33,10 +32,10 @@ using RotatorCommand = QByteArray;
 RotatorCommand buildCommand(Command command);
 
 // "M", hundreds, tens, units, check digit, CR. The check digit is the digit
-// sum modulo 10 (299 gives M2990). heading must lie in 0..359.
-RotatorCommand buildGoToCommand(int heading);
+// sum modulo 10 (299 gives M2990).
+RotatorCommand buildGoToCommand(angle::GoToHeading heading);
 
-// The check digit alone.
+// The check digit alone, of a whole number 0..999.
 int goToCheckDigit(int heading);
 
 // Which command a text is, when it is exactly one of the seven as we build
@@ -53,8 +52,8 @@ struct StatusReply {
 // Decodes one reply text (control characters already turned into tokens).
 StatusReply decodeReply(const QString &replyText);
 
-// The heading a heading text stands for, 1..360, or nothing when the text is
-// not a whole number or gives 0.
+// The heading a heading text stands for, 1..360 (north is 360), or nothing
+// when the text is not a whole number or gives 0.
 std::optional<quint16> headingValue(const QString &headingText);
 
 } // namespace rotator

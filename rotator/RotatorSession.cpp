@@ -113,60 +113,95 @@ void RotatorSession::closePort()
     settle();
 }
 
-namespace {
-
-int goToHeadingOf(int heading)
+void RotatorSession::setAntennaSettings(const angle::AntennaSettings &settings)
 {
-    return qBound(rotator::kMinGoToHeading, heading, rotator::kMaxGoToHeading);
+    const bool offsetChanged = settings.offset != m_steering.settings().offset;
+    m_steering.setSettings(settings);
+    m_rules.setTravel(settings.travel);
+    if (!offsetChanged)
+        return;
+    // The antenna has not moved, but where it points reads otherwise now.
+    if (const std::optional<angle::AntennaBearing> now = bearing())
+        Q_EMIT headingChanged(*now);
+    publishTarget(true);
 }
 
-} // namespace
-
-bool RotatorSession::goTo(int heading)
+std::optional<angle::AntennaBearing> RotatorSession::bearing() const
 {
-    return give(rotator::Command::GoTo, goToHeadingOf(heading), Source::Operator) !=
+    if (const std::optional<angle::TravelPosition> position = m_rules.position())
+        return m_steering.bearingOf(*position);
+    return std::nullopt;
+}
+
+std::optional<angle::AntennaBearing> RotatorSession::target() const
+{
+    if (const std::optional<angle::GoToHeading> goTo = m_rules.target())
+        return m_steering.bearingOf(*goTo);
+    return std::nullopt;
+}
+
+bool RotatorSession::goTo(angle::AntennaBearing target)
+{
+    return give(rotator::Command::GoTo, Source::Operator, angle::GoToAsk::once(target)) !=
            CommandOutcome::NoPort;
+}
+
+bool RotatorSession::park()
+{
+    const std::optional<angle::GoToAsk> ask = m_steering.parkAsk();
+    if (!ask)
+        return false;
+    return give(rotator::Command::GoTo, Source::Operator, ask) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::turnAnticlockwise()
 {
-    return give(rotator::Command::Anticlockwise, 0, Source::Operator) != CommandOutcome::NoPort;
+    return give(rotator::Command::Anticlockwise, Source::Operator) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::turnClockwise()
 {
-    return give(rotator::Command::Clockwise, 0, Source::Operator) != CommandOutcome::NoPort;
+    return give(rotator::Command::Clockwise, Source::Operator) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::stop()
 {
-    return give(rotator::Command::Stop, 0, Source::Operator) != CommandOutcome::NoPort;
+    return give(rotator::Command::Stop, Source::Operator) != CommandOutcome::NoPort;
 }
 
 bool RotatorSession::switchModemPower(bool on)
 {
-    return give(on ? rotator::Command::PowerOn : rotator::Command::PowerOff, 0, Source::Operator) !=
+    return give(on ? rotator::Command::PowerOn : rotator::Command::PowerOff, Source::Operator) !=
            CommandOutcome::NoPort;
 }
 
-RotatorSession::CommandOutcome RotatorSession::remoteGoTo(int heading)
+RotatorSession::CommandOutcome RotatorSession::remoteGoTo(angle::AntennaBearing target,
+                                                          angle::Ends ends)
 {
-    return give(rotator::Command::GoTo, goToHeadingOf(heading), Source::Remote);
+    return give(rotator::Command::GoTo, Source::Remote, angle::GoToAsk::streamed(target, ends));
+}
+
+RotatorSession::CommandOutcome RotatorSession::remotePark()
+{
+    const std::optional<angle::GoToAsk> ask = m_steering.parkAsk();
+    if (!ask)
+        return CommandOutcome::NoParkPosition;
+    return give(rotator::Command::GoTo, Source::Remote, ask);
 }
 
 RotatorSession::CommandOutcome RotatorSession::remoteTurnAnticlockwise()
 {
-    return give(rotator::Command::Anticlockwise, 0, Source::Remote);
+    return give(rotator::Command::Anticlockwise, Source::Remote);
 }
 
 RotatorSession::CommandOutcome RotatorSession::remoteTurnClockwise()
 {
-    return give(rotator::Command::Clockwise, 0, Source::Remote);
+    return give(rotator::Command::Clockwise, Source::Remote);
 }
 
 RotatorSession::CommandOutcome RotatorSession::remoteStop()
 {
-    return give(rotator::Command::Stop, 0, Source::Remote);
+    return give(rotator::Command::Stop, Source::Remote);
 }
 
 void RotatorSession::holdPolling(bool held)
@@ -175,8 +210,8 @@ void RotatorSession::holdPolling(bool held)
     settle();
 }
 
-RotatorSession::CommandOutcome RotatorSession::give(rotator::Command command, int heading,
-                                                    Source source)
+RotatorSession::CommandOutcome RotatorSession::give(rotator::Command command, Source source,
+                                                    std::optional<angle::GoToAsk> ask)
 {
     const bool open = m_link.isOpen() && m_rules.isOpen();
     // A command with no port is the operator's error to see; a remote
@@ -192,14 +227,24 @@ RotatorSession::CommandOutcome RotatorSession::give(rotator::Command command, in
                        command == rotator::Command::Clockwise;
     if (open && moves && source == Source::Remote && (silent || stalled))
         return stalled ? CommandOutcome::RefusedStalled : CommandOutcome::RefusedSilent;
-    if (open && command == rotator::Command::GoTo && m_rules.goToChangesNothing(heading))
-        return CommandOutcome::ChangesNothing;
+    std::optional<angle::GoToHeading> goTo;
+    if (command == rotator::Command::GoTo) {
+        // The one crossing into the controller's frame, and the travel rules.
+        const angle::GoToDecision decision = m_steering.decide(*ask, m_rules.travelFacts());
+        if (open) {
+            m_lastDecision = decision;
+            if (m_steering.worthTelling(decision))
+                Q_EMIT travelDecided(decision);
+            if (!decision.sends())
+                return CommandOutcome::ChangesNothing;
+        }
+        goTo = decision.goTo;
+    }
 
     // A newer go-to replaces one still waiting for the line (SerialLink).
     const bool taken =
-        m_link.write(command == rotator::Command::GoTo ? rotator::buildGoToCommand(heading)
-                                                       : rotator::buildCommand(command));
-    m_rules.commandGiven(now(), command, taken, heading);
+        m_link.write(goTo ? rotator::buildGoToCommand(*goTo) : rotator::buildCommand(command));
+    m_rules.commandGiven(now(), command, taken, goTo);
     settle();
     if (!taken)
         return CommandOutcome::NoPort;
@@ -266,10 +311,9 @@ void RotatorSession::takeReply(const QString &replyText)
         Q_EMIT modemPowerChanged(m_state.modemOn);
     if (update.headingGiven) {
         publishTarget();
-        Q_EMIT headingChanged(m_state.currentHeading);
+        if (const std::optional<angle::AntennaBearing> now = bearing())
+            Q_EMIT headingChanged(*now);
     }
-    if (update.headingTextGiven)
-        Q_EMIT headingTextChanged(m_state.replyText);
     settle();
 }
 
@@ -360,11 +404,11 @@ void RotatorSession::publishLink()
     }
 }
 
-void RotatorSession::publishTarget()
+void RotatorSession::publishTarget(bool again)
 {
-    const std::optional<int> target = m_rules.target();
-    if (target == m_shownTarget)
+    const std::optional<angle::GoToHeading> goTo = m_rules.target();
+    if (goTo == m_shownTarget && !again)
         return;
-    m_shownTarget = target;
-    Q_EMIT targetChanged(target);
+    m_shownTarget = goTo;
+    Q_EMIT targetChanged(target());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/AntennaSettings.h"
+#include "angle/Steering.h"
 #include "rotator/LinkRules.h"
 #include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
@@ -43,9 +45,17 @@
 // this connection gave it and the controller answers. Clients show or serve
 // a heading that is not live as such, never as current.
 //
-// Commands are decided here once, for every client. A go-to that changes
-// nothing (LinkRules: the target on its way, or within a degree of where the
-// antenna stands) sends nothing, whoever gives it; the link paces the rest,
+// Two frames meet here, once (angle::Steering, with the antenna's settings):
+// the controller and the line speak its own (replies of 1..360, go-tos of
+// 0..359), and everything the session's clients see and ask for is the
+// antenna's (the controller's heading plus the calibration offset): the
+// heading, the target, the bearings of go-tos and the park position.
+//
+// Commands are decided here once, for every client. A go-to becomes the
+// controller's go-to with the least travel (angle::Travel: the end stop, the
+// swing allowance for streamed targets, either end of a bidirectional
+// antenna); one within the threshold of the go-to on its way, or of where the
+// antenna stands, sends nothing, whoever gives it; the link paces the rest,
 // one command on the line at a time, the newest go-to replacing one that
 // waits. The operator's buttons always reach the line while a port is open
 // (the link state says when the controller is silent or the line stalled);
@@ -72,6 +82,7 @@ public:
         RefusedStalled, // a go-to or turn while the line takes no bytes
         StopKept,       // a Stop while the controller is silent or the line stalled:
                         // handed over, it goes out once the line takes it
+        NoParkPosition, // a park with no park position set: nothing sent
     };
     Q_ENUM(CommandOutcome)
 
@@ -90,9 +101,16 @@ public:
     // The lost port being waited for; empty unless Lost or Reopening.
     QString recoveringPath() const { return m_rules.awaitedPath(); }
 
-    // Degrees clockwise from north: 0 until a reply has given a heading,
-    // then 1..360 (360 is north).
-    quint16 currentHeading() const { return m_state.currentHeading; }
+    // The antenna's settings in use (the defaults until told).
+    const angle::AntennaSettings &antennaSettings() const { return m_steering.settings(); }
+
+    // Where the antenna points, in its own frame; none until a reply has
+    // given a heading (and after another port was selected, until its own).
+    std::optional<angle::AntennaBearing> bearing() const;
+    // The heading the controller reported last, in its own frame: 0 until a
+    // reply has given one, then 1..360 (360 is north). For what looks at
+    // the line itself; clients go by bearing().
+    quint16 reportedHeading() const { return m_state.currentHeading; }
     bool modemOn() const { return m_state.modemOn; }
     // The heading stands for the antenna now: a reply of this connection has
     // given it and the controller still answers. False before the first
@@ -101,12 +119,16 @@ public:
     // open; currentHeading() then only says where it was last seen.
     bool isHeadingLive() const { return m_rules.isHeadingLive(); }
     // The heading text of the last decoded reply (at most three characters);
-    // empty before any.
+    // empty before any. What the line said, not what is shown.
     QString replyText() const { return m_state.replyText; }
 
-    // Where the last go-to sent the antenna (0..359), until it arrives within
-    // a degree, a stop or turn command is given, or the port is closed.
-    std::optional<int> target() const { return m_rules.target(); }
+    // Where the last go-to sends the antenna, in its own frame, until it
+    // arrives, a stop or turn command is given, or the port is closed.
+    std::optional<angle::AntennaBearing> target() const;
+    // The controller's go-to on its way, in its own frame.
+    std::optional<angle::GoToHeading> goToOnItsWay() const { return m_rules.target(); }
+    // What the last go-to asked for became (sent or not).
+    std::optional<angle::GoToDecision> lastDecision() const { return m_lastDecision; }
 
     bool isPolling() const { return m_rules.isPolling(); }
     int pollInterval() const { return m_rules.timings().pollIntervalMs; }
@@ -119,6 +141,11 @@ public:
     SerialLink &link() { return m_link; }
 
 public Q_SLOTS:
+    // The antenna's settings from now on: the offset, the park position and
+    // the travel rules. The heading and the target are told again in the new
+    // frame.
+    void setAntennaSettings(const angle::AntennaSettings &settings);
+
     // Opens path with the controller's line settings and starts polling.
     // False when it cannot be opened (errorOccurred() says why).
     bool openPort(const QString &path);
@@ -133,12 +160,15 @@ public Q_SLOTS:
     // (after the chunk being handled, if any, and once the command before it
     // has left) and restarts the poll period (unless the command before it
     // came less than a period earlier); each is false, with errorOccurred(),
-    // when no port is open. heading is clamped to 0..359; a go-to that
-    // changes nothing is true and sends nothing. On a line that does not
+    // when no port is open. A go-to goes to that bearing of the antenna's
+    // frame, the long way round if need be; one that changes nothing is true
+    // and sends nothing. Park goes to the park position as a go-to (false,
+    // sending nothing, without one). On a line that does not
     // drain, a Stop goes before the go-to or turn still waiting and cancels
     // it, and the newest go-to or turn replaces an older one that waits
     // (SerialLink says how).
-    bool goTo(int heading);
+    bool goTo(angle::AntennaBearing target);
+    bool park();
     bool turnAnticlockwise();
     bool turnClockwise();
     bool stop();
@@ -146,8 +176,13 @@ public Q_SLOTS:
 
     // The same for a program steering from afar: never errorOccurred() (the
     // window would show it in a box), and refused go-tos and turns while the
-    // controller is silent or the line stalled. The modem's power has none.
-    CommandOutcome remoteGoTo(int heading);
+    // controller is silent or the line stalled. Their go-tos are streams of
+    // targets, which may wait at the end stop within the swing allowance,
+    // and may turn either end of a bidirectional antenna to the target.
+    // The modem's power has none.
+    CommandOutcome remoteGoTo(angle::AntennaBearing target, angle::Ends ends = angle::Ends::One);
+    // To the park position, as the operator's Park.
+    CommandOutcome remotePark();
     CommandOutcome remoteTurnAnticlockwise();
     CommandOutcome remoteTurnClockwise();
     CommandOutcome remoteStop();
@@ -158,18 +193,22 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void linkStateChanged(RotatorSession::LinkState state);
-    // A reply gave a heading (1..360), whether or not it differs from the last.
-    void headingChanged(quint16 heading);
-    // A reply carried a heading text of exactly three characters, as the
-    // controller sent it (for example "045").
-    void headingTextChanged(const QString &text);
+    // A reply gave a heading, whether or not it differs from the last, or
+    // the offset changed: where the antenna points, in its own frame.
+    void headingChanged(angle::AntennaBearing bearing);
     void modemPowerChanged(bool on);
     void headingLiveChanged(bool live);
     // Every received chunk, as reply text, after the replies it completed
     // (if any) updated the state above.
     void replyReceived(const QString &replyText);
-    // A go-to set a new target, or the target was reached or dropped (none).
-    void targetChanged(std::optional<int> target);
+    // A go-to set a new target, or the target was reached or dropped (none),
+    // or the offset moved it; in the antenna's frame.
+    void targetChanged(std::optional<angle::AntennaBearing> target);
+    // A go-to went the long way round, waits at the end stop, or turns the
+    // back of a bidirectional antenna to the target: for the log to say why
+    // (wording::describe() with the settings in use). Said once for a row of
+    // targets waited for at the stop.
+    void travelDecided(const angle::GoToDecision &decision);
     void errorOccurred(const LinkError &error);
     // An attempt to reopen a lost port, which nobody asked for, failed; it is
     // tried again later.
@@ -178,7 +217,8 @@ Q_SIGNALS:
 private:
     enum class Source { Operator, Remote };
 
-    CommandOutcome give(rotator::Command command, int heading, Source source);
+    CommandOutcome give(rotator::Command command, Source source,
+                        std::optional<angle::GoToAsk> ask = std::nullopt);
     // What the line had not taken when the connection to path ended.
     void settleUnsent(const QString &path);
     void takeChunk(const QByteArray &chunk);
@@ -193,9 +233,11 @@ private:
     // Arms the timer for the rules' next wake-up, and says what they changed.
     void settle();
     void publishLink();
-    void publishTarget();
+    void publishTarget(bool again = false);
 
     SerialLink m_link;
+    angle::Steering m_steering;
+    std::optional<angle::GoToDecision> m_lastDecision;
     ReplyAssembler m_replies;
     RotatorState m_state;
     LinkRules m_rules;
@@ -207,5 +249,5 @@ private:
     // What the clients were last told.
     LinkState m_shownState = LinkState::Closed;
     bool m_shownLive = false;
-    std::optional<int> m_shownTarget;
+    std::optional<angle::GoToHeading> m_shownTarget;
 };

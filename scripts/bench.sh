@@ -5,8 +5,10 @@
 # peak memory, the rotctld server, reading country files of 1, 4 and 16 MB,
 # the relay chatter of a tracker (go-tos on the line against its whole-degree
 # targets, --chatter-seconds, every number format and azimuth type with
-# --chatter-all-forms), and the idle cost of the window polling the simulator
-# (also with the world map shown), side by side with two earlier builds of
+# --chatter-all-forms), a tracked pass across north against the antenna's
+# end stop (swings, go-tos and time off the target; --no-north-pass skips it),
+# and the idle cost of the window polling the simulator (also with the world
+# map shown), side by side with two earlier builds of
 # this panel in build-before: the design before the rotator session (commit
 # 82d62ef) and the commit before the cursor-blink timeout; and the idle cost
 # of a rotator that Hamlib drives beside the controller's session, in one
@@ -14,7 +16,8 @@
 # passes or fails on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
-#                         [--chatter-seconds N] [--chatter-all-forms] [--idle-only] [--no-before]
+#                         [--chatter-seconds N] [--chatter-all-forms] [--no-north-pass]
+#                         [--idle-only] [--no-before]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +27,7 @@ runs=10
 idle_seconds=60
 chatter_seconds=300
 chatter_forms=()
+north_pass=1
 idle_only=0
 before=1
 # The last commit with the serial component's 100 ms device check.
@@ -42,9 +46,10 @@ while [ $# -gt 0 ]; do
     --idle-seconds) number "$1" "${2:-}"; idle_seconds=$2; shift 2 ;;
     --chatter-seconds) number "$1" "${2:-}"; chatter_seconds=$2; shift 2 ;;
     --chatter-all-forms) chatter_forms=(--all-forms); shift ;;
+    --no-north-pass) north_pass=0; shift ;;
     --idle-only) idle_only=1; shift ;;
     --no-before) before=0; shift ;;
-    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -157,6 +162,12 @@ if [ "$idle_only" -eq 0 ]; then
     "$build/bench/chatter_bench" --sim "$build/sim/ombrelbeam-sim" --panel "$build/app/ombrelbeam" \
         --seconds "$chatter_seconds" ${chatter_forms[@]+"${chatter_forms[@]}"}
     echo
+
+    if [ "$north_pass" -eq 1 ]; then
+        "$build/bench/chatter_bench" --sim "$build/sim/ombrelbeam-sim" \
+            --panel "$build/app/ombrelbeam" --north-pass
+        echo
+    fi
 fi
 
 # Half the window's stretch for each of its three rotators.

@@ -17,7 +17,7 @@ bool isDigit(char c)
 }
 
 // Go-to headings the panel can send.
-constexpr int kMaxTarget = rotator::kMaxGoToHeading;
+constexpr int kMaxTarget = angle::GoToHeading::kMax;
 
 // The controller's own check: the last digit of the sum of the three heading
 // digits. Written apart from the panel's builder, so that a fault there shows

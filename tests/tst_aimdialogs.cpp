@@ -1,3 +1,4 @@
+#include "support/Bearings.h"
 #include "support/CountryFiles.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
@@ -219,7 +220,7 @@ void TestAimDialogs::withoutStationOnlyHeadingsAim()
     QTest::keyClick(entry, Qt::Key_Return);
     WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 250);
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(250));
+    QCOMPARE(wholeOrNone(m_panel->compass->preview()), 250);
 }
 
 void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
@@ -258,7 +259,7 @@ void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
     QTest::keyClick(entry, Qt::Key_Return);
     WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 297);
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(297));
+    QCOMPARE(wholeOrNone(m_panel->compass->preview()), 297);
 
     // Long path, Alt+L.
     dialog = openAimDialog();
@@ -267,7 +268,7 @@ void TestAimDialogs::stationFromTheAimDialogThenShortAndLongPath()
     QTest::keyClick(dialog, Qt::Key_L, Qt::AltModifier);
     WAIT_VERIFY(dialog.isNull() || !dialog->isVisible());
     QCOMPARE(m_panel->headingEntry->value(), 117);
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(117));
+    QCOMPARE(wholeOrNone(m_panel->compass->preview()), 117);
 }
 
 void TestAimDialogs::callsignsAndPrefixes_data()
@@ -544,7 +545,7 @@ void TestAimDialogs::presetsEditedAimedAtAndKept()
     m_panel->headingEntry->setFocus();
     QTest::keyClick(m_panel->headingEntry, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(m_panel->headingEntry->value(), 221); // short path 41 (Hamlib), plus 180
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(221));
+    QCOMPARE(wholeOrNone(m_panel->compass->preview()), 221);
     QTest::keyClick(m_panel->headingEntry, Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(m_panel->headingEntry->value(), 90);
     // Ctrl+3 has no preset: nothing happens.

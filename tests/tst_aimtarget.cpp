@@ -328,8 +328,8 @@ void TestAimTarget::bearingsNeedAStationForPlacesOnly()
     QVERIFY(heading);
     const auto turn = geo::bearingsTo(*heading, std::nullopt);
     QVERIFY(turn);
-    QCOMPARE(turn->shortPath, 10);
-    QCOMPARE(turn->longPath, 190);
+    QCOMPARE(turn->shortPath.wholeDegrees(), 10);
+    QCOMPARE(turn->longPath.wholeDegrees(), 190);
     QVERIFY(!turn->shortDistanceKm);
 
     const auto place = geo::resolveAim(u"FN20xr", nullptr);
@@ -339,8 +339,9 @@ void TestAimTarget::bearingsNeedAStationForPlacesOnly()
     QVERIFY(munich);
     const auto toNewYork = geo::bearingsTo(*place, munich->point);
     QVERIFY(toNewYork);
-    QCOMPARE(toNewYork->shortPath, 297); // Hamlib: rotctl -m 1 B 11.625 48.145833 ...
-    QCOMPARE(toNewYork->longPath, 117);
+    QCOMPARE(toNewYork->shortPath.wholeDegrees(),
+             297); // Hamlib: rotctl -m 1 B 11.625 48.145833 ...
+    QCOMPARE(toNewYork->longPath.wholeDegrees(), 117);
     QVERIFY(std::abs(*toNewYork->shortDistanceKm - 6492.440355) < 0.01);
     QVERIFY(std::abs(*toNewYork->longDistanceKm - (40032 - 6492.440355)) < 0.01);
 }

@@ -1,6 +1,7 @@
 #include "angle/AntennaSettings.h"
 #include "angle/Bearing.h"
 #include "angle/FrameOffset.h"
+#include "angle/Steering.h"
 #include "angle/Travel.h"
 
 #include <QTest>
@@ -64,7 +65,7 @@ ControllerBearing controllerBearing(double degrees)
 // A situation as words: "at:N" where the antenna is on the travel, "going:N"
 // the go-to on its way, "free" no end stop, "allowance:N", "threshold:N",
 // "both" a bidirectional antenna, "exact" a go-to that may not wait at the
-// stop.
+// stop, "moving" an antenna not known to stand where it was reported.
 struct Situation {
     Travel travel;
     GoToRequest request;
@@ -86,6 +87,8 @@ Situation situationOf(const QString &words)
             situation.request.ends = Ends::Both;
         else if (name == u"exact")
             situation.request.mayWaitAtStop = false;
+        else if (name == u"moving")
+            situation.request.antennaStands = false;
         else if (name != u"at" && name != u"going")
             qFatal("unknown word in a situation: %s", qPrintable(word));
     }
@@ -163,6 +166,13 @@ private Q_SLOTS:
     void everyTargetFromEveryPosition_data();
     void everyTargetFromEveryPosition();
     void trackerAcrossNorthSwingsOnce();
+    void arrivalAlongTheTravel_data();
+    void arrivalAlongTheTravel();
+    void directionsBothWays();
+    void steeringCrossesTheOffset_data();
+    void steeringCrossesTheOffset();
+    void parkIsAGoToAskedOnce();
+    void logTellsSwingsAndTheFirstWaitOfARow();
     void defaults();
 };
 
@@ -471,6 +481,10 @@ void TestAngle::goToDecision_data()
         << "at:10 going:100 threshold:5" << 105.2 << "send 105 direct";
     QTest::newRow("the antenna does not count while a go-to is on its way")
         << "at:45 going:100" << 45.0 << "send 45 direct";
+    QTest::newRow("an antenna that may be turning counts only for the travel")
+        << "at:45 moving" << 46.0 << "send 46 direct";
+    QTest::newRow("north from 360, maybe turning: 359, never 0")
+        << "at:360 moving" << 0.0 << "send 359 direct";
 
     // Both ends of a bidirectional antenna.
     QTest::newRow("bidirectional 250 from 100 turns the back to it")
@@ -620,6 +634,137 @@ void TestAngle::trackerAcrossNorthSwingsOnce()
              qPrintable(QString::number(swingsAt.first())));
     QVERIFY(sent > 100);
     QVERIFY(antenna->degrees() > 290.0 && antenna->degrees() < 310.0);
+}
+
+void TestAngle::arrivalAlongTheTravel_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("goTo");
+    QTest::addColumn<bool>("arrived");
+    QTest::newRow("at the go-to") << "at:100" << 100 << true;
+    QTest::newRow("a degree short") << "at:99" << 100 << true;
+    QTest::newRow("a degree beyond") << "at:101" << 100 << true;
+    QTest::newRow("two degrees short") << "at:98" << 100 << false;
+    QTest::newRow("the clockwise end has reached 359") << "at:360" << 359 << true;
+    QTest::newRow("the anticlockwise end has reached 0") << "at:0" << 0 << true;
+    QTest::newRow("the anticlockwise end is a whole turn from 359") << "at:0" << 359 << false;
+    QTest::newRow("1 is a degree from 0") << "at:1" << 0 << true;
+    QTest::newRow("turning freely, north is a degree from 359") << "free at:360" << 359 << true;
+}
+
+void TestAngle::arrivalAlongTheTravel()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, goTo);
+    QFETCH(bool, arrived);
+    const Situation given = situationOf(situation);
+    QVERIFY(given.request.antenna);
+    QCOMPARE(given.travel.arrived(*given.request.antenna, *GoToHeading::fromWholeDegrees(goTo)),
+             arrived);
+}
+
+void TestAngle::directionsBothWays()
+{
+    // Exact at the quarters, so that the needle at north or east lands on
+    // whole pixels.
+    const Direction north = directionOf(AntennaBearing::north());
+    QCOMPARE(north.east, 0.0);
+    QCOMPARE(north.north, 1.0);
+    const Direction east = directionOf(AntennaBearing::fromWholeDegrees(90));
+    QCOMPARE(east.east, 1.0);
+    QCOMPARE(east.north, 0.0);
+    const Direction south = directionOf(AntennaBearing::fromWholeDegrees(180));
+    QCOMPARE(south.east, 0.0);
+    QCOMPARE(south.north, -1.0);
+    const Direction west = directionOf(AntennaBearing::fromWholeDegrees(270));
+    QCOMPARE(west.east, -1.0);
+    QCOMPARE(west.north, 0.0);
+    // Every tenth of a degree comes back from its direction.
+    for (int tenths = 0; tenths < 3600; ++tenths) {
+        const Direction d = directionOf(tenths / 10.0);
+        const std::optional<double> back = degreesTowards(3 * d.east, 3 * d.north);
+        QVERIFY(back);
+        QVERIFY2(shortWayBetween(*back, tenths / 10.0) < 1e-9, qPrintable(QString::number(tenths)));
+    }
+    QVERIFY(!degreesTowards(0.0, 0.0));
+    QVERIFY(!degreesTowards(kNaN, 1.0));
+}
+
+void TestAngle::steeringCrossesTheOffset_data()
+{
+    // The controller reports 100; the antenna points offset degrees clockwise of that.
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<double>("asked"); // a bearing of the antenna's frame
+    QTest::addColumn<int>("shown");    // the antenna's bearing, as shown
+    QTest::addColumn<QString>("decision");
+    QTest::newRow("no offset") << 0.0 << 150.0 << 100 << "send 150 direct";
+    QTest::newRow("+10: the antenna at 110, 150 is the controller's 140")
+        << 10.0 << 150.0 << 110 << "send 140 direct";
+    QTest::newRow("+10: where it points already") << 10.0 << 110.0 << 110 << "there 100 direct";
+    QTest::newRow("-120: 340 is the controller's 100")
+        << -120.0 << 340.0 << 340 << "there 100 direct";
+    QTest::newRow("+10: north is the controller's 350, past its stop")
+        << 10.0 << 0.0 << 110 << "send 350 swing";
+    QTest::newRow("-30: 335 is the controller's 5, this side of its stop")
+        << -30.0 << 335.0 << 70 << "send 5 direct";
+    QTest::newRow("-30: the stop is at the antenna's 330, and 320 lies past it")
+        << -30.0 << 320.0 << 70 << "send 350 swing";
+}
+
+void TestAngle::steeringCrossesTheOffset()
+{
+    QFETCH(double, offset);
+    QFETCH(double, asked);
+    QFETCH(int, shown);
+    QFETCH(QString, decision);
+    AntennaSettings settings;
+    settings.offset = *FrameOffset::fromDegrees(offset);
+    const Steering steering(settings);
+    const AntennaFacts facts{TravelPosition::fromDegrees(100.0, EndStop::North), std::nullopt,
+                             true};
+    QCOMPARE(steering.bearingOf(*facts.position).shownDegrees(), shown);
+    const GoToDecision made =
+        steering.decide(GoToAsk::once(*AntennaBearing::fromDegrees(asked)), facts);
+    QCOMPARE(describe(made), decision);
+    // What the session shows as the target comes back across the offset.
+    if (made.sends())
+        QCOMPARE(steering.bearingOf(made.goTo).wholeDegrees(),
+                 AntennaBearing::fromDegrees(asked)->rounded().wholeDegrees());
+}
+
+void TestAngle::parkIsAGoToAskedOnce()
+{
+    Steering steering;
+    QVERIFY(!steering.parkAsk());
+    AntennaSettings settings;
+    settings.park = AntennaBearing::fromWholeDegrees(5);
+    steering.setSettings(settings);
+    const std::optional<GoToAsk> park = steering.parkAsk();
+    QVERIFY(park);
+    QCOMPARE(park->target.wholeDegrees(), 5);
+    // Asked once: from the clockwise end it swings rather than waiting at the stop.
+    QVERIFY(!park->mayWaitAtStop);
+    const AntennaFacts atTheStop{TravelPosition::fromDegrees(360.0, EndStop::North), std::nullopt,
+                                 true};
+    QCOMPARE(describe(steering.decide(*park, atTheStop)), QStringLiteral("send 5 swing"));
+}
+
+void TestAngle::logTellsSwingsAndTheFirstWaitOfARow()
+{
+    Steering steering;
+    const auto decide = [&](double target, double at) {
+        const AntennaFacts facts{TravelPosition::fromDegrees(at, EndStop::North), std::nullopt,
+                                 true};
+        return steering.decide(GoToAsk::streamed(*AntennaBearing::fromDegrees(target)), facts);
+    };
+    // A tracker past north: the first target waited for at the stop is told,
+    // the rest of the row not, the swing that ends it is.
+    QVERIFY(steering.worthTelling(decide(355.0, 0.0)));
+    QVERIFY(!steering.worthTelling(decide(352.0, 0.0)));
+    QVERIFY(steering.worthTelling(decide(340.0, 0.0)));
+    // A plain go-to is not told, and a new row is told again.
+    QVERIFY(!steering.worthTelling(decide(100.0, 50.0)));
+    QVERIFY(steering.worthTelling(decide(5.0, 360.0)));
 }
 
 void TestAngle::defaults()

@@ -1,3 +1,4 @@
+#include "angle/Bearing.h"
 #include "support/PanelUnderTest.h"
 #include "support/Waits.h"
 #include "ui/AboutDialog.h"
@@ -203,7 +204,7 @@ void TestCaptionsFit::mainWindow()
         faults << clippedCaptions(panel.powerPanel);
     }
     // The widest heading the digits show, with the unit after it.
-    Q_EMIT panel.session.headingTextChanged(QStringLiteral("359"));
+    Q_EMIT panel.session.headingChanged(angle::AntennaBearing::fromWholeDegrees(359));
     QVERIFY(panel.headingLabel->text().startsWith(QStringLiteral("359")));
     faults << clippedCaptions(panel.mainPanel);
     panel.passwordEntry->setVisible(true);

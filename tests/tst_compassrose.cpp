@@ -1,5 +1,6 @@
 #include "compass/CompassGeometry.h"
 #include "compass/CompassRose.h"
+#include "support/Bearings.h"
 #include "support/RosePixels.h"
 
 #include <QPainter>
@@ -124,7 +125,7 @@ void TestCompassRose::frameAndBackground()
 void TestCompassRose::ringIsWhiteAndGrayInside()
 {
     RoseBox box(QSize(379, 400));
-    box.setHeading(15); // well clear of the sampled bearings
+    box.setHeading(bearing(15)); // well clear of the sampled bearings
     const QImage image = box.grab().toImage();
     const CompassGeometry geometry(379);
     const double ring = geometry.ringRadius();
@@ -158,7 +159,7 @@ void TestCompassRose::needleFollowsHeading()
 {
     QFETCH(int, heading);
     RoseBox box(QSize(379, 400));
-    box.setHeading(quint16(heading));
+    box.setHeading(bearing(heading));
     const QImage image = box.grab().toImage();
     const CompassGeometry geometry(379);
     const double ring = geometry.ringRadius();
@@ -170,7 +171,7 @@ void TestCompassRose::needleFollowsHeading()
         QCOMPARE(image.pixelColor(towardBearing(geometry, heading + 90, f * ring)), Gray);
     }
     // The outline runs along the tip end.
-    const QPoint tip = geometry.needle(quint16(heading)).tip;
+    const QPoint tip = geometry.needle(bearing(heading)).tip;
     bool outlined = false;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
@@ -193,7 +194,7 @@ void TestCompassRose::staleHeadingGreysTheNeedle()
     // from the gray rose and the white ring.
     QFETCH(int, heading);
     RoseBox box(QSize(379, 400));
-    box.setHeading(quint16(heading));
+    box.setHeading(bearing(heading));
     QVERIFY(box.isHeadingLive());
     box.setHeadingLive(false);
     QVERIFY(!box.isHeadingLive());
@@ -213,7 +214,7 @@ void TestCompassRose::staleHeadingGreysTheNeedle()
         QCOMPARE(image.pixelColor(towardBearing(geometry, heading, f * ring)), Silver);
         QCOMPARE(image.pixelColor(towardBearing(geometry, heading + 180, f * ring)), Gray);
     }
-    const QPoint tip = geometry.needle(quint16(heading)).tip;
+    const QPoint tip = geometry.needle(bearing(heading)).tip;
     bool outlined = false;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
@@ -251,7 +252,7 @@ void TestCompassRose::tinyBoxPaintsWithoutHarm()
     // Too small for a ring; nothing guards it, but it must still paint.
     for (QSize size : {QSize(40, 60), QSize(1, 1), QSize(61, 70)}) {
         RoseBox box(size);
-        box.setHeading(200);
+        box.setHeading(bearing(200));
         box.grab();
         QCOMPARE(box.size(), CompassGeometry::squareSize(size));
     }
@@ -271,9 +272,9 @@ void TestCompassRose::targetIsASolidMarkerOnTheRing()
 {
     QFETCH(int, target);
     RoseBox box(QSize(379, 400));
-    box.setHeading(target < 180 ? 270 : 90); // the needle well away
-    box.setTarget(target);
-    QCOMPARE(box.target(), std::optional<int>(target));
+    box.setHeading(bearing(target < 180 ? 270 : 90)); // the needle well away
+    box.setTarget(bearing(target));
+    QCOMPARE(wholeOrNone(box.target()), target);
     const QImage image = box.grab().toImage();
     const CompassGeometry geometry(379);
     const QList<QColor> line = alongMarker(image, geometry, target);
@@ -289,7 +290,7 @@ void TestCompassRose::targetIsASolidMarkerOnTheRing()
 void TestCompassRose::previewIsDashed()
 {
     RoseBox box(QSize(379, 400));
-    box.setPreview(135);
+    box.setPreview(bearing(135));
     const QImage image = box.grab().toImage();
     const QList<QColor> line = alongMarker(image, CompassGeometry(379), 135);
     // Dashes and gaps of about six pixels each along the 32-pixel stroke.
@@ -301,7 +302,7 @@ void TestCompassRose::previewIsDashed()
     QVERIFY2(runs >= 2, qPrintable(QString::number(runs)));
 
     // Both at once: the target solid, the preview dashed.
-    box.setTarget(45);
+    box.setTarget(bearing(45));
     const QImage both = box.grab().toImage();
     const QList<QColor> target = alongMarker(both, CompassGeometry(379), 45);
     QCOMPARE(target.count(Yellow), target.size());
@@ -311,8 +312,8 @@ void TestCompassRose::previewIsDashed()
 void TestCompassRose::noMarkerWithoutTargetOrPreview()
 {
     RoseBox box(QSize(379, 400));
-    box.setTarget(100);
-    box.setPreview(250);
+    box.setTarget(bearing(100));
+    box.setPreview(bearing(250));
     QVERIFY(yellowPixels(box.grab().toImage()) > 40);
     box.setTarget(std::nullopt);
     box.setPreview(std::nullopt);
@@ -342,7 +343,7 @@ void TestCompassRose::clickNamesTheBearing()
     QVERIFY(clicked.isValid());
     QTest::mouseClick(&box, Qt::LeftButton, {}, point);
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(clicked.first().first().toInt(), bearing);
+    QCOMPARE(clicked.first().first().value<angle::AntennaBearing>().wholeDegrees(), bearing);
     // Aiming shows nothing by itself: the owner decides on the preview.
     QCOMPARE(box.preview(), std::nullopt);
 }

@@ -1,3 +1,4 @@
+#include "angle/Bearing.h"
 #include "compass/CompassGeometry.h"
 #include "compass/CompassRose.h"
 #include "geo/AzimuthalEquidistant.h"
@@ -124,13 +125,13 @@ void TestCompassRoseMap::mapOffDrawsTheRoseAsBefore()
 {
     CompassRose plain;
     plain.resize(kSide, kSide);
-    plain.setHeading(123);
-    plain.setTarget(200);
+    plain.setHeading(angle::AntennaBearing::fromWholeDegrees(123));
+    plain.setTarget(angle::AntennaBearing::fromWholeDegrees(200));
     const QImage before = plain.grab().toImage();
 
     MapRose rose;
-    rose.setHeading(123);
-    rose.setTarget(200);
+    rose.setHeading(angle::AntennaBearing::fromWholeDegrees(123));
+    rose.setTarget(angle::AntennaBearing::fromWholeDegrees(200));
     rose.setAimedPlace(NamedPlace{kSydney, QStringLiteral("Sydney")});
     QVERIFY(rose.isMapDrawn());
     QVERIFY(rose.grab().toImage() != before);
@@ -170,7 +171,8 @@ void TestCompassRoseMap::withoutStationTheDiskSaysHow()
 void TestCompassRoseMap::landWhereItLies()
 {
     MapRose rose;
-    rose.setHeading(300); // the needle well away from Sydney
+    rose.setHeading(
+        angle::AntennaBearing::fromWholeDegrees(300)); // the needle well away from Sydney
     const QImage image = rose.grab().toImage();
     const QPointF sydney = onScreen(kMunich, kSydney);
     int near = 0;
@@ -205,7 +207,7 @@ void TestCompassRoseMap::beamFollowsHeadingAndWidth()
     QFETCH(double, beamwidth);
     MapRose rose;
     rose.setWorldOutlines(islandAround({0, 0}, 0.1)); // nothing in the way
-    rose.setHeading(quint16(heading));
+    rose.setHeading(angle::AntennaBearing::fromWholeDegrees(heading));
     if (beamwidth != CompassRose::kDefaultBeamwidth)
         rose.setBeamwidth(beamwidth);
     QCOMPARE(rose.beamwidth(), beamwidth);
@@ -227,7 +229,7 @@ void TestCompassRoseMap::staleBeamIsNotRed()
 {
     MapRose rose;
     rose.setWorldOutlines(islandAround({0, 0}, 0.1));
-    rose.setHeading(90);
+    rose.setHeading(angle::AntennaBearing::fromWholeDegrees(90));
     rose.setHeadingLive(false);
     const QImage image = rose.grab().toImage();
     const QColor beam = image.pixelColor(pixelAt(110, 80));
@@ -241,7 +243,7 @@ void TestCompassRoseMap::aimedPlaceWithItsGreatCircle()
 {
     MapRose rose;
     rose.setWorldOutlines(islandAround({0, 0}, 0.1));
-    rose.setHeading(250);
+    rose.setHeading(angle::AntennaBearing::fromWholeDegrees(250));
     rose.setAimedPlace(NamedPlace{kSydney, QStringLiteral("QF56")});
     const QImage image = rose.grab().toImage();
     const map::MapGeometry geometry = mapGeometry();
@@ -301,9 +303,9 @@ void TestCompassRoseMap::clickOnTheMapNamesThePlace()
     QCOMPARE(bearings.size(), 0);
     QCOMPARE(places.size(), 1);
     const auto place = places.first().at(0).value<GeoPoint>();
-    const int bearing = places.first().at(1).toInt();
+    const int bearing = places.first().at(1).value<angle::AntennaBearing>().wholeDegrees();
     // The bearing the rose names there...
-    QCOMPARE(bearing, CompassGeometry(kSide).bearingAt(point).value());
+    QCOMPARE(bearing, CompassGeometry(kSide).bearingAt(point).value().wholeDegrees());
     // ...is the bearing from the station to the place, within the pixel's reach.
     const geo::GreatCircle path = geo::greatCircle(station, place);
     const double gap = std::abs(std::remainder(path.bearing - bearing, 360.0));
@@ -324,7 +326,7 @@ void TestCompassRoseMap::clickOutsideTheMapNamesOnlyTheBearing()
     QTest::mouseClick(&rose, Qt::LeftButton, {}, QPoint(189 + 170, 189));
     QCOMPARE(places.size(), 0);
     QCOMPARE(bearings.size(), 1);
-    QCOMPARE(bearings.first().first().toInt(), 90);
+    QCOMPARE(bearings.first().first().value<angle::AntennaBearing>().wholeDegrees(), 90);
     // The station itself has no bearing: nothing.
     QTest::mouseClick(&rose, Qt::LeftButton, {}, QPoint(189, 189));
     QCOMPARE(places.size(), 0);
@@ -361,8 +363,8 @@ void TestCompassRoseMap::imageMadeOncePerStationAndSize()
     MapRose rose;
     QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     for (int heading = 1; heading <= 30; ++heading) {
-        rose.setHeading(quint16(heading * 10));
-        rose.setTarget(heading);
+        rose.setHeading(angle::AntennaBearing::fromWholeDegrees(heading * 10));
+        rose.setTarget(angle::AntennaBearing::fromWholeDegrees(heading));
         rose.setAimedPlace(NamedPlace{{double(heading), 10}, QString::number(heading)});
         rose.render(&image);
     }

@@ -149,8 +149,8 @@ void TestFaults::splitReplies()
     selectPort(link);
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 2; }));
     QTest::qWait(pauseMs + 200);
-    QCOMPARE(int(m_panel->session.currentHeading()), 123);
-    QCOMPARE(int(m_panel->compass->heading()), 123);
+    QCOMPARE(int(m_panel->session.reportedHeading()), 123);
+    QCOMPARE(m_panel->compass->heading().shownDegrees(), 123);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
     QCOMPARE(m_panel->connectionLabel->text(), QStringLiteral("Connected"));
     QVERIFY(m_panel->session.isHeadingLive());
@@ -166,7 +166,7 @@ void TestFaults::stalledLineIsNamedAndAStopGivenMeanwhileGoesOut()
     startWindow(pty.portPath());
     selectPort(pty.portPath());
     QVERIFY(pty.write("+0100\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 100, 3000);
     const int stopper =
         ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     QVERIFY(stopper >= 0);
@@ -203,7 +203,7 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     startWindow(pty.portPath());
     selectPort(pty.portPath());
     QVERIFY(pty.write("+0111\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 111, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 111, 3000);
 
     // Random bytes, control characters included, but no "+": the state must
     // come out of it as it went in.
@@ -248,13 +248,13 @@ void TestFaults::megabyteOfNoiseWhilePolling()
     QCOMPARE(delivered, noise.size());
     QVERIFY(largestChunk <= SerialLink::kMaxChunk);
     QVERIFY(m_panel->session.isConnected());
-    QCOMPARE(int(m_panel->session.currentHeading()), 111);
+    QCOMPARE(int(m_panel->session.reportedHeading()), 111);
     // Nothing of the megabyte is kept once it has been handled.
     QVERIFY2(heldAfter - heldBefore < qint64(32) * 1024, "memory grew with the noise");
 
     // The line still works afterwards.
     QVERIFY(pty.write("+1222\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 222, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 222, 3000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("222 deg       "));
 }
 

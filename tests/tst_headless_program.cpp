@@ -51,6 +51,7 @@ private Q_SLOTS:
 
     void oneShotClientsAreNamedOnceAndSummedUp();
     void portThatCannotBeOpenedIsExplainedOncePerReason();
+    void antennaSettingsHoldForEveryClient();
 
 private:
     // Starts the headless program on port, rotctld on m_rotctldPort; as an
@@ -239,6 +240,57 @@ void TestHeadlessProgram::portThatCannotBeOpenedIsExplainedOncePerReason()
     m_said += m_panel.readAllStandardError();
     QCOMPARE(m_panel.exitCode(), 0);
     QCOMPARE(lines().constLast(), "ombrelbeam: " + linkName + " closed");
+}
+
+void TestHeadlessProgram::antennaSettingsHoldForEveryClient()
+{
+    // What --set-antenna stored: mounted ten degrees clockwise of the
+    // controller's north, a park position.
+    const QString folder = m_dir->filePath(QStringLiteral("config/Tavrin"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/Vora.antenna"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("offset=10\npark=200\n") > 0);
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    if (::geteuid() == 0) {
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chown(QFile::encodeName(file.fileName()).constData(), kNobody, kNobody) == 0);
+    }
+    PtyPair pty(m_dir->filePath(QStringLiteral("ttyS3")));
+    QVERIFY(pty.isValid());
+    QVERIFY(::chmod(QFile::encodeName(pty.slavePath()).constData(), 0666) == 0);
+    startPanel(pty.portPath());
+    QVERIFY(panelSays("polling the controller"));
+    QVERIFY(pty.write("+0100\r"));
+    QVERIFY(panelSays("heading 110"));
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_rotctldPort);
+    QVERIFY(waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray answers;
+    const auto ask = [&](const QByteArray &request, qsizetype size) {
+        answers.clear();
+        client.write(request);
+        waitUntil(
+            [&] {
+                answers += client.readAll();
+                return answers.size() >= size;
+            },
+            5000);
+        return answers;
+    };
+    QCOMPARE(ask("p\n", 12), QByteArray("110.00\n0.00\n"));
+    // 350 is the controller's 340: the end stop lies on the short way, and
+    // the target is further past it than the allowance, so the antenna
+    // swings, and the log says so.
+    pty.readAvailable();
+    QCOMPARE(ask("P 350 0\n", 7), QByteArray("RPRT 0\n"));
+    QCOMPARE(pty.readCommands(6, 5000), QByteArray("M3407\r"));
+    QVERIFY(panelSays("long way round"));
+    // Park: the antenna's 200 is the controller's 190.
+    QCOMPARE(ask("K\n", 7), QByteArray("RPRT 0\n"));
+    QCOMPARE(pty.readCommands(6, 5000), QByteArray("M1900\r"));
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessProgram)

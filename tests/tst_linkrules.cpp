@@ -1,3 +1,4 @@
+#include "angle/Steering.h"
 #include "rotator/LinkRules.h"
 
 #include <QMetaEnum>
@@ -98,7 +99,8 @@ private:
         else if (what == u"refused")
             m_rules.commandGiven(m_now, rotator::Command::Stop, false);
         else if (what == u"goto")
-            m_rules.commandGiven(m_now, rotator::Command::GoTo, true, argument.toInt());
+            m_rules.commandGiven(m_now, rotator::Command::GoTo, true,
+                                 angle::GoToHeading::fromWholeDegrees(argument.toInt()));
         else if (what == u"dropped")
             m_rules.motionDropped();
         else if (what == u"pollout") {
@@ -452,7 +454,10 @@ void TestLinkRules::targetUntilArrivalWithinADegree_data()
     QTest::newRow("one degree short is arrival") << "open@0 goto:100@10 reply:99@20" << -1;
     QTest::newRow("exactly there is arrival") << "open@0 goto:100@10 reply:100@20" << -1;
     QTest::newRow("one degree beyond is arrival") << "open@0 goto:100@10 reply:101@20" << -1;
-    QTest::newRow("360 is north: arrival at 0") << "open@0 goto:0@10 reply:360@20" << -1;
+    // 360 is either end of the travel: coming from 10, the anticlockwise one.
+    QTest::newRow("360 is north: arrival at 0") << "open@0 reply:10@5 goto:0@10 reply:360@20" << -1;
+    QTest::newRow("360 from the other side is not 0")
+        << "open@0 reply:350@5 goto:0@10 reply:360@20" << 0;
     QTest::newRow("across north, one degree") << "open@0 goto:359@10 reply:360@20" << -1;
     QTest::newRow("across north, two degrees") << "open@0 goto:359@10 reply:1@20" << 359;
     QTest::newRow("a reply without a heading keeps it") << "open@0 goto:100@10 reply@20" << 100;
@@ -482,7 +487,8 @@ void TestLinkRules::targetUntilArrivalWithinADegree()
     QFETCH(int, target);
     Run run;
     QVERIFY(run.play(steps, 0));
-    QCOMPARE(run.rules().target().value_or(-1), target);
+    const std::optional<angle::GoToHeading> goTo = run.rules().target();
+    QCOMPARE(goTo ? goTo->degrees() : -1, target);
 }
 
 void TestLinkRules::headingIsLiveWhileThisConnectionAnswers_data()
@@ -533,7 +539,9 @@ void TestLinkRules::goToThatChangesNothing_data()
     // A target on its way: only a go-to elsewhere goes out.
     const QString toward231 = QStringLiteral("open@0 reply:100@10 goto:231@20");
     QTest::newRow("the target's whole degree") << toward231 << qint64(30) << 231 << true;
-    QTest::newRow("a degree from the target") << toward231 << qint64(30) << 232 << false;
+    // Within the threshold (a degree by default) of the target on its way.
+    QTest::newRow("a degree from the target") << toward231 << qint64(30) << 232 << true;
+    QTest::newRow("two degrees from the target") << toward231 << qint64(30) << 233 << false;
     QTest::newRow("target on its way, asked where the antenna is")
         << toward231 << qint64(30) << 100 << false;
     QTest::newRow("target north, asked 0") << "open@0 goto:0@10" << qint64(30) << 0 << true;
@@ -585,7 +593,11 @@ void TestLinkRules::goToThatChangesNothing()
     QFETCH(bool, changesNothing);
     Run run;
     QVERIFY(run.play(steps, until));
-    QCOMPARE(run.rules().goToChangesNothing(heading), changesNothing);
+    // What the rules know, decided by the travel rules with the defaults.
+    const angle::GoToDecision decision = angle::Steering().decide(
+        angle::GoToAsk::once(angle::AntennaBearing::fromWholeDegrees(heading)),
+        run.rules().travelFacts());
+    QCOMPARE(!decision.sends(), changesNothing);
 }
 
 void TestLinkRules::timingsAreThoseGiven()

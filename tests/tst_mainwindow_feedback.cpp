@@ -1,5 +1,6 @@
 #include "compass/CompassGeometry.h"
 #include "rotator/RotatorProtocol.h"
+#include "support/Bearings.h"
 #include "support/ModalBoxes.h"
 #include "support/PanelUnderTest.h"
 #include "support/PtyPair.h"
@@ -177,7 +178,7 @@ void TestMainWindowFeedback::unansweredPollsDimTheDigitsUntilTheFirstReply()
     QVERIFY(!m_panel->compass->isHeadingLive());
     // The figures stay, dimmed; the port stays open for commands.
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("045 deg       "));
-    QCOMPARE(int(m_panel->compass->heading()), 45);
+    QCOMPARE(m_panel->compass->heading().shownDegrees(), 45);
     QVERIFY(!m_panel->selectPortButton->isEnabled());
     QVERIFY(m_panel->closePortButton->isEnabled());
     const QImage dimmed = m_panel->headingLabel->grab().toImage();
@@ -251,7 +252,7 @@ void TestMainWindowFeedback::markerShowsTheTargetUntilDone()
     QFETCH(QString, ending);
     openPort();
     QVERIFY(m_pty->write("+0300\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 300, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->compass->heading().shownDegrees(), 300, 2000);
     QCOMPARE(yellowPixels(rose()), 0);
 
     m_panel->headingEntry->setValue(120);
@@ -259,12 +260,12 @@ void TestMainWindowFeedback::markerShowsTheTargetUntilDone()
     QVERIFY(markerAt(120));
     // On the way there it stays.
     QVERIFY(m_pty->write("+0200\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->compass->heading()), 200, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(m_panel->compass->heading().shownDegrees(), 200, 2000);
     QVERIFY(markerAt(120));
 
     if (ending == u"arrival") {
         QVERIFY(m_pty->write("+0120\r"));
-        WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 200, 2000);
+        WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != bearing(200), 2000);
     } else {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
@@ -276,9 +277,9 @@ void TestMainWindowFeedback::goToFromAnotherClientShowsTheMarker()
 {
     // A network client drives the same session: the window shows its target.
     openPort();
-    QVERIFY(m_panel->session.goTo(275));
+    QVERIFY(m_panel->session.goTo(bearing(275)));
     QVERIFY(markerAt(275));
-    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::buildGoToCommand(275));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::buildGoToCommand(controllerGoTo(275)));
     QVERIFY(m_panel->session.stop());
     QCOMPARE(yellowPixels(rose()), 0);
 }
@@ -308,7 +309,7 @@ void TestMainWindowFeedback::clickOnTheRoseAims()
     // The needle well away from where the preview will be.
     openPort();
     QVERIFY(m_pty->write(bearing > 90 && bearing < 270 ? "+0010\r" : "+0180\r"));
-    WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != 0, 2000);
+    WAIT_VERIFY_WITH_TIMEOUT(m_panel->compass->heading() != ::bearing(0), 2000);
     m_panel->headingEntry->setValue(7);
     m_panel->portList->setFocus(); // the keys were elsewhere
     // The click lands on the window where the operator sees that point: the
@@ -321,7 +322,7 @@ void TestMainWindowFeedback::clickOnTheRoseAims()
     });
     QVERIFY(boxes.isEmpty()); // aiming asks nothing
     QCOMPARE(m_panel->headingEntry->text(), QString::number(bearing));
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(bearing));
+    QCOMPARE(wholeOrNone(m_panel->compass->preview()), bearing);
     QCOMPARE(m_panel->compass->target(), std::nullopt);
     QVERIFY(focusIsInHeadingEntry());
     // Dashed: along the marker some pixels are yellow, some are not.
@@ -343,18 +344,18 @@ void TestMainWindowFeedback::aimThenEnterSendsTheGoTo()
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::buildGoToCommand(90));
-    QCOMPARE(rotator::buildGoToCommand(90), QByteArray("M0909\r"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), rotator::buildGoToCommand(controllerGoTo(90)));
+    QCOMPARE(rotator::buildGoToCommand(controllerGoTo(90)), QByteArray("M0909\r"));
     // The preview gives way to the target.
     QCOMPARE(m_panel->compass->preview(), std::nullopt);
-    QCOMPARE(m_panel->compass->target(), std::optional<int>(90));
+    QCOMPARE(wholeOrNone(m_panel->compass->target()), 90);
     QVERIFY(markerAt(90));
 }
 
 void TestMainWindowFeedback::editingTheEntryDropsThePreview()
 {
     QTest::mouseClick(m_panel->compass, Qt::LeftButton, {}, QPoint(189, 30));
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(0));
+    QCOMPARE(wholeOrNone(m_panel->compass->preview()), 0);
     // Typed over: the preview no longer shows what "Go to heading" would send.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
@@ -370,8 +371,8 @@ void TestMainWindowFeedback::enterInTheHeadingEntryIsGoToHeading_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("shown"); // the entry afterwards
     QTest::newRow("Return") << int(Qt::Key_Return) << "45" << QByteArray("M0459\r") << "45";
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "200" << rotator::buildGoToCommand(200)
-                                  << "200";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "200"
+                                  << rotator::buildGoToCommand(controllerGoTo(200)) << "200";
     QTest::newRow("beyond the range, clamped as on leaving")
         << int(Qt::Key_Return) << "400" << QByteArray("M3597\r") << "359";
 }
@@ -412,9 +413,19 @@ void TestMainWindowFeedback::goToSendsOnlyAWholeNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("command"); // empty: nothing is sent
     const QList<std::pair<const char *, QByteArray>> cases = {
-        {"abc", {}},      {"12.5", {}},       {"-", {}},         {"", {}},
-        {"+", {}},        {"12abc", {}},      {" 7 ", {}},       {"+7", "M0077\r"},
-        {"0", "M0000\r"}, {"400", "M3597\r"}, {"-5", "M0000\r"}, {"99999999999", "M3597\r"},
+        {"abc", {}},
+        {"12.5", {}},
+        {"-", {}},
+        {"", {}},
+        {"+", {}},
+        {"12abc", {}},
+        {" 7 ", {}},
+        {"+7", "M0077\r"},
+        // No heading yet: north is the clockwise end of the travel, 359.
+        {"0", "M3597\r"},
+        {"400", "M3597\r"},
+        {"-5", "M3597\r"},
+        {"99999999999", "M3597\r"},
     };
     for (const auto &[text, command] : cases) {
         for (const char *how : {"Go to heading", "Enter"})

@@ -196,7 +196,7 @@ void TestMainWindowLayout::initialStates()
     QVERIFY(!f->closePortButton->isEnabled());
     QVERIFY(!f->session.isPolling());
     QCOMPARE(f->session.pollInterval(), 2000);
-    QCOMPARE(f->session.currentHeading(), quint16(0));
+    QCOMPARE(f->session.reportedHeading(), quint16(0));
 
     QVERIFY(f->makerLink->font().underline());
     QCOMPARE(f->makerLink->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -217,14 +217,18 @@ void TestMainWindowLayout::menuShortcuts()
     top = {top.at(0), top.at(4)};
     QCOMPARE(top.at(0)->text(), QStringLiteral("Menu"));
     QCOMPARE(top.at(1)->text(), QStringLiteral("Help"));
-    // "Menu" holds the panel's own settings ("Antenna...") above "Exit".
+    // "Menu" holds the panel's own settings ("Antenna...") and "Park" (Ctrl+K,
+    // K being Hamlib's letter for it) above "Exit".
     const QList<QAction *> mainEntries = m_panel->mainMenu->actions();
-    QCOMPARE(mainEntries.size(), 3);
+    QCOMPARE(mainEntries.size(), 4);
     QCOMPARE(mainEntries.at(0)->objectName(), QStringLiteral("AntennaAction"));
     QCOMPARE(mainEntries.at(0)->text(), QStringLiteral("Antenna..."));
     QVERIFY(mainEntries.at(0)->shortcut().isEmpty());
-    QVERIFY(mainEntries.at(1)->isSeparator());
-    QCOMPARE(mainEntries.at(2), m_panel->exitAction);
+    QCOMPARE(mainEntries.at(1)->objectName(), QStringLiteral("ParkAction"));
+    QCOMPARE(mainEntries.at(1)->text(), QStringLiteral("Park"));
+    QCOMPARE(mainEntries.at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    QVERIFY(mainEntries.at(2)->isSeparator());
+    QCOMPARE(mainEntries.at(3), m_panel->exitAction);
     QCOMPARE(m_panel->helpMenu->actions(),
              (QList<QAction *>{m_panel->helpAction, m_panel->aboutAction}));
     QCOMPARE(m_panel->exitAction->text(), QStringLiteral("Exit"));

@@ -217,7 +217,8 @@ void TestMainWindowMap::clickOnTheMapAimsThere()
     QVERIFY2(
         std::abs(m_panel->headingEntry->value() - expected) <= 1,
         qPrintable(QStringLiteral("%1, not %2").arg(m_panel->headingEntry->value()).arg(expected)));
-    QCOMPARE(m_panel->compass->preview(), std::optional<int>(m_panel->headingEntry->value()));
+    QVERIFY(m_panel->compass->preview());
+    QCOMPARE(m_panel->compass->preview()->wholeDegrees(), m_panel->headingEntry->value());
     const auto place = m_panel->compass->aimedPlace();
     QVERIFY(place);
     QVERIFY(geo::greatCircle(place->point, kAliceSprings).distanceKm < 150);

@@ -143,8 +143,10 @@ void TestMainWindowRotator::repliesDriveTheState_data()
     QTest::newRow("reply split in two chunks is joined")
         << QList<QByteArray>{"+12", "00\r"} << 1 << 200 << "200 deg       "
         << "200";
-    QTest::newRow("000 shows but gives no heading")
-        << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "000 deg       "
+    // The digits are the heading's number, not the reply's text: a reply
+    // that gives no heading leaves them as they were.
+    QTest::newRow("000 gives no heading: the digits stay")
+        << QList<QByteArray>{"+0123\r", "+0000\r"} << 0 << 123 << "123 deg       "
         << "000";
     QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << 0 << 360 << "360 deg       "
                                   << "360";
@@ -156,7 +158,7 @@ void TestMainWindowRotator::repliesDriveTheState_data()
         << "090 deg       "
         << "090";
     QTest::newRow("token after modem digit")
-        << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "<CR deg       "
+        << QList<QByteArray>{"+0300\r", "+1\r"} << 1 << 300 << "300 deg       "
         << "<CR";
 }
 
@@ -179,7 +181,7 @@ void TestMainWindowRotator::repliesDriveTheState()
     }
 
     QCOMPARE(int(m_panel->session.modemOn()), wifiOn);
-    QCOMPARE(int(m_panel->session.currentHeading()), heading);
+    QCOMPARE(int(m_panel->session.reportedHeading()), heading);
     QCOMPARE(m_panel->session.replyText(), replyText);
     QCOMPARE(m_panel->headingLabel->text(), label1);
     QCOMPARE(m_panel->powerPanel->color(), wifiOn ? colors::kRed : colors::kCream);
@@ -196,7 +198,7 @@ void TestMainWindowRotator::headingReplyRepaintsTheCompass()
     QTest::qWait(50);
     paints.count = 0;
     QVERIFY(m_pty->write("+0123\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 3000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 123, 3000);
     WAIT_VERIFY_WITH_TIMEOUT(paints.count >= 1, 2000);
 }
 
@@ -300,7 +302,7 @@ void TestMainWindowRotator::commandWaitsForDeliveryInProgress()
     WAIT_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
     QCOMPARE(order,
              (QStringList{"receive start", "click", "sent", "receive end, nothing written"}));
-    QCOMPARE(int(m_panel->session.currentHeading()), 100);
+    QCOMPARE(int(m_panel->session.reportedHeading()), 100);
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("S\r"));
 }
 
@@ -311,12 +313,17 @@ void TestMainWindowRotator::headingEntryTakesTheFirstReply_data()
     QTest::addColumn<QString>("operatorDoes");
     QTest::addColumn<QByteArray>("firstReply");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("nothing") << "" << QByteArray("+0200\r") << "200";
-    QTest::newRow("nothing, north") << "" << QByteArray("+0360\r") << "0";
-    QTest::newRow("types 45") << "type" << QByteArray("+0200\r") << "45";
-    QTest::newRow("types 0 over 0") << "type 0" << QByteArray("+0200\r") << "0";
-    QTest::newRow("presses Up") << "up" << QByteArray("+0200\r") << "1";
-    QTest::newRow("clicks the rose east") << "rose" << QByteArray("+0200\r") << "90";
+    // The go-to "Go to heading" then sends with the antenna at 210: north
+    // is 359 from there, the near end of the travel.
+    QTest::addColumn<QByteArray>("goTo");
+    QTest::newRow("nothing") << "" << QByteArray("+0200\r") << "200" << QByteArray("M200");
+    QTest::newRow("nothing, north") << "" << QByteArray("+0360\r") << "0" << QByteArray("M359");
+    QTest::newRow("types 45") << "type" << QByteArray("+0200\r") << "45" << QByteArray("M045");
+    QTest::newRow("types 0 over 0")
+        << "type 0" << QByteArray("+0200\r") << "0" << QByteArray("M359");
+    QTest::newRow("presses Up") << "up" << QByteArray("+0200\r") << "1" << QByteArray("M001");
+    QTest::newRow("clicks the rose east")
+        << "rose" << QByteArray("+0200\r") << "90" << QByteArray("M090");
 }
 
 void TestMainWindowRotator::headingEntryTakesTheFirstReply()
@@ -324,6 +331,7 @@ void TestMainWindowRotator::headingEntryTakesTheFirstReply()
     QFETCH(QString, operatorDoes);
     QFETCH(QByteArray, firstReply);
     QFETCH(QString, entry);
+    QFETCH(QByteArray, goTo);
     SpinEdit *heading = m_panel->headingEntry;
     QCOMPARE(heading->text(), QStringLiteral("0"));
     if (operatorDoes == QLatin1String("type")) {
@@ -350,7 +358,7 @@ void TestMainWindowRotator::headingEntryTakesTheFirstReply()
 
     m_pty->readAvailable();
     QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
-    QCOMPARE(m_pty->readCommands(6, 2000).left(4), "M" + entry.rightJustified(3, u'0').toLatin1());
+    QCOMPARE(m_pty->readCommands(6, 2000).left(4), goTo);
 }
 
 void TestMainWindowRotator::headingEntryFollowsEachConnectionUntilTheOperatorSetsIt()

@@ -9,6 +9,7 @@
 #include "widgets/Panel.h"
 #include "widgets/SpinEdit.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -107,7 +108,7 @@ TestMainWindowSim::HeadingShown TestMainWindowSim::headingShown() const
     HeadingShown shown;
     shown.digits = m_panel->headingLabel->text();
     shown.digitColour = m_panel->headingLabel->palette().color(QPalette::WindowText);
-    shown.needleHeading = m_panel->compass->heading();
+    shown.needleHeading = m_panel->compass->heading().shownDegrees();
     const QImage rose = m_panel->compass->grab().toImage();
     for (int y = 0; y < rose.height(); ++y)
         for (int x = 0; x < rose.width(); ++x)
@@ -118,22 +119,26 @@ TestMainWindowSim::HeadingShown TestMainWindowSim::headingShown() const
 void TestMainWindowSim::selectingThePortStartsPolling()
 {
     startSim({QStringLiteral("--heading"), QStringLiteral("123")});
+    // When the panel hands each poll to the line: the simulator, slowed by a
+    // busy machine, may read one late and the next on time.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> pollsWritten;
+    connect(&m_panel->session.link(), &SerialLink::writeStarted, this, [&] {
+        if (m_panel->session.link().commandBeingWritten() == "C\r")
+            pollsWritten.append(clock.elapsed());
+    });
     selectSimPort();
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 123, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 123, 5000);
     QCOMPARE(m_panel->headingLabel->text(), QStringLiteral("123 deg       "));
 
     // Three polls, each a full period after the one before (on short timings
     // here; the controller's 2000 ms are tst_rotatorsession_sim's). Timers
     // may fire a little early, never much; late is the machine's business.
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= 3; }));
-    QList<qint64> polls;
-    const QStringList events = m_sim->events();
-    const QList<qint64> times = m_sim->eventTimes();
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (events.at(i) == QLatin1String("rx C"))
-            polls.append(times.at(i));
-    }
+    const QList<qint64> polls = pollsWritten;
+    QVERIFY(polls.size() >= 3);
     const int period = m_panel->session.pollInterval();
     for (qsizetype i = 1; i < polls.size(); ++i) {
         qInfo("poll interval: %lld ms", polls.at(i) - polls.at(i - 1));
@@ -147,7 +152,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
               QStringLiteral("5")});
     selectSimPort();
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), 100, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), 100, 5000);
 
     m_panel->headingEntry->setValue(130);
     QTest::mouseClick(m_panel->goToButton, Qt::LeftButton);
@@ -158,7 +163,7 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     QList<int> seen;
     QVERIFY(waitUntil(
         [&] {
-            const int heading = m_panel->session.currentHeading();
+            const int heading = m_panel->session.reportedHeading();
             if (seen.isEmpty() || seen.last() != heading)
                 seen.append(heading);
             return heading == 130;
@@ -176,12 +181,12 @@ void TestMainWindowSim::needleFollowsGoToAndStopHolds()
     QVERIFY(stopped.has_value());
     const int stopHeading = stopped->captured(1).toInt();
     QVERIFY(stopHeading > 130);
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.currentHeading()), stopHeading, 6000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_panel->session.reportedHeading()), stopHeading, 6000);
     // Two more polls later it has not moved.
     const qsizetype polls = m_sim->events().count(QStringLiteral("rx C"));
     QVERIFY(waitUntil([&] { return m_sim->events().count(QStringLiteral("rx C")) >= polls + 2; }));
     QTest::qWait(100);
-    QCOMPARE(int(m_panel->session.currentHeading()), stopHeading);
+    QCOMPARE(int(m_panel->session.reportedHeading()), stopHeading);
 }
 
 void TestMainWindowSim::powerOnShowsInTheIndicator()

@@ -237,7 +237,8 @@ void TestN1mmMessage::headings_data()
     QTest::newRow("5 - 10 wraps") << QByteArray("5") << QByteArray("-10") << 355;
     QTest::newRow("360 is north") << QByteArray("360") << QByteArray("0") << 0;
     QTest::newRow("122.5 rounds up") << QByteArray("122.5") << QByteArray("0") << 123;
-    QTest::newRow("359.6 clamps to 359") << QByteArray("359.6") << QByteArray("0") << 359;
+    // The bearing's whole degree; the go-to for it (359 or 0) is the travel's.
+    QTest::newRow("359.6 rounds to north") << QByteArray("359.6") << QByteArray("0") << 0;
     QTest::newRow("-180, the least taken") << QByteArray("-180") << QByteArray("0") << 180;
     QTest::newRow("540, the most taken") << QByteArray("540") << QByteArray("0") << 180;
     QTest::newRow("-129.34 as trackers of -180..180 send it")
@@ -257,7 +258,7 @@ void TestN1mmMessage::headings()
     const std::optional<RotorMessage> message =
         parseRotorMessage(goTo("R", azimuth, offset), nullptr);
     QVERIFY(message);
-    QCOMPARE(goToHeadingFor(*message), heading);
+    QCOMPARE(bearingFor(*message).wholeDegrees(), heading);
 }
 
 QTEST_APPLESS_MAIN(TestN1mmMessage)

@@ -1,6 +1,7 @@
 #include "net/N1mmReceiver.h"
 #include "net/RefusalLog.h"
 #include "rotator/RotatorSession.h"
+#include "support/Bearings.h"
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ShortTimings.h"
@@ -160,7 +161,7 @@ void TestN1mmReceiver::messagesReachTheLine()
         QCOMPARE(m_receiver->carriedOut(), 1);
     }
     QCOMPARE(m_pty->readAvailable(), QByteArray());
-    QCOMPARE(m_session->target(), target < 0 ? std::nullopt : std::optional<int>(target));
+    QCOMPARE(wholeOrNone(m_session->target()), target);
 }
 
 void TestN1mmReceiver::droppedDatagramsAreLogged_data()
@@ -228,11 +229,11 @@ void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight_data()
         << QList<int>(100, 250) << QByteArray("M2507\r") << QByteArray("M2507\r");
     QList<int> alternating;
     for (int i = 0; i < 100; ++i)
-        alternating.append(200 + i % 2);
+        alternating.append(200 + 2 * (i % 2)); // a degree apart is within the threshold
     // The first goes; each later one replaces the one waiting, or takes it
     // back when it is the one the controller already has; the last goes last.
-    QTest::newRow("200 and 201 by turns: the first and the last")
-        << alternating << QByteArray("M2002\r") << QByteArray("M2013\r");
+    QTest::newRow("200 and 202 by turns: the first and the last")
+        << alternating << QByteArray("M2002\r") << QByteArray("M2024\r");
 }
 
 void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight()
@@ -266,7 +267,7 @@ void TestN1mmReceiver::burstOfDatagramsPutsOneGoToInFlight()
         first == last ? 1 : 2 + takingNs / (last.size() * byteTimeNs(kControllerLine));
     QVERIFY2(line.startsWith(first) && line.size() % 6 == 0 && line.size() / 6 <= mostGoTos,
              line.constData());
-    QCOMPARE(m_session->target(), azimuths.last());
+    QCOMPARE(wholeOrNone(m_session->target()), azimuths.last());
 }
 
 void TestN1mmReceiver::goToRefusedWhileTheControllerCannotBeHeard_data()

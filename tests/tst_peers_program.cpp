@@ -309,10 +309,10 @@ void TestPeersProgram::hamlibProxyPassesTheElevation()
     QVERIFY2(goTo.exitCode == 0, (goTo.output + proxy.readAll()).constData());
     QVERIFY2(sim.waitForEvent(QStringLiteral("rx M2114")), sim.rawLog().constData());
     const RotctlRun negative =
-        rotctl(proxyPort, {QStringLiteral("P"), QStringLiteral("-150"), QStringLiteral("12.5")});
-    // -150 is 210.
+        rotctl(proxyPort, {QStringLiteral("P"), QStringLiteral("-152"), QStringLiteral("12.5")});
+    // -152 is 208 (210 would be within the movement threshold of 211).
     QVERIFY2(negative.exitCode == 0, (negative.output + proxy.readAll()).constData());
-    QVERIFY2(sim.waitForEvent(QStringLiteral("rx M2103")), sim.rawLog().constData());
+    QVERIFY2(sim.waitForEvent(QStringLiteral("rx M2080")), sim.rawLog().constData());
 }
 
 void TestPeersProgram::n1mmDatagramsSteerTheAntenna()

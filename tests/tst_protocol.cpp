@@ -1,3 +1,4 @@
+#include "angle/Travel.h"
 #include "rotator/ReplyAssembler.h"
 #include "rotator/RotatorProtocol.h"
 
@@ -44,20 +45,21 @@ void TestProtocol::goToCommand()
 {
     QFETCH(int, heading);
     QFETCH(QByteArray, expected);
-    QCOMPARE(buildGoToCommand(heading), expected);
+    QCOMPARE(buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading)), expected);
 }
 
 void TestProtocol::everyGoToHeadingAgainstTheDigitSumRule()
 {
     // The rule read off the decimal text: the check digit is the last
     // character of the digit sum written out.
-    for (int heading = kMinGoToHeading; heading <= kMaxGoToHeading; ++heading) {
+    for (int heading = angle::GoToHeading::kMin; heading <= angle::GoToHeading::kMax; ++heading) {
         const QByteArray digits = QByteArray::number(heading).rightJustified(3, '0');
         int sum = 0;
         for (const char digit : digits)
             sum += digit - '0';
         const QByteArray expected = "M" + digits + QByteArray::number(sum).right(1) + "\r";
-        const RotatorCommand built = buildGoToCommand(heading);
+        const RotatorCommand built =
+            buildGoToCommand(*angle::GoToHeading::fromWholeDegrees(heading));
         QVERIFY2(built == expected,
                  qPrintable(QStringLiteral("heading %1: %2 instead of %3")
                                 .arg(heading)

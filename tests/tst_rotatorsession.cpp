@@ -1,4 +1,5 @@
 #include "rotator/RotatorSession.h"
+#include "support/Bearings.h"
 #include "support/PortErrors.h"
 #include "support/LoopWatch.h"
 #include "support/PtyPair.h"
@@ -159,56 +160,48 @@ void TestRotatorSession::repliesBecomeSignals_data()
     // Chunks, each written on its own, and what the session says after them.
     QTest::addColumn<QList<QByteArray>>("chunks");
     QTest::addColumn<QList<int>>("headings");      // headingChanged, in order
-    QTest::addColumn<QStringList>("headingTexts"); // headingTextChanged, in order
     QTest::addColumn<QList<bool>>("modemChanges"); // modemPowerChanged, in order
     QTest::addColumn<QString>("replyText");        // replyText() at the end
 
-    QTest::newRow("whole reply, modem on") << QList<QByteArray>{"+1123\r"} << QList<int>{123}
-                                           << QStringList{"123"} << QList<bool>{true} << "123";
-    QTest::newRow("line feed before the reply") << QList<QByteArray>{"\n+0359\r"} << QList<int>{359}
-                                                << QStringList{"359"} << QList<bool>{} << "359";
+    QTest::newRow("whole reply, modem on")
+        << QList<QByteArray>{"+1123\r"} << QList<int>{123} << QList<bool>{true} << "123";
+    QTest::newRow("line feed before the reply")
+        << QList<QByteArray>{"\n+0359\r"} << QList<int>{359} << QList<bool>{} << "359";
     QTest::newRow("a 1 before the plus is no part of the reply")
-        << QList<QByteArray>{"x1+1123\r"} << QList<int>{123} << QStringList{"123"}
-        << QList<bool>{true} << "123";
+        << QList<QByteArray>{"x1+1123\r"} << QList<int>{123} << QList<bool>{true} << "123";
     QTest::newRow("first bytes of a reply wait for the rest")
-        << QList<QByteArray>{"+112"} << QList<int>{} << QStringList{} << QList<bool>{} << "";
+        << QList<QByteArray>{"+112"} << QList<int>{} << QList<bool>{} << "";
     QTest::newRow("reply split over two chunks is one reply")
-        << QList<QByteArray>{"+12", "00\r"} << QList<int>{200} << QStringList{"200"}
-        << QList<bool>{true} << "200";
+        << QList<QByteArray>{"+12", "00\r"} << QList<int>{200} << QList<bool>{true} << "200";
     QTest::newRow("a reply cut short by the next is dropped")
-        << QList<QByteArray>{"+12", "+0200\r"} << QList<int>{200} << QStringList{"200"}
-        << QList<bool>{} << "200";
-    QTest::newRow("000 shows but gives no heading") << QList<QByteArray>{"+0000\r"} << QList<int>{}
-                                                    << QStringList{"000"} << QList<bool>{} << "000";
+        << QList<QByteArray>{"+12", "+0200\r"} << QList<int>{200} << QList<bool>{} << "200";
+    QTest::newRow("000 shows but gives no heading")
+        << QList<QByteArray>{"+0000\r"} << QList<int>{} << QList<bool>{} << "000";
     QTest::newRow("360 is north") << QList<QByteArray>{"+0360\r"} << QList<int>{360}
-                                  << QStringList{"360"} << QList<bool>{} << "360";
-    QTest::newRow("999 wraps to 279") << QList<QByteArray>{"+0999\r"} << QList<int>{279}
-                                      << QStringList{"999"} << QList<bool>{} << "999";
+                                  << QList<bool>{} << "360";
+    QTest::newRow("999 wraps to 279")
+        << QList<QByteArray>{"+0999\r"} << QList<int>{279} << QList<bool>{} << "999";
     QTest::newRow("a chunk without a reply changes nothing")
-        << QList<QByteArray>{"+1045\r", "garbage\r"} << QList<int>{45} << QStringList{"045"}
-        << QList<bool>{true} << "045";
+        << QList<QByteArray>{"+1045\r", "garbage\r"} << QList<int>{45} << QList<bool>{true}
+        << "045";
     QTest::newRow("token after the modem digit is no heading")
-        << QList<QByteArray>{"+1\r"} << QList<int>{} << QStringList{"<CR"} << QList<bool>{true}
-        << "<CR";
-    QTest::newRow("modem off again")
-        << QList<QByteArray>{"+1100\r", "+0101\r"} << QList<int>{100, 101}
-        << QStringList{"100", "101"} << QList<bool>{true, false} << "101";
+        << QList<QByteArray>{"+1\r"} << QList<int>{} << QList<bool>{true} << "<CR";
+    QTest::newRow("modem off again") << QList<QByteArray>{"+1100\r", "+0101\r"}
+                                     << QList<int>{100, 101} << QList<bool>{true, false} << "101";
 }
 
 void TestRotatorSession::repliesBecomeSignals()
 {
     QFETCH(QList<QByteArray>, chunks);
     QFETCH(QList<int>, headings);
-    QFETCH(QStringList, headingTexts);
     QFETCH(QList<bool>, modemChanges);
     QFETCH(QString, replyText);
 
     openSession();
     QSignalSpy headingSpy(m_session.get(), &RotatorSession::headingChanged);
-    QSignalSpy textSpy(m_session.get(), &RotatorSession::headingTextChanged);
     QSignalSpy modemSpy(m_session.get(), &RotatorSession::modemPowerChanged);
     QSignalSpy replies(m_session.get(), &RotatorSession::replyReceived);
-    QVERIFY(headingSpy.isValid() && textSpy.isValid() && modemSpy.isValid() && replies.isValid());
+    QVERIFY(headingSpy.isValid() && modemSpy.isValid() && replies.isValid());
     for (const QByteArray &chunk : chunks) {
         QVERIFY(m_pty->write(chunk));
         QVERIFY(replies.wait(3000));
@@ -216,18 +209,14 @@ void TestRotatorSession::repliesBecomeSignals()
 
     QList<int> seenHeadings;
     for (const QList<QVariant> &call : std::as_const(headingSpy))
-        seenHeadings.append(call.first().toInt());
-    QStringList seenTexts;
-    for (const QList<QVariant> &call : std::as_const(textSpy))
-        seenTexts.append(call.first().toString());
+        seenHeadings.append(call.first().value<angle::AntennaBearing>().shownDegrees());
     QList<bool> seenModem;
     for (const QList<QVariant> &call : std::as_const(modemSpy))
         seenModem.append(call.first().toBool());
     QCOMPARE(seenHeadings, headings);
-    QCOMPARE(seenTexts, headingTexts);
     QCOMPARE(seenModem, modemChanges);
     QCOMPARE(m_session->replyText(), replyText);
-    QCOMPARE(int(m_session->currentHeading()), headings.isEmpty() ? 0 : headings.last());
+    QCOMPARE(int(m_session->reportedHeading()), headings.isEmpty() ? 0 : headings.last());
     if (!modemChanges.isEmpty())
         QCOMPARE(m_session->modemOn(), modemChanges.last());
 }
@@ -238,10 +227,12 @@ void TestRotatorSession::commandsGoOutAsTheirBytes_data()
     QTest::addColumn<int>("heading");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("go to 45") << "goTo" << 45 << QByteArray("M0459\r");
-    QTest::newRow("go to 0") << "goTo" << 0 << QByteArray("M0000\r");
+    // No heading yet: north is the clockwise end, where the controller names it.
+    QTest::newRow("go to 0") << "goTo" << 0 << QByteArray("M3597\r");
     QTest::newRow("go to 359, check digit less ten") << "goTo" << 359 << QByteArray("M3597\r");
-    QTest::newRow("go to below range clamps to 0") << "goTo" << -5 << QByteArray("M0000\r");
-    QTest::newRow("go to above range clamps to 359") << "goTo" << 400 << QByteArray("M3597\r");
+    // A bearing is a direction: -5 and 400 are 355 and 40, not the ends of the range.
+    QTest::newRow("go to -5 is 355") << "goTo" << -5 << QByteArray("M3553\r");
+    QTest::newRow("go to 400 is 40") << "goTo" << 400 << QByteArray("M0404\r");
     QTest::newRow("anticlockwise") << "anticlockwise" << 0 << QByteArray("L\r");
     QTest::newRow("clockwise") << "clockwise" << 0 << QByteArray("R\r");
     QTest::newRow("stop") << "stop" << 0 << QByteArray("S\r");
@@ -257,7 +248,7 @@ void TestRotatorSession::commandsGoOutAsTheirBytes()
     openSession();
     bool sent = false;
     if (command == u"goTo")
-        sent = m_session->goTo(heading);
+        sent = m_session->goTo(bearing(heading));
     else if (command == u"anticlockwise")
         sent = m_session->turnAnticlockwise();
     else if (command == u"clockwise")
@@ -279,10 +270,16 @@ void TestRotatorSession::everyHeadingGoesOutWellFormed()
     // the last character of the digit sum written out. At the line's speed
     // that takes 2.5 s, longer than a poll period: no polls here.
     useTimings(shortTimingsWithoutPolls());
+    // Turning freely with no threshold, each bearing is its own go-to, and
+    // one a degree from the last still goes out.
+    angle::AntennaSettings settings;
+    settings.travel.endStop = angle::EndStop::None;
+    settings.travel.threshold = 0.0;
+    m_session->setAntennaSettings(settings);
     openSession();
     QByteArray expected;
     for (int heading = 0; heading <= 359; ++heading) {
-        QVERIFY(m_session->goTo(heading));
+        QVERIFY(m_session->goTo(bearing(heading)));
         const QByteArray digits = QByteArray::number(heading).rightJustified(3, '0');
         const int sum = digits.at(0) - '0' + digits.at(1) - '0' + digits.at(2) - '0';
         expected += "M" + digits + QByteArray::number(sum).right(1) + "\r";
@@ -312,7 +309,7 @@ void TestRotatorSession::commandsRestartThePollPeriodByTheRules()
     QVERIFY2(m_session->msUntilNextPoll() > before, "the command did not restart the period");
     QTest::qWait(30);
     before = m_session->msUntilNextPoll();
-    QVERIFY(m_session->goTo(10));
+    QVERIFY(m_session->goTo(bearing(10)));
     QVERIFY2(m_session->msUntilNextPoll() <= before, "the period restarted twice");
     QCOMPARE(m_pty->readAtLeast(8, 2000), QByteArray("S\rM0101\r"));
 }
@@ -340,7 +337,7 @@ void TestRotatorSession::commandsWithoutAPortFailWithTheLinksMessage()
 
     openSession();
     m_session->closePort();
-    QVERIFY(!m_session->goTo(100));
+    QVERIFY(!m_session->goTo(bearing(100)));
     QCOMPARE(errors.size(), 2);
     QCOMPARE(errors.last().first().value<LinkError>().kind, LinkError::NotOpen);
     QCOMPARE(errors.last().first().value<LinkError>().path, m_pty->portPath());
@@ -420,7 +417,7 @@ void TestRotatorSession::stuckLineHoldsAtMostOnePoll()
     QCOMPARE(m_session->linkState(), State::Stalled);
     QVERIFY(m_session->isConnected());
     QVERIFY(!m_session->isHeadingLive());
-    QCOMPARE(int(m_session->currentHeading()), 150);
+    QCOMPARE(int(m_session->reportedHeading()), 150);
 
     // Resumed away from the next poll: a second poll is one that piled up,
     // unless the next fell due meanwhile.
@@ -452,7 +449,7 @@ void TestRotatorSession::stopDuringAStallArrivesWhenTheLineResumes()
     QCOMPARE(m_pty->readAtLeast(2, 2000), QByteArray("R\r"));
     const int stopper = stopOutput();
     QVERIFY(stopper >= 0);
-    QVERIFY(m_session->goTo(100));
+    QVERIFY(m_session->goTo(bearing(100)));
     WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Stalled, 5000);
     QVERIFY(m_session->isConnected());
 
@@ -492,7 +489,7 @@ void TestRotatorSession::commandsDuringAStallKeepTheQueueBounded()
         bool taken = false;
         switch (i % 5) {
         case 0:
-            taken = m_session->goTo(i % 360);
+            taken = m_session->goTo(bearing(i % 360));
             break;
         case 1:
             taken = m_session->turnClockwise();
@@ -596,7 +593,7 @@ void TestRotatorSession::keptStopGoesFirstWhenItsPortOpensAgain()
         if (command == u"stop")
             QCOMPARE(m_session->remoteStop(), RotatorSession::CommandOutcome::StopKept);
         else if (command == u"goto")
-            QVERIFY(m_session->goTo(200)); // the window's: it waits for the line
+            QVERIFY(m_session->goTo(bearing(200))); // the window's: it waits for the line
         else if (command == u"anticlockwise")
             QVERIFY(m_session->turnAnticlockwise());
         else
@@ -714,7 +711,7 @@ void TestRotatorSession::commandsFollowTheLinkStateAndTheirSource()
     if (remote) {
         Outcome given = Outcome::NoPort;
         if (command == u"goto")
-            given = m_session->remoteGoTo(200);
+            given = m_session->remoteGoTo(bearing(200));
         else if (command == u"clockwise")
             given = m_session->remoteTurnClockwise();
         else if (command == u"anticlockwise")
@@ -727,7 +724,7 @@ void TestRotatorSession::commandsFollowTheLinkStateAndTheirSource()
     } else {
         bool taken = false;
         if (command == u"goto")
-            taken = m_session->goTo(200);
+            taken = m_session->goTo(bearing(200));
         else if (command == u"clockwise")
             taken = m_session->turnClockwise();
         QCOMPARE(taken, outcome != Outcome::NoPort);
@@ -750,16 +747,16 @@ void TestRotatorSession::goToThatChangesNothingSendsNothing()
     // The rule is tst_linkrules'; every client's go-to meets it here, once.
     useTimings(shortTimingsWithoutPolls());
     openSession();
-    QVERIFY(m_session->goTo(100));
+    QVERIFY(m_session->goTo(bearing(100)));
     QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1001\r"));
-    QVERIFY(m_session->goTo(100));
-    QCOMPARE(m_session->remoteGoTo(100), RotatorSession::CommandOutcome::ChangesNothing);
+    QVERIFY(m_session->goTo(bearing(100)));
+    QCOMPARE(m_session->remoteGoTo(bearing(100)), RotatorSession::CommandOutcome::ChangesNothing);
     QVERIFY(m_pty->write("+0099\r")); // arrived, within a degree
     WAIT_COMPARE_WITH_TIMEOUT(m_session->target(), std::nullopt, 2000);
-    QVERIFY(m_session->goTo(100));
-    QCOMPARE(m_session->remoteGoTo(98), RotatorSession::CommandOutcome::ChangesNothing);
+    QVERIFY(m_session->goTo(bearing(100)));
+    QCOMPARE(m_session->remoteGoTo(bearing(98)), RotatorSession::CommandOutcome::ChangesNothing);
     QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
-    QCOMPARE(m_session->remoteGoTo(97), RotatorSession::CommandOutcome::Sent);
+    QCOMPARE(m_session->remoteGoTo(bearing(97)), RotatorSession::CommandOutcome::Sent);
     QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M0976\r"));
 }
 
@@ -775,14 +772,14 @@ void TestRotatorSession::unansweredPollsMeanNoReplyUntilTheNextReply()
     // The first poll is answered, then the controller falls silent.
     QCOMPARE(m_pty->readAtLeast(2, 3000), QByteArray("C\r"));
     QVERIFY(m_pty->write("+0100\r"));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 2000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 100, 2000);
     WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
     QCOMPARE(m_session->missedPolls(), LinkRules::kMissedPollsForNoReply);
     QCOMPARE(statesIn(states), QList<State>{State::NoReply});
     // Still open: commands go out, and polling goes on.
     QVERIFY(m_session->isConnected());
     QVERIFY(m_session->isPolling());
-    QCOMPARE(int(m_session->currentHeading()), 100);
+    QCOMPARE(int(m_session->reportedHeading()), 100);
 
     // Noise is no reply; the first reply is.
     QVERIFY(m_pty->write("xyz\r"));
@@ -809,13 +806,13 @@ void TestRotatorSession::bytesWithoutAWholeReplyAreNoReply()
     answer.start(20);
     WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::NoReply, 10000);
     answer.stop();
-    QCOMPARE(int(m_session->currentHeading()), 0);
+    QCOMPARE(int(m_session->reportedHeading()), 0);
     QVERIFY(!m_session->isHeadingLive());
     QVERIFY(!m_session->modemOn());
     // A whole reply brings it back.
     QVERIFY(m_pty->write("+0100\r"));
     WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 2000);
-    QCOMPARE(int(m_session->currentHeading()), 100);
+    QCOMPARE(int(m_session->reportedHeading()), 100);
     QVERIFY(m_session->isHeadingLive());
 }
 
@@ -829,7 +826,7 @@ void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
     QVERIFY(!m_session->isHeadingLive());
     QVERIFY(m_pty->write("+0150\r"));
     WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
-    QCOMPARE(int(m_session->currentHeading()), 150);
+    QCOMPARE(int(m_session->reportedHeading()), 150);
 
     // Lost, then reopened by itself: the heading is the last connection's
     // until this one's controller answers.
@@ -840,10 +837,10 @@ void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
     QVERIFY(QFile::link(m_pty->slavePath(), path));
     WAIT_COMPARE_WITH_TIMEOUT(m_session->linkState(), State::Connected, 3000);
     QVERIFY(!m_session->isHeadingLive());
-    QCOMPARE(int(m_session->currentHeading()), 150);
+    QCOMPARE(int(m_session->reportedHeading()), 150);
     QVERIFY(m_pty->write("+0010\r"));
     WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
-    QCOMPARE(int(m_session->currentHeading()), 10);
+    QCOMPARE(int(m_session->reportedHeading()), 10);
 
     // Another port selected while this one is open, with the first bytes of
     // a reply of the old line just received: none of it counts for the new one.
@@ -859,10 +856,10 @@ void TestRotatorSession::headingIsLiveOnlyForThisConnectionWhileItAnswers()
     QVERIFY(other.write("00\r"));
     WAIT_COMPARE_WITH_TIMEOUT(chunks.size(), 2, 2000);
     QVERIFY(!m_session->isHeadingLive());
-    QCOMPARE(int(m_session->currentHeading()), 10);
+    QCOMPARE(int(m_session->reportedHeading()), 10);
     QVERIFY(other.write("+0033\r"));
     WAIT_VERIFY_WITH_TIMEOUT(m_session->isHeadingLive(), 2000);
-    QCOMPARE(int(m_session->currentHeading()), 33);
+    QCOMPARE(int(m_session->reportedHeading()), 33);
 
     // Closed: nothing is live.
     m_session->closePort();
@@ -897,10 +894,11 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
     QSignalSpy changes(m_session.get(), &RotatorSession::targetChanged);
     QVERIFY(changes.isValid());
     QCOMPARE(m_session->target(), std::nullopt);
-    QVERIFY(m_session->goTo(100));
-    QCOMPARE(m_session->target(), std::optional<int>(100));
+    QVERIFY(m_session->goTo(bearing(100)));
+    QCOMPARE(wholeOrNone(m_session->target()), 100);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().value<std::optional<int>>(), std::optional<int>(100));
+    QCOMPARE(wholeOrNone(changes.first().first().value<std::optional<angle::AntennaBearing>>()),
+             100);
 
     if (next.startsWith(QLatin1String("reply "))) {
         QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
@@ -924,13 +922,13 @@ void TestRotatorSession::targetFollowsGoToUntilDone()
             QVERIFY(QFile::link(m_pty->slavePath(), path));
         QVERIFY(m_session->openPort(next == u"lose, select it again" ? path : other.portPath()));
         QCOMPARE(m_session->linkState(), RotatorSession::LinkState::Connected);
-        QCOMPARE(m_session->target().value_or(-1), target);
+        QCOMPARE(wholeOrNone(m_session->target()), target);
         m_session->closePort();
         return;
     }
-    QCOMPARE(m_session->target().value_or(-1), target);
-    const std::optional<int> last = changes.last().first().value<std::optional<int>>();
-    QCOMPARE(last.value_or(-1), target);
+    QCOMPARE(wholeOrNone(m_session->target()), target);
+    QCOMPARE(wholeOrNone(changes.last().first().value<std::optional<angle::AntennaBearing>>()),
+             target);
 }
 
 void TestRotatorSession::lostPortIsReopenedWhenItsPathComesBack()

@@ -1,4 +1,5 @@
 #include "rotator/RotatorSession.h"
+#include "support/Bearings.h"
 #include "support/ShortTimings.h"
 #include "support/SimProcess.h"
 #include "support/Waits.h"
@@ -80,11 +81,11 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     });
     startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--silent-after"),
               QStringLiteral("2")});
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 77, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 77, 5000);
     QVERIFY(m_session->isHeadingLive());
     QVERIFY(waitUntil([&] { return m_session->linkState() == State::NoReply; }, 20000));
     QVERIFY(!m_session->isHeadingLive());
-    QCOMPARE(int(m_session->currentHeading()), 77);
+    QCOMPARE(int(m_session->reportedHeading()), 77);
 
     QList<qint64> polls;
     const QStringList events = m_sim->events();
@@ -99,10 +100,10 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
     // Never two closer than the period, however late the panel woke.
     QVERIFY(pollsWritten.size() >= polls.size());
     for (qsizetype i = 1; i < pollsWritten.size(); ++i)
-        QVERIFY2(pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2'000'000'000,
-                 qPrintable(QStringLiteral("polls written %1 ms apart")
-                                .arg((pollsWritten.at(i) - pollsWritten.at(i - 1)) / 1e6, 0,
-                                     'f', 3)));
+        QVERIFY2(
+            pollsWritten.at(i) - pollsWritten.at(i - 1) >= 2'000'000'000,
+            qPrintable(QStringLiteral("polls written %1 ms apart")
+                           .arg((pollsWritten.at(i) - pollsWritten.at(i - 1)) / 1e6, 0, 'f', 3)));
     QCOMPARE(events.count(QStringLiteral("ignored silent C")), polls.size() - 2);
     QCOMPARE(states.size(), 2);
     QCOMPARE(states.last().first().value<State>(), State::NoReply);
@@ -111,15 +112,14 @@ void TestRotatorSessionSim::realTimingsPollEveryTwoSecondsAndThreeMissesAreNoRep
 void TestRotatorSessionSim::pollRepliesGiveHeadingAndModem()
 {
     QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
-    QSignalSpy texts(m_session.get(), &RotatorSession::headingTextChanged);
     QSignalSpy modem(m_session.get(), &RotatorSession::modemPowerChanged);
-    QVERIFY(headings.isValid() && texts.isValid() && modem.isValid());
+    QVERIFY(headings.isValid() && modem.isValid());
     startSim({QStringLiteral("--heading"), QStringLiteral("77"), QStringLiteral("--modem"),
               QStringLiteral("on")});
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx C")));
     WAIT_VERIFY_WITH_TIMEOUT(!headings.isEmpty(), 3000);
-    QCOMPARE(headings.first().first().toInt(), 77);
-    QCOMPARE(texts.first().first().toString(), QStringLiteral("077"));
+    QCOMPARE(headings.first().first().value<angle::AntennaBearing>().shownDegrees(), 77);
+    QCOMPARE(m_session->replyText(), QStringLiteral("077"));
     QCOMPARE(modem.size(), 1);
     QCOMPARE(modem.first().first().toBool(), true);
 
@@ -133,18 +133,19 @@ void TestRotatorSessionSim::goToTurnsTheAntennaAndTheHeadingFollows()
 {
     startSim({QStringLiteral("--heading"), QStringLiteral("100"), QStringLiteral("--speed"),
               QStringLiteral("60")});
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 100, 5000);
-    QVERIFY(m_session->goTo(123));
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 100, 5000);
+    QVERIFY(m_session->goTo(bearing(123)));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M1236")));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 123 from 100")));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 123, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 123, 10000);
 
     QVERIFY(m_session->turnAnticlockwise());
     QVERIFY(m_sim->waitForEvent(QStringLiteral("turn anticlockwise from 123")));
     QVERIFY(m_session->stop());
     const auto stopped = m_sim->waitForEvent(QStringLiteral("stop at (\\d+)"));
     QVERIFY(stopped.has_value());
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), stopped->captured(1).toInt(), 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), stopped->captured(1).toInt(),
+                              5000);
 }
 
 void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()
@@ -153,11 +154,11 @@ void TestRotatorSessionSim::goToWithADigitSumOfTwentyIsTakenByTheController()
     // own rule, not the panel's.
     startSim({QStringLiteral("--heading"), QStringLiteral("280"), QStringLiteral("--speed"),
               QStringLiteral("60")});
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 280, 5000);
-    QVERIFY(m_session->goTo(299));
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 280, 5000);
+    QVERIFY(m_session->goTo(bearing(299)));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("rx M2990")));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("goto 299 from \\d+")));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 299, 10000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 299, 10000);
     QVERIFY(!m_sim->events().join(QLatin1Char('\n')).contains(QStringLiteral("ignored")));
 }
 
@@ -180,19 +181,19 @@ void TestRotatorSessionSim::splitRepliesAreJoined()
     startSim({QStringLiteral("--heading"), QStringLiteral("155"), QStringLiteral("--speed"),
               QStringLiteral("120"), QStringLiteral("--split-replies"), QStringLiteral("50"),
               QStringLiteral("--split-at"), splitAt});
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 155, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 155, 5000);
     QCOMPARE(m_session->replyText(), QStringLiteral("155"));
     QVERIFY(m_session->isHeadingLive());
     // The heading follows the antenna down to 33, reply by reply.
     QSignalSpy headings(m_session.get(), &RotatorSession::headingChanged);
     QSignalSpy states(m_session.get(), &RotatorSession::linkStateChanged);
     QVERIFY(headings.isValid() && states.isValid());
-    QVERIFY(m_session->goTo(33));
+    QVERIFY(m_session->goTo(bearing(33)));
     QVERIFY(m_sim->waitForEvent(QStringLiteral("arrived at 33"), 15000));
-    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->currentHeading()), 33, 5000);
+    WAIT_COMPARE_WITH_TIMEOUT(int(m_session->reportedHeading()), 33, 5000);
     QVERIFY(headings.size() >= 2);
     for (const QList<QVariant> &call : std::as_const(headings)) {
-        const int heading = call.first().toInt();
+        const int heading = call.first().value<angle::AntennaBearing>().shownDegrees();
         QVERIFY2(heading >= 33 && heading <= 155, qPrintable(QString::number(heading)));
     }
     // Every reply decoded: the controller never seemed silent.

@@ -28,7 +28,7 @@ RotatorView view(bool portOpen, int heading)
     RotatorView rotator;
     rotator.portOpen = portOpen;
     if (heading >= 0)
-        rotator.heading = heading;
+        rotator.heading = angle::AntennaBearing::fromWholeDegrees(heading);
     return rotator;
 }
 
@@ -454,13 +454,14 @@ void TestRotctldProtocol::goToHeading_data()
     QTest::newRow("123") << 123.0 << 123;
     QTest::newRow("359") << 359.0 << 359;
     QTest::newRow("359.4 rounds to 359") << 359.4 << 359;
-    QTest::newRow("359.5 clamps to 359") << 359.5 << 359;
-    QTest::newRow("359.6 clamps to 359") << 359.6 << 359;
+    // The bearing's whole degree: north, whose go-to (359 or 0) is the travel's.
+    QTest::newRow("359.5 rounds to north") << 359.5 << 0;
+    QTest::newRow("359.6 rounds to north") << 359.6 << 0;
     QTest::newRow("360 is north") << 360.0 << 0;
     QTest::newRow("360.4") << 360.4 << 0;
     QTest::newRow("360.5 rounds up") << 360.5 << 1;
     // -180..180, as gpredict's "-180 -> 0 -> +180" type sends them.
-    QTest::newRow("-0.1 is just west of north, clamped") << -0.1 << 359;
+    QTest::newRow("-0.1 is just west of north, rounds to north") << -0.1 << 0;
     QTest::newRow("-0.6") << -0.6 << 359;
     QTest::newRow("-1") << -1.0 << 359;
     QTest::newRow("-129.34") << -129.34 << 231;
@@ -471,7 +472,7 @@ void TestRotctldProtocol::goToHeading_data()
     QTest::newRow("400") << 400.0 << 40;
     QTest::newRow("450") << 450.0 << 90;
     QTest::newRow("539.6") << 539.6 << 180;
-    QTest::newRow("-0.4 then 359.6 clamps to 359") << -0.4 << 359;
+    QTest::newRow("-0.4 then 359.6 rounds to north") << -0.4 << 0;
     QTest::newRow("540") << 540.0 << 180;
     // Outside -180..540: refused.
     QTest::newRow("just below -180") << std::nextafter(-180.0, -181.0) << -1;
@@ -490,10 +491,10 @@ void TestRotctldProtocol::goToHeading()
     QFETCH(double, azimuth);
     QFETCH(int, heading);
 
-    const std::optional<int> goTo = goToHeadingFor(azimuth);
-    QCOMPARE(goTo.has_value(), heading >= 0);
-    if (goTo)
-        QCOMPARE(*goTo, heading);
+    const std::optional<angle::AntennaBearing> bearing = bearingFor(azimuth);
+    QCOMPARE(bearing.has_value(), heading >= 0);
+    if (bearing)
+        QCOMPARE(bearing->wholeDegrees(), heading);
 }
 
 void TestRotctldProtocol::actions_data()
@@ -510,10 +511,10 @@ void TestRotctldProtocol::actions_data()
     QTest::newRow("set_pos elevation ignored") << QByteArray("+\\set_pos 45 30") << goTo << 45;
     QTest::newRow("set_pos 122.5") << QByteArray("P 122.5 0") << goTo << 123;
     QTest::newRow("set_pos 359.4") << QByteArray("P 359.4 0") << goTo << 359;
-    QTest::newRow("set_pos 359.6") << QByteArray("P 359.6 0") << goTo << 359;
+    QTest::newRow("set_pos 359.6") << QByteArray("P 359.6 0") << goTo << 0;
     QTest::newRow("set_pos 360.0") << QByteArray("P 360.0 0") << goTo << 0;
     QTest::newRow("set_pos -0") << QByteArray("P -0 0") << goTo << 0;
-    QTest::newRow("set_pos -0.1") << QByteArray("P -0.1 0") << goTo << 359;
+    QTest::newRow("set_pos -0.1") << QByteArray("P -0.1 0") << goTo << 0;
     QTest::newRow("set_pos -129.34, as gpredict's -180..180 type sends it")
         << QByteArray("P -129.34 19.47") << goTo << 231;
     QTest::newRow("set_pos decimal commas") << QByteArray("P 230,72 10,49") << goTo << 231;
@@ -547,7 +548,7 @@ void TestRotctldProtocol::actions_data()
     QTest::newRow("move 24 (left and right)") << QByteArray("M 24 0") << none << 0;
     QTest::newRow("stop") << QByteArray("S") << RotatorAction::Kind::Stop << 0;
     QTest::newRow("\\stop extended") << QByteArray("|\\stop") << RotatorAction::Kind::Stop << 0;
-    QTest::newRow("park") << QByteArray("K") << none << 0;
+    QTest::newRow("park") << QByteArray("K") << RotatorAction::Kind::Park << 0;
     QTest::newRow("get_pos") << QByteArray("p") << none << 0;
     QTest::newRow("get_info") << QByteArray("_") << none << 0;
     QTest::newRow("dump_state") << QByteArray("\\dump_state") << none << 0;
@@ -562,15 +563,19 @@ void TestRotctldProtocol::actions()
     QFETCH(RotatorAction::Kind, kind);
     QFETCH(int, heading);
 
-    const RotatorAction expected{kind, heading};
+    // A go-to's bearing as a whole degree; the go-to for it is the travel's.
+    const auto matches = [&](const RotatorAction &action) {
+        return action.kind == kind &&
+               (kind != RotatorAction::Kind::GoTo || action.bearing.wholeDegrees() == heading);
+    };
     const Request request = parseRequestLine(line);
-    QCOMPARE(actionFor(request), expected);
+    QVERIFY(matches(actionFor(request)));
     // respond() hands the same action to the session, whose outcome is the
     // answer (whether the port is open is the session's to say); the reply
     // waits for it.
     for (const bool portOpen : {true, false}) {
         const Response response = respond(request, view(portOpen, 200));
-        QCOMPARE(response.action, expected);
+        QVERIFY(matches(response.action));
         if (kind != RotatorAction::Kind::None)
             QCOMPARE(response.reply, QByteArray());
     }
@@ -638,10 +643,13 @@ void TestRotctldProtocol::replies_data()
     QTest::newRow("+stop with the port closed")
         << QByteArray("+S") << false << 1 << QByteArray() << false;
 
-    // park, get_info, dump_state, quit.
-    QTest::newRow("park") << QByteArray("K") << true << 1 << QByteArray("RPRT -4\n") << false;
-    QTest::newRow("+park") << QByteArray("+\\park") << true << 1 << QByteArray("park:\nRPRT -4\n")
-                           << false;
+    // park: answered by the server from what the session did (-4 without a
+    // park position).
+    QTest::newRow("park") << QByteArray("K") << true << 1 << QByteArray() << false;
+    QTest::newRow("+park with the port closed")
+        << QByteArray("+\\park") << false << -1 << QByteArray() << false;
+
+    // get_info, dump_state, quit.
     QTest::newRow("get_info") << QByteArray("_") << true << 1 << kInfo + '\n' << false;
     QTest::newRow("get_info with the port closed")
         << QByteArray("\\get_info") << false << -1 << kInfo + '\n'

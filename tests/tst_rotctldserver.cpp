@@ -1,6 +1,8 @@
+#include "angle/AntennaSettings.h"
 #include "net/ClientPlaces.h"
 #include "net/RotctldServer.h"
 #include "rotator/RotatorSession.h"
+#include "support/Bearings.h"
 #include "support/LogCapture.h"
 #include "support/LoopWatch.h"
 #include "support/PtyPair.h"
@@ -216,6 +218,8 @@ private Q_SLOTS:
 
     void commandsReachTheLineAsTheirBytes_data();
     void commandsReachTheLineAsTheirBytes();
+    void parkGoesToTheParkPosition_data();
+    void parkGoesToTheParkPosition();
     void positionComesFromTheStateWithoutSerialTraffic();
     void failuresAnswerHamlibErrorsAndRaiseNothing_data();
     void failuresAnswerHamlibErrorsAndRaiseNothing();
@@ -309,7 +313,7 @@ void TestRotctldServer::reportHeading(int heading)
 {
     const QByteArray reply = "+0" + QByteArray::number(heading).rightJustified(3, '0') + '\r';
     QVERIFY(m_pty->write(reply));
-    QVERIFY(waitUntil([&] { return int(m_session->currentHeading()) == heading; }, 2000));
+    QVERIFY(waitUntil([&] { return int(m_session->reportedHeading()) == heading; }, 2000));
 }
 
 void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
@@ -324,10 +328,12 @@ void TestRotctldServer::commandsReachTheLineAsTheirBytes_data()
     QTest::newRow("set_pos long form, rounded")
         << QByteArray("\\set_pos 44.5 10\n") << QByteArray("RPRT 0\n") << QByteArray("M0459\r")
         << 45;
-    QTest::newRow("set_pos 359.6 clamped to 359, CR LF")
+    // With no heading yet, north is the clockwise end, where the controller
+    // names it: its go-to is 359.
+    QTest::newRow("set_pos 359.6 is north, CR LF")
         << QByteArray("P 359.6 0\r\n") << QByteArray("RPRT 0\n") << QByteArray("M3597\r") << 359;
     QTest::newRow("set_pos 360 is north")
-        << QByteArray("P 360 0\n") << QByteArray("RPRT 0\n") << QByteArray("M0000\r") << 0;
+        << QByteArray("P 360 0\n") << QByteArray("RPRT 0\n") << QByteArray("M3597\r") << 359;
     QTest::newRow("set_pos with decimal commas, as gpredict in German")
         << QByteArray("P 230,72 10,49\n") << QByteArray("RPRT 0\n") << QByteArray("M2316\r") << 231;
     QTest::newRow("set_pos -180..180, as gpredict's other azimuth type")
@@ -362,7 +368,48 @@ void TestRotctldServer::commandsReachTheLineAsTheirBytes()
     QCOMPARE(client->unasked(), QByteArray());
     QCOMPARE(m_pty->readAvailable(), QByteArray()); // and nothing else
     // What the window's target marker shows.
-    QCOMPARE(m_session->target(), target < 0 ? std::nullopt : std::optional<int>(target));
+    QCOMPARE(wholeOrNone(m_session->target()), target);
+}
+
+void TestRotctldServer::parkGoesToTheParkPosition_data()
+{
+    QTest::addColumn<int>("park"); // -1: none set
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("onTheLine");
+    QTest::newRow("no park position: not implemented, nothing sent")
+        << -1 << 0.0 << QByteArray("RPRT -4\n") << QByteArray();
+    QTest::newRow("park at 200") << 200 << 0.0 << QByteArray("RPRT 0\n") << QByteArray("M2002\r");
+    // The park position is the antenna's bearing: the controller's is 10 less.
+    QTest::newRow("park at 200, offset 10")
+        << 200 << 10.0 << QByteArray("RPRT 0\n") << QByteArray("M1900\r");
+}
+
+void TestRotctldServer::parkGoesToTheParkPosition()
+{
+    QFETCH(int, park);
+    QFETCH(double, offset);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, onTheLine);
+    angle::AntennaSettings settings;
+    if (park >= 0)
+        settings.park = bearing(park);
+    settings.offset = *angle::FrameOffset::fromDegrees(offset);
+    m_session->setAntennaSettings(settings);
+    openPort();
+    m_session->holdPolling(true);
+    m_pty->readAvailable();
+    auto client = connectedClient();
+    QVERIFY(client);
+    QCOMPARE(client->ask("K\n", reply), reply);
+    QCOMPARE(client->ask("+\\park\n", "park:\n" + reply), "park:\n" + reply);
+    if (onTheLine.isEmpty()) {
+        QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
+    } else {
+        // The second park changes nothing: that go-to is on its way.
+        QCOMPARE(m_pty->readAtLeast(onTheLine.size(), 2000), onTheLine);
+        QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
+    }
 }
 
 void TestRotctldServer::positionComesFromTheStateWithoutSerialTraffic()
@@ -906,11 +953,13 @@ void TestRotctldServer::repeatedGoToIsAnsweredWithoutTheLine()
                  QByteArray("RPRT 0\n"));
     }
     QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
-    QCOMPARE(m_session->target(), 123);
+    QCOMPARE(wholeOrNone(m_session->target()), 123);
 
-    // A new whole degree goes out.
+    // A degree on is within the threshold; two go out.
     QCOMPARE(client->ask("P 124.00 20.00\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
-    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1247\r"));
+    QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
+    QCOMPARE(client->ask("P 125.00 20.00\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(m_pty->readAtLeast(6, 2000), QByteArray("M1258\r"));
 
     // Arrived: nothing pending, and a go-to within a degree of the antenna
     // changes nothing; two degrees away it does.
@@ -1000,12 +1049,13 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
     }
     client->send(burst);
     QCOMPARE(client->take(replies.size()), replies);
-    // A tracker's next request, a moment later.
+    // A tracker's next request, a moment later (two degrees on: one would
+    // be within the threshold).
     QTest::qWait(100);
-    QCOMPARE(client->ask("P 61 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(client->ask("P 62 0\n", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     mostWaiting = qMax(mostWaiting, m_session->link().waitingWrites());
     QCOMPARE(m_session->link().waitingWrites(), 1);
-    QCOMPARE(m_session->target(), 61);
+    QCOMPARE(wholeOrNone(m_session->target()), 62);
     QCOMPARE(m_pty->readAvailable(), QByteArray());
 
     QCOMPARE(::tcflow(stopper, TCOON), 0);
@@ -1014,7 +1064,7 @@ void TestRotctldServer::burstOfGoTosOnAStoppedLineLeavesOnlyTheNewestWaiting()
     QTest::qWait(100);
     const QByteArray line = m_pty->readAvailable();
     watch.stop();
-    QVERIFY2(line == "M0617\r" || (line.size() == 12 && line.endsWith("M0617\r")),
+    QVERIFY2(line == "M0628\r" || (line.size() == 12 && line.endsWith("M0628\r")),
              line.constData());
     QVERIFY(mostWaiting <= 1);
 }
@@ -1054,7 +1104,7 @@ void TestRotctldServer::burstOfGoTosPutsTheLastOnTheLineLast()
     QVERIFY2(line.startsWith("M1001\r") && line.endsWith(last) && line.size() % 6 == 0 &&
                  line.size() / 6 <= mostGoTos,
              line.constData());
-    QCOMPARE(m_session->target(), 159);
+    QCOMPARE(wholeOrNone(m_session->target()), 159);
 }
 
 void TestRotctldServer::silentControllerIsRefusedMovesButGetsAStop()

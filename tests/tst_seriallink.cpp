@@ -2,6 +2,7 @@
 #include "rotator/PortList.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/SerialLink.h"
+#include "support/Bearings.h"
 #include "support/PortErrors.h"
 #include "support/PtyPair.h"
 #include "support/Waits.h"
@@ -187,7 +188,7 @@ void TestSerialLink::commandsArriveAsTheirBytes()
         rotator::buildCommand(rotator::Command::Anticlockwise),
         rotator::buildCommand(rotator::Command::Clockwise),
         rotator::buildCommand(rotator::Command::Stop),
-        rotator::buildGoToCommand(45),
+        rotator::buildGoToCommand(controllerGoTo(45)),
         rotator::buildCommand(rotator::Command::PowerOn),
         rotator::buildCommand(rotator::Command::PowerOff),
     };
@@ -456,11 +457,11 @@ void TestSerialLink::burstOfGoTosPutsTheNewestOnTheLineLast()
     QElapsedTimer given;
     given.start();
     for (int heading = 100; heading < 160; ++heading) {
-        QVERIFY(m_link->write(rotator::buildGoToCommand(heading)));
+        QVERIFY(m_link->write(rotator::buildGoToCommand(controllerGoTo(heading))));
         QVERIFY(m_link->waitingWrites() <= 1);
     }
     const qint64 givenNs = given.nsecsElapsed();
-    const QByteArray last = rotator::buildGoToCommand(159);
+    const QByteArray last = rotator::buildGoToCommand(controllerGoTo(159));
     QByteArray line;
     QVERIFY(waitUntil([&] {
         line += m_pty->readAvailable();
@@ -471,19 +472,19 @@ void TestSerialLink::burstOfGoTosPutsTheNewestOnTheLineLast()
     // The first and the last; one more for every go-to's time on the line
     // that the loop took (none unless the machine is busy).
     const qint64 mostGoTos = 2 + givenNs / (last.size() * byteTimeNs(kControllerLine));
-    QVERIFY2(line.startsWith(rotator::buildGoToCommand(100)) && line.size() % 6 == 0 &&
-                 line.size() / 6 <= mostGoTos,
+    QVERIFY2(line.startsWith(rotator::buildGoToCommand(controllerGoTo(100))) &&
+                 line.size() % 6 == 0 && line.size() / 6 <= mostGoTos,
              line.constData());
 
     // Back to the go-to the controller was last given, with a newer one
     // waiting: the newer one is taken back, and nothing more goes.
-    QVERIFY(m_link->write(rotator::buildGoToCommand(201)));
-    QVERIFY(m_link->write(rotator::buildGoToCommand(202)));
-    QVERIFY(m_link->write(rotator::buildGoToCommand(201)));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(controllerGoTo(201))));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(controllerGoTo(202))));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(controllerGoTo(201))));
     QVERIFY(!m_link->isWritePending());
     // After a stop the same go-to is one to send again.
     QVERIFY(m_link->write(rotator::buildCommand(rotator::Command::Stop)));
-    QVERIFY(m_link->write(rotator::buildGoToCommand(201)));
+    QVERIFY(m_link->write(rotator::buildGoToCommand(controllerGoTo(201))));
     line = m_pty->readAtLeast(20, 3000);
     QTest::qWait(50);
     line += m_pty->readAvailable();

@@ -218,12 +218,13 @@ void TestWorldMap::beamWedge()
     QFETCH(int, startAngle);
     QFETCH(int, spanAngle);
     const map::MapGeometry geometry(QPointF(189, 189), 159);
-    const map::MapGeometry::Wedge wedge = geometry.beam(heading, beamwidth);
+    const map::MapGeometry::Wedge wedge =
+        geometry.beam(*angle::AntennaBearing::fromDegrees(heading), beamwidth);
     QCOMPARE(wedge.startAngle, startAngle);
     QCOMPARE(wedge.spanAngle, spanAngle);
     QVERIFY(!wedge.wholeDisk);
     QCOMPARE(wedge.bounds, QRectF(30, 30, 318, 318));
-    QVERIFY(geometry.beam(0, 360).wholeDisk);
+    QVERIFY(geometry.beam(angle::AntennaBearing::north(), 360).wholeDisk);
 }
 
 void TestWorldMap::greatCircleLines()

@@ -700,6 +700,10 @@
         <source>no longer waiting for %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 Until it is corrected, or replaced with --set-antenna, the panel uses the antenna&apos;s default settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -934,6 +938,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Park</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No remote power switch</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1018,6 +1026,14 @@
     </message>
     <message>
         <source>%1 more datagrams from %2 ignored in the last %3 s, not logged one by one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bidirectional antenna: its back turns to %1, its front to %2, which needs less travel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bidirectional antenna: its front turns to %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

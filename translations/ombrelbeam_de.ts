@@ -654,6 +654,10 @@
 <context>
     <name>HeadlessPanel</name>
     <message>
+        <source>%1 Until it is corrected, or replaced with --set-antenna, the panel uses the antenna&apos;s default settings.</source>
+        <translation>%1 Bis sie berichtigt oder mit --set-antenna ersetzt sind, verwendet das Bedienfeld die Standardeinstellungen der Antenne.</translation>
+    </message>
+    <message>
         <source>%1: the controller answers again</source>
         <translation>%1: das Steuergerät antwortet wieder</translation>
     </message>
@@ -790,6 +794,10 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Park</source>
+        <translation>Parken</translation>
+    </message>
     <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
@@ -945,6 +953,14 @@
 </context>
 <context>
     <name>N1mmReceiver</name>
+    <message>
+        <source>bidirectional antenna: its front turns to %1</source>
+        <translation>zweiseitige Antenne: ihre Vorderseite dreht nach %1</translation>
+    </message>
+    <message>
+        <source>bidirectional antenna: its back turns to %1, its front to %2, which needs less travel</source>
+        <translation>zweiseitige Antenne: ihre Rückseite dreht nach %1, ihre Vorderseite nach %2, das braucht weniger Weg</translation>
+    </message>
     <message>
         <source>too long for a rotor message</source>
         <translation>zu lang für eine Rotor-Meldung</translation>

@@ -37,8 +37,9 @@ QLabel *wrappingLabel(QWidget *parent, const char *objectName)
     return label;
 }
 
-QString degrees(int heading)
+QString degrees(angle::AntennaBearing bearing)
 {
+    const int heading = bearing.wholeDegrees();
     return AimDialog::tr("%1°").arg(heading);
 }
 

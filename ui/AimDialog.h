@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "geo/AimTarget.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ public:
     void setCountryFileNote(const QString &note);
 
     // The heading chosen by Aim or Long path.
-    std::optional<int> heading() const { return m_chosen; }
+    std::optional<angle::AntennaBearing> heading() const { return m_chosen; }
     QString entryText() const;
     void setEntryText(const QString &text);
     // Gives the keys back to the entry, as when a dialog opened from this
@@ -58,7 +59,7 @@ private:
     QString m_stationProblem;
     QString m_countryFileNote;
     std::optional<geo::Bearings> m_bearings;
-    std::optional<int> m_chosen;
+    std::optional<angle::AntennaBearing> m_chosen;
     // The height it opens with: texts that need more lines make it taller,
     // and it goes back to this when they need fewer.
     int m_restHeight = 0;

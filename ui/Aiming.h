@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "geo/AimTarget.h"
 #include "geo/NamedPlace.h"
 #include "settings/PresetsFile.h"
@@ -54,7 +55,7 @@ public:
     void aimAtPreset(int index);
 
 Q_SIGNALS:
-    void aimRequested(int heading);
+    void aimRequested(angle::AntennaBearing bearing);
 
 private:
     void loadStation();

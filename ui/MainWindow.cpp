@@ -24,6 +24,7 @@
 #include "widgets/SpinEdit.h"
 #include "wording/LinkWording.h"
 #include "wording/SettingsWording.h"
+#include "wording/TravelWording.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,6 +48,8 @@
 
 #include <cmath>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcTravel, "ombrel.travel", QtInfoMsg)
 
 namespace {
 
@@ -166,6 +170,7 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
     connectSession();
     setTabOrder();
     showHeadingLive(m_session->isHeadingLive());
+    takeAntennaSettings();
 
     // The client area below the menu bar is the laid-out size.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -299,6 +304,10 @@ void MainWindow::createMenu()
     // The panel's own settings go in this menu; aiming has menus of its own.
     m_antenna = new AntennaSetup(this);
     m_antennaAction = named(m_mainMenu->addAction(tr("Antenna...")), "AntennaAction");
+    // Hamlib's letter for park; offered while there is a park position.
+    m_parkAction = named(m_mainMenu->addAction(tr("Park")), "ParkAction");
+    m_parkAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_parkAction->setAutoRepeat(false);
     m_mainMenu->addSeparator();
     m_exitAction = named(m_mainMenu->addAction(tr("Exit")), "Exit3");
     m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -342,6 +351,8 @@ void MainWindow::connectControls()
     connect(m_selectPortButton, &QPushButton::clicked, this, &MainWindow::selectPort);
     connect(m_closePortButton, &QPushButton::clicked, this, &MainWindow::closePort);
     connect(m_antennaAction, &QAction::triggered, this, &MainWindow::openAntennaDialog);
+    connect(m_parkAction, &QAction::triggered, this, &MainWindow::goToPark);
+    connect(m_antenna, &AntennaSetup::changed, this, &MainWindow::takeAntennaSettings);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -366,7 +377,8 @@ void MainWindow::connectSession()
     connect(m_session, &RotatorSession::linkStateChanged, this, &MainWindow::showLinkState);
     connect(m_session, &RotatorSession::headingChanged, m_compass, &CompassRose::setHeading);
     connect(m_session, &RotatorSession::headingChanged, this, &MainWindow::followFirstHeading);
-    connect(m_session, &RotatorSession::headingTextChanged, this, &MainWindow::showHeadingText);
+    connect(m_session, &RotatorSession::headingChanged, this, &MainWindow::showHeading);
+    connect(m_session, &RotatorSession::travelDecided, this, &MainWindow::logTravel);
     connect(m_session, &RotatorSession::headingLiveChanged, this, &MainWindow::showHeadingLive);
     connect(m_session, &RotatorSession::targetChanged, m_compass, &CompassRose::setTarget);
     // The indicator is rewritten from every chunk, reply or not.
@@ -584,6 +596,16 @@ void MainWindow::openAntennaDialog()
         m_antenna->take(dialog.settings());
 }
 
+void MainWindow::takeAntennaSettings()
+{
+    // The session crosses the offset and decides the travel with them; the
+    // heading and the target come back in the new frame.
+    m_session->setAntennaSettings(m_antenna->settings());
+    m_parkAction->setEnabled(m_antenna->settings().park.has_value());
+    if (m_compass->preview())
+        m_compass->setPreview(std::nullopt);
+}
+
 void MainWindow::setHasPowerSwitch(bool has)
 {
     if (has == m_hasPowerSwitch)
@@ -666,8 +688,16 @@ void MainWindow::goToHeading()
         showMessage(this, tr("Type the heading as a whole number, 0 to 359"));
         return;
     }
-    if (m_session->goTo(*heading))
+    if (m_session->goTo(angle::AntennaBearing::fromWholeDegrees(*heading)))
         m_compass->setPreview(std::nullopt); // the target marker takes over
+}
+
+void MainWindow::goToPark()
+{
+    // The action is offered only with a park position.
+    if (!m_session->antennaSettings().park || !checkConnected())
+        return;
+    m_session->park();
 }
 
 void MainWindow::turnAnticlockwise()
@@ -701,14 +731,14 @@ void MainWindow::escapePressed()
         m_session->stop();
 }
 
-void MainWindow::aimAt(int bearing)
+void MainWindow::aimAt(angle::AntennaBearing bearing)
 {
     // Also when the entry shows that bearing already.
     m_headingEntryFollows = false;
     // The preview first, so the entry's change does not take it (and the
     // place just aimed at) for an edit.
     m_compass->setPreview(bearing);
-    m_headingEntry->setValue(bearing);
+    m_headingEntry->setValue(bearing.wholeDegrees());
     // Enter now sends it.
     m_headingEntry->setFocus(Qt::MouseFocusReason);
 }
@@ -717,7 +747,7 @@ void MainWindow::dropStalePreview()
 {
     // A preview shows what "Go to heading" would send; edited away, it goes,
     // and the place it was aimed at with it.
-    if (m_compass->preview() && m_headingEntry->value() != *m_compass->preview()) {
+    if (m_compass->preview() && m_headingEntry->value() != m_compass->preview()->wholeDegrees()) {
         m_compass->setPreview(std::nullopt);
         m_aimModel->setAimedPlace(std::nullopt);
     }
@@ -945,13 +975,12 @@ void MainWindow::showModemLook(bool on)
     m_modemLabel->setPalette(palette);
 }
 
-void MainWindow::followFirstHeading(quint16 heading)
+void MainWindow::followFirstHeading(angle::AntennaBearing bearing)
 {
     if (!std::exchange(m_awaitingFirstHeading, false) || !m_headingEntryFollows)
         return;
-    // The controller says 360 for north; the entry takes 0..359.
     const QScopedValueRollback writing(m_writingHeadingEntry, true);
-    m_headingEntry->setValue(heading % 360);
+    m_headingEntry->setValue(bearing.wholeDegrees());
 }
 
 void MainWindow::headingEntryEdited()
@@ -961,11 +990,22 @@ void MainWindow::headingEntryEdited()
         m_headingEntryFollows = false;
 }
 
-void MainWindow::showHeadingText(const QString &text)
+void MainWindow::showHeading(angle::AntennaBearing bearing)
 {
-    // A blank, "deg", then seven blanks, as the heading label has always shown it.
-    m_headingLabel->setText(text + tr(" deg       "));
+    // The needle's bearing in three digits (north is 360), then a blank,
+    // "deg" and seven blanks, as the heading label has always shown it.
+    m_headingLabel->setText(
+        QStringLiteral("%1").arg(bearing.shownDegrees(), 3, 10, QLatin1Char('0')) +
+        tr(" deg       "));
     m_headingLabel->adjustSize();
+}
+
+void MainWindow::logTravel(const angle::GoToDecision &decision)
+{
+    const angle::AntennaSettings &settings = m_session->antennaSettings();
+    const QString text = wording::describe(decision, settings.travel, settings.offset);
+    if (!text.isEmpty())
+        qCInfo(lcTravel).noquote() << text;
 }
 
 void MainWindow::showHeadingLive(bool live)

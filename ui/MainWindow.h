@@ -1,5 +1,7 @@
 #pragma once
 
+#include "angle/Bearing.h"
+#include "angle/Travel.h"
 #include "rotator/RotatorSession.h"
 #include "widgets/HeldKeyDetector.h"
 
@@ -32,9 +34,13 @@ class WorldMapView;
 // display, and shows the boxes. Controls are found by their object names
 // (ColorButton10, ListBox1, Label4, Heading, ...; docs/object-names.md).
 //
-// What the session decides (the link's state, the go-to target) is only shown
-// here. The window's own state is the aim preview (a click on the rose, not
-// sent yet) and the password entry. Keys: Enter in the heading entry is "Go to
+// What the session decides (the link's state, the go-to target, the go-to a
+// bearing becomes) is only shown here; the heading, the digits, the entry and
+// the markers are all the antenna's bearings, in its own frame. The window's
+// own state is the aim preview (a click on the rose, not sent yet) and the
+// password entry. It hands the antenna's settings ("Antenna...") to the
+// session, and logs why a go-to swings or waits at the end stop (category
+// ombrel.travel). Keys: Enter in the heading entry is "Go to
 // heading", Enter in the password entry is OK, Esc there closes the entry (and
 // drops a check under way), and Esc anywhere else in the window is "Stop
 // rotate" while a port is open; held down, each of them acts once.
@@ -93,10 +99,12 @@ private:
     void showSettingsProblems(const QList<SettingsProblem> &problems);
     void showAntennaProblem();
     void openAntennaDialog();
+    void takeAntennaSettings();
 
     void selectPort();
     void closePort();
     void goToHeading();
+    void goToPark();
     void turnAnticlockwise();
     void turnClockwise();
     void stopRotating();
@@ -106,7 +114,7 @@ private:
     void takePasswordVerdict(const PasswordVerdict &verdict);
     void cancelPasswordEntry();
     void escapePressed();
-    void aimAt(int bearing);
+    void aimAt(angle::AntennaBearing bearing);
     void dropStalePreview();
     void showHelp();
     void showAbout();
@@ -121,8 +129,9 @@ private:
     void showModemState();
     void showModemLook(bool on);
     void followPorts();
-    void showHeadingText(const QString &text);
-    void followFirstHeading(quint16 heading);
+    void showHeading(angle::AntennaBearing bearing);
+    void followFirstHeading(angle::AntennaBearing bearing);
+    void logTravel(const angle::GoToDecision &decision);
     void headingEntryEdited();
     void showHeadingLive(bool live);
 
@@ -175,6 +184,7 @@ private:
 
     QMenu *m_mainMenu = nullptr;
     QAction *m_antennaAction = nullptr;
+    QAction *m_parkAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;

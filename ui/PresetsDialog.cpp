@@ -228,7 +228,7 @@ void PresetsDialog::refresh()
             m_resolved->setText(tr("%1 (%2)").arg(target->country->entity.name,
                                                   target->country->entity.primaryPrefix));
         } else if (target && target->kind == geo::AimTarget::Heading) {
-            m_resolved->setText(tr("Heading %1°").arg(target->heading));
+            m_resolved->setText(tr("Heading %1°").arg(target->heading.wholeDegrees()));
         } else if (target && target->kind == geo::AimTarget::Locator) {
             m_resolved->setText(
                 tr("Locator %1, centre %2").arg(target->text, wording::placeText(target->point)));

@@ -216,7 +216,7 @@ void WorldMapView::showStation()
     showPlaceUnderPointer(std::nullopt);
 }
 
-void WorldMapView::aimAtPlace(GeoPoint place, int bearing)
+void WorldMapView::aimAtPlace(GeoPoint place, angle::AntennaBearing bearing)
 {
     m_model->setAimedPlace(NamedPlace{place, geo::locatorOf(place, kClickLocatorLength)});
     Q_EMIT aimRequested(bearing);

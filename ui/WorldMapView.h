@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "geo/GeoPoint.h"
 #include "map/GshhgFile.h"
 
@@ -51,7 +52,7 @@ public:
 
 Q_SIGNALS:
     // A click on the map: the window aims at that bearing.
-    void aimRequested(int bearing);
+    void aimRequested(angle::AntennaBearing bearing);
 
 private:
     void loadChoice();
@@ -59,7 +60,7 @@ private:
     void takeOutlines();
     void takeProblem(const map::MapDataProblem &problem);
     void showStation();
-    void aimAtPlace(GeoPoint place, int bearing);
+    void aimAtPlace(GeoPoint place, angle::AntennaBearing bearing);
     void showPlaceUnderPointer(std::optional<GeoPoint> place);
     void placeLabel();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "angle/Bearing.h"
 #include "compass/CompassGeometry.h"
 
 #include <QColor>
@@ -18,7 +19,8 @@ inline const QColor kMarkerYellow(255, 255, 0);
 inline QList<QColor> alongMarker(const QImage &image, const compass::CompassGeometry &geometry,
                                  int bearing)
 {
-    const compass::CompassGeometry::Marker marker = geometry.targetMarker(bearing);
+    const compass::CompassGeometry::Marker marker =
+        geometry.targetMarker(angle::AntennaBearing::fromWholeDegrees(bearing));
     const QPointF from = marker.inner;
     const QPointF to = marker.outer;
     const int steps = int(std::hypot(to.x() - from.x(), to.y() - from.y()));
