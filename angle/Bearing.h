@@ -49,6 +49,13 @@ Direction directionOf(double degrees);
 // zero vector or a NaN.
 std::optional<double> degreesTowards(double east, double north);
 
+// A bearing as the screen's arcs measure angles (QPainter's arcs and pies):
+// degrees anticlockwise from east, (-270, 90] for a bearing in [0, 360).
+constexpr double anticlockwiseFromEast(double bearingDegrees)
+{
+    return kFullTurn / 4 - bearingDegrees;
+}
+
 template <typename Frame> class Bearing {
 public:
     // North.

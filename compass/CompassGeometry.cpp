@@ -1,7 +1,6 @@
 #include "compass/CompassGeometry.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace compass {
 
@@ -33,11 +32,6 @@ QSize CompassGeometry::squareSize(QSize box)
     return QSize(box.height(), box.height());
 }
 
-QPoint CompassGeometry::roseToPoint(double radius, double angle) const
-{
-    const int c = centre();
-    return QPoint(truncated(c + radius * std::sin(angle)), truncated(c + radius * std::cos(angle)));
-}
 
 std::array<CompassGeometry::Tick,
            CompassGeometry::kLongTickCount + CompassGeometry::kShortTickCount>
@@ -45,53 +39,60 @@ CompassGeometry::ticks() const
 {
     std::array<Tick, kLongTickCount + kShortTickCount> result;
     const double ring = ringRadius();
+    const auto cut = [](QPointF point) {
+        return QPoint(truncated(point.x()), truncated(point.y()));
+    };
+    const auto tick = [&](double inner, int degrees) {
+        const angle::AntennaBearing bearing = angle::AntennaBearing::fromWholeDegrees(degrees);
+        return Tick{cut(bearingToPoint(inner, bearing)), cut(bearingToPoint(ring, bearing))};
+    };
     int i = 0;
-    // The angle is stepped by addition, not multiplication, so the marks land
-    // on the same pixels as they always did.
-    double angle = 0.0;
-    for (int n = 0; n < kLongTickCount; ++n, angle += kTickStep)
-        result[i++] = {roseToPoint(longTickRadius(), angle), roseToPoint(ring, angle)};
-    angle = kTickStep / 2;
-    for (int n = 0; n < kShortTickCount; ++n, angle += kTickStep)
-        result[i++] = {roseToPoint(shortTickRadius(), angle), roseToPoint(ring, angle)};
+    for (int n = 0; n < kLongTickCount; ++n)
+        result[i++] = tick(longTickRadius(), 180 - kTickStep * n);
+    for (int n = 0; n < kShortTickCount; ++n)
+        result[i++] = tick(shortTickRadius(), 180 - kTickStep / 2 - kTickStep * n);
     return result;
 }
 
-int CompassGeometry::escapement(double angle)
+int CompassGeometry::escapement(angle::AntennaBearing bearing)
 {
-    return truncated((angle / std::numbers::pi + 1.0) * 1800.0);
+    // Upright at north, turned anticlockwise as the bearing grows clockwise;
+    // north's full turn (3600) draws as upright as 0.
+    return int(std::lround((angle::kFullTurn - bearing.degrees()) * 10.0));
 }
 
 std::array<CompassGeometry::Label, CompassGeometry::kLabelCount> CompassGeometry::labels()
 {
-    constexpr double pi = std::numbers::pi;
     std::array<Label, kLabelCount> result;
     int i = 0;
-    const auto add = [&](const QString &text, double angle) {
-        result[i++] = {text, angle, escapement(angle)};
+    const auto add = [&](const QString &text, int degrees) {
+        const angle::AntennaBearing bearing = angle::AntennaBearing::fromWholeDegrees(degrees);
+        result[i++] = {text, bearing, escapement(bearing)};
     };
-    add(QStringLiteral(" N "), pi);
-    add(QStringLiteral(" E "), pi / 2);
-    add(QStringLiteral(" S "), 0.0);
-    // 3pi/2 rather than -pi/2: the escapement comes out above a full turn,
-    // which draws the same.
-    add(QStringLiteral(" W "), 3 * pi / 2);
-    for (int a = 1; a <= 11; ++a) {
-        if (a % 3 == 0)
+    add(QStringLiteral(" N "), 0);
+    add(QStringLiteral(" E "), 90);
+    add(QStringLiteral(" S "), 180);
+    add(QStringLiteral(" W "), 270);
+    for (int degrees = 30; degrees < 360; degrees += 30) {
+        if (degrees % 90 == 0)
             continue; // the letters stand there
-        add(QStringLiteral(" %1 ").arg(30 * a), (6 - a) * pi / 6);
+        add(QStringLiteral(" %1 ").arg(degrees), degrees);
     }
     return result;
 }
 
-QPoint CompassGeometry::labelPosition(double angle, QSize cell) const
+QPoint CompassGeometry::labelPosition(angle::AntennaBearing bearing, QSize cell) const
 {
     // The box's true middle, half a pixel off the integer centre of the ticks.
     const double half = m_side / 2.0;
     const double outward = labelRadius() + cell.height() / 2.0;
     const double along = cell.width() / 2.0;
-    const double x = half + outward * std::sin(angle) + along * std::cos(angle);
-    const double y = half + outward * std::cos(angle) - along * std::sin(angle);
+    // Out along the bearing by the radius and half the cell's height, then
+    // back along the text's baseline (a quarter turn anticlockwise of it) by
+    // half its width.
+    const angle::Direction way = angle::directionOf(bearing);
+    const double x = half + outward * way.east - along * way.north;
+    const double y = half - outward * way.north - along * way.east;
     return QPoint(rounded(x), rounded(y));
 }
 

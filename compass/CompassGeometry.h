@@ -16,11 +16,10 @@ namespace compass {
 // Every coordinate of the rose for a square box of a given side, as plain
 // numbers; the painter only draws what this hands out.
 //
-// The fixed drawing (ticks, labels) is laid out by a rose angle theta, in
-// radians with the screen's y axis down: a point at (cx + r sin theta,
-// cy + r cos theta), so 0 is south and pi north. What moves (the needle, the
-// markers) and what a click names are bearings of the antenna's frame, one
+// Everything on the rose is placed by bearings of the antenna's frame, one
 // convention both ways: north up, clockwise on the screen (angle::Direction).
+// What is drawn (ticks, labels, the needle, the marker) and what a click
+// names go through the same two functions.
 class CompassGeometry {
 public:
     // A tick runs from its inner end to the ring.
@@ -32,7 +31,7 @@ public:
     // Escapement is the text's counterclockwise turn in tenths of a degree.
     struct Label {
         QString text;
-        double angle = 0.0;
+        angle::AntennaBearing bearing;
         int escapement = 0;
     };
 
@@ -53,8 +52,8 @@ public:
     static constexpr int kLongTickCount = 36;
     static constexpr int kShortTickCount = 36;
     static constexpr int kLabelCount = 12;
-    // Ten degrees, written out so that every build steps by the same amount.
-    static constexpr double kTickStep = 0.17453292519943295;
+    // Degrees between long ticks; the short ones sit halfway between.
+    static constexpr int kTickStep = 10;
     static constexpr int kNeedleHalfBase = 10;
     // How far the target marker reaches beyond the ring, into the margin.
     static constexpr int kMarkerOverhang = 16;
@@ -73,17 +72,18 @@ public:
     double shortTickRadius() const { return 0.95 * ringRadius(); }
     double labelRadius() const { return 0.8 * ringRadius(); }
 
-    // 36 long ticks from south clockwise on screen, then 36 short ones
-    // starting 5 degrees further on.
+    // 36 long ticks from south anticlockwise on screen (180, 170, ... 190),
+    // then 36 short ones 5 degrees further on (175, 165, ... 185).
     std::array<Tick, kLongTickCount + kShortTickCount> ticks() const;
 
     // N, E, S, W, then 30, 60, 120, ... 330, in drawing order.
     static std::array<Label, kLabelCount> labels();
-    static int escapement(double angle);
+    // The text turned so that its top faces outward at the bearing.
+    static int escapement(angle::AntennaBearing bearing);
 
     // Top-left corner, in the text's own turned frame, of a w x h text cell
-    // centred on the label radius in direction angle with its top outward.
-    QPoint labelPosition(double angle, QSize cell) const;
+    // centred on the label radius at the bearing with its top outward.
+    QPoint labelPosition(angle::AntennaBearing bearing, QSize cell) const;
 
     // Tip on the ring at the bearing, base across the centre; truncated.
     Needle needle(angle::AntennaBearing bearing) const;
@@ -96,7 +96,6 @@ public:
     std::optional<angle::AntennaBearing> bearingAt(QPointF point) const;
 
 private:
-    QPoint roseToPoint(double radius, double angle) const;
     // The point at a distance from the centre in a bearing's direction.
     QPointF bearingToPoint(double radius, angle::AntennaBearing bearing) const;
 

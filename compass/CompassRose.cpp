@@ -59,7 +59,7 @@ void drawRotatedLabel(QPainter &canvas, const CompassGeometry &geometry,
     const QString text = shownText(label.text);
     const QFontMetrics metrics = canvas.fontMetrics();
     const QSize cell(metrics.horizontalAdvance(text), metrics.height());
-    const QPoint corner = geometry.labelPosition(label.angle, cell);
+    const QPoint corner = geometry.labelPosition(label.bearing, cell);
 
     canvas.save();
     canvas.translate(corner);

@@ -1,5 +1,5 @@
 // A UDP datagram from anyone who can reach the N1MM port, through the rotor
-// message parser: no crash, and nothing but a go-to to 0..359 (from an
+// message parser: no crash, and nothing but a go-to to a bearing (from an
 // azimuth rotctld would take) or a stop can come out of it, only from a
 // datagram that names those elements.
 
@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -45,19 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double sum = message->azimuth + message->offset;
     FUZZ_CHECK(message->azimuth >= kMinAzimuth && message->azimuth <= kMaxAzimuth);
     FUZZ_CHECK(sum >= kMinAzimuth && sum <= kMaxAzimuth);
-    const int heading = goToHeadingFor(*message);
-    FUZZ_CHECK(heading >= 0 && heading <= 359);
+    const double degrees = bearingFor(*message).degrees();
+    FUZZ_CHECK(degrees >= 0.0 && degrees < 360.0);
 
-    // The heading another way: whole turns taken off by steps, then the
-    // nearest whole degree, 359 for what rounds up to north from the west.
+    // The bearing another way: whole turns taken off by steps; the same
+    // direction (359.9999999 and 0 are a hair apart).
     double bearing = sum;
     while (bearing < 0.0)
         bearing += 360.0;
     while (bearing >= 360.0)
         bearing -= 360.0;
     constexpr double kSlack = 1e-6; // the steps round differently from fmod
-    FUZZ_CHECK(std::fabs(bearing - heading) <= 0.5 + kSlack ||
-               (heading == 359 && bearing >= 359.5 - kSlack) ||
-               (heading == 0 && bearing >= 360.0 - kSlack));
+    const double apart = std::fabs(bearing - degrees);
+    FUZZ_CHECK(std::min(apart, 360.0 - apart) <= kSlack);
+    // Either end only when the datagram asks for it.
+    if (endsOf(*message) == angle::Ends::Both)
+        FUZZ_CHECK(datagram.contains("<bidirectional"));
     return 0;
 }

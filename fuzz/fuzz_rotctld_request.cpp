@@ -33,7 +33,9 @@ struct ExpectedLine {
     bool quit = false;
     bool extended = false;
     char separator = '\n';
-    RotatorAction action;
+    RotatorAction::Kind action = RotatorAction::Kind::None;
+    // A go-to's azimuth, wrapped into 0..360 (the session rounds it).
+    double goToDegrees = 0.0;
 };
 
 bool matchesWhole(const QRegularExpression &pattern, const QByteArray &token)
@@ -85,29 +87,31 @@ ExpectedLine expectedFor(const QByteArray &line)
     if ((name == "q" || name == "Q" || name == "\\quit") && tokens.isEmpty())
         expected.quit = true;
     if ((name == "S" || name == "\\stop") && tokens.isEmpty())
-        expected.action = {RotatorAction::Kind::Stop, 0};
+        expected.action = RotatorAction::Kind::Stop;
+    if ((name == "K" || name == "\\park") && tokens.isEmpty())
+        expected.action = RotatorAction::Kind::Park;
     if ((name == "P" || name == "\\set_pos") && tokens.size() == 2) {
         const std::optional<double> azimuth = referenceNumber(tokens.at(0));
         const std::optional<double> elevation = referenceNumber(tokens.at(1));
         if (azimuth && elevation && *azimuth >= -180.0 && *azimuth <= 540.0 &&
             *elevation >= -90.0 && *elevation <= 180.0) {
-            // Into 0..360 by whole turns, then rounded; 359 at most.
+            // Into 0..360 by whole turns.
             double bearing = *azimuth;
             while (bearing < 0.0)
                 bearing += 360.0;
             while (bearing >= 360.0)
                 bearing -= 360.0;
-            const long heading = std::min(std::lround(bearing), 359L);
-            expected.action = {RotatorAction::Kind::GoTo, int(heading)};
+            expected.action = RotatorAction::Kind::GoTo;
+            expected.goToDegrees = bearing;
         }
     }
     if ((name == "M" || name == "\\move") && tokens.size() == 2 && referenceWhole(tokens.at(1))) {
         const QByteArray &direction = tokens.at(0);
         const std::optional<long long> number = referenceWhole(direction);
         if (direction == "LEFT" || direction == "CCW" || number == 8)
-            expected.action = {RotatorAction::Kind::TurnAnticlockwise, 0};
+            expected.action = RotatorAction::Kind::TurnAnticlockwise;
         if (direction == "RIGHT" || direction == "CW" || number == 16)
-            expected.action = {RotatorAction::Kind::TurnClockwise, 0};
+            expected.action = RotatorAction::Kind::TurnClockwise;
     }
     return expected;
 }
@@ -168,7 +172,10 @@ void checkExtendedReply(const QByteArray &reply, char separator)
         FUZZ_CHECK(isKnownRecord(records.at(i)));
 }
 
-void checkLine(const QByteArray &line, const RotatorView &rotator, HamlibStatus status)
+// shownHeading: the heading the rotator view holds, as the panel shows it
+// (1..360), or 0 with none.
+void checkLine(const QByteArray &line, const RotatorView &rotator, int shownHeading,
+               HamlibStatus status)
 {
     const Request request = parseRequestLine(line);
     const Response response = respond(request, rotator);
@@ -176,10 +183,15 @@ void checkLine(const QByteArray &line, const RotatorView &rotator, HamlibStatus 
 
     // What reaches the session: exactly what the documented commands ask
     // for; whether it may go now is the session's to say.
-    FUZZ_CHECK(actionFor(request) == expected.action);
-    FUZZ_CHECK(response.action == expected.action);
-    if (response.action.kind == RotatorAction::Kind::GoTo)
-        FUZZ_CHECK(response.action.heading >= 0 && response.action.heading <= 359);
+    FUZZ_CHECK(actionFor(request) == response.action);
+    FUZZ_CHECK(response.action.kind == expected.action);
+    if (response.action.kind == RotatorAction::Kind::GoTo) {
+        const double degrees = response.action.bearing.degrees();
+        FUZZ_CHECK(degrees >= 0.0 && degrees < 360.0);
+        // The same direction: 359.9999999999 and 0 are a hair apart.
+        const double apart = std::abs(degrees - expected.goToDegrees);
+        FUZZ_CHECK(std::min(apart, 360.0 - apart) < 1e-9);
+    }
 
     FUZZ_CHECK(response.hangUp == expected.quit);
     FUZZ_CHECK((request.kind == Request::Kind::Blank) == expected.blank);
@@ -208,7 +220,7 @@ void checkLine(const QByteArray &line, const RotatorView &rotator, HamlibStatus 
     static const QRegularExpression position(QStringLiteral(R"(\A([0-9]{1,3})\.00\n0\.00\n\z)"));
     const QRegularExpressionMatch served = position.match(QString::fromLatin1(reply));
     if (served.hasMatch())
-        FUZZ_CHECK(rotator.heading && served.captured(1).toInt() == *rotator.heading);
+        FUZZ_CHECK(rotator.heading && served.captured(1).toInt() == shownHeading);
 }
 
 } // namespace
@@ -218,8 +230,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzedDataProvider input(data, size);
     RotatorView rotator;
     rotator.portOpen = input.ConsumeBool();
-    if (input.ConsumeBool())
-        rotator.heading = input.ConsumeIntegralInRange(1, 360);
+    int shownHeading = 0;
+    if (input.ConsumeBool()) {
+        shownHeading = input.ConsumeIntegralInRange(1, 360);
+        rotator.heading = angle::AntennaBearing::fromWholeDegrees(shownHeading);
+    }
     // What the session made of the actions: done, no port, not now.
     const HamlibStatus status =
         input.PickValueInArray({HamlibStatus::Ok, HamlibStatus::IoError, HamlibStatus::TimedOut});
@@ -232,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pending.append(read.data(), qsizetype(read.size()));
         while (const std::optional<QByteArray> line = takeRequestLine(pending)) {
             FUZZ_CHECK(!line->contains('\n') && !line->contains('\r'));
-            checkLine(*line, rotator, status);
+            checkLine(*line, rotator, shownHeading, status);
         }
         FUZZ_CHECK(!pending.contains('\n') && !pending.contains('\r'));
         FUZZ_CHECK(pending.size() <= before + qsizetype(read.size()));

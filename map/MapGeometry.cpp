@@ -77,9 +77,8 @@ MapGeometry::Wedge MapGeometry::beam(angle::AntennaBearing heading, double beamw
         wedge.spanAngle = 360 * 16;
         return wedge;
     }
-    // A bearing grows clockwise from north; QPainter's angles grow
-    // counterclockwise from east.
-    const double start = 90.0 - (heading.degrees() + beamwidth / 2);
+    // The arc starts at the beam's clockwise edge and runs anticlockwise.
+    const double start = angle::anticlockwiseFromEast(heading.degrees() + beamwidth / 2);
     wedge.startAngle = int(std::lround(start * 16));
     wedge.spanAngle = int(std::lround(beamwidth * 16));
     return wedge;

@@ -87,10 +87,10 @@ void TestCompassGeometry::ticks_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
-    QTest::newRow("long tick at the bottom") << 0 << QPoint(189, 332) << QPoint(189, 348);
-    QTest::newRow("long tick at 10 degrees") << 1 << QPoint(213, 329) << QPoint(216, 345);
-    QTest::newRow("long tick at the right") << 9 << QPoint(332, 189) << QPoint(348, 189);
-    QTest::newRow("first short tick at 5 degrees") << 36 << QPoint(202, 339) << QPoint(202, 347);
+    QTest::newRow("long tick at the bottom, bearing 180") << 0 << QPoint(189, 332) << QPoint(189, 348);
+    QTest::newRow("long tick at bearing 170") << 1 << QPoint(213, 329) << QPoint(216, 345);
+    QTest::newRow("long tick at the right, bearing 90") << 9 << QPoint(332, 189) << QPoint(348, 189);
+    QTest::newRow("first short tick at bearing 175") << 36 << QPoint(202, 339) << QPoint(202, 347);
 }
 
 void TestCompassGeometry::ticks()
@@ -127,62 +127,65 @@ void TestCompassGeometry::everyTickEndsOnTheRing()
 
 void TestCompassGeometry::labels_data()
 {
-    constexpr double pi = std::numbers::pi;
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("bearing");
     QTest::addColumn<int>("escapement");
-    QTest::newRow("N upright at the top") << 0 << " N " << pi << 3600;
-    QTest::newRow("E at the right") << 1 << " E " << pi / 2 << 2700;
-    QTest::newRow("S upside down") << 2 << " S " << 0.0 << 1800;
-    QTest::newRow("W above a full turn") << 3 << " W " << 3 * pi / 2 << 4500;
-    QTest::newRow("30") << 4 << " 30 " << 5 * pi / 6 << 3300;
-    QTest::newRow("60") << 5 << " 60 " << 4 * pi / 6 << 3000;
-    QTest::newRow("120") << 6 << " 120 " << 2 * pi / 6 << 2400;
-    QTest::newRow("150") << 7 << " 150 " << pi / 6 << 2100;
-    QTest::newRow("210") << 8 << " 210 " << -pi / 6 << 1500;
-    QTest::newRow("240") << 9 << " 240 " << -2 * pi / 6 << 1200;
-    QTest::newRow("300") << 10 << " 300 " << -4 * pi / 6 << 600;
-    QTest::newRow("330") << 11 << " 330 " << -5 * pi / 6 << 300;
+    QTest::newRow("N upright at the top") << 0 << " N " << 0 << 3600;
+    QTest::newRow("E at the right") << 1 << " E " << 90 << 2700;
+    QTest::newRow("S upside down") << 2 << " S " << 180 << 1800;
+    QTest::newRow("W at the left") << 3 << " W " << 270 << 900;
+    QTest::newRow("30") << 4 << " 30 " << 30 << 3300;
+    QTest::newRow("60") << 5 << " 60 " << 60 << 3000;
+    QTest::newRow("120") << 6 << " 120 " << 120 << 2400;
+    QTest::newRow("150") << 7 << " 150 " << 150 << 2100;
+    QTest::newRow("210") << 8 << " 210 " << 210 << 1500;
+    QTest::newRow("240") << 9 << " 240 " << 240 << 1200;
+    QTest::newRow("300") << 10 << " 300 " << 300 << 600;
+    QTest::newRow("330") << 11 << " 330 " << 330 << 300;
 }
 
 void TestCompassGeometry::labels()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
-    QFETCH(double, angle);
+    QFETCH(int, bearing);
     QFETCH(int, escapement);
     const auto labels = CompassGeometry::labels();
     QCOMPARE(labels[index].text, text);
-    QVERIFY(std::abs(labels[index].angle - angle) < 1e-12);
-    // Rounding of the arithmetic may leave one tenth of a degree less.
-    QVERIFY2(labels[index].escapement == escapement || labels[index].escapement == escapement - 1,
-             qPrintable(QString::number(labels[index].escapement)));
+    QCOMPARE(labels[index].bearing, angle::AntennaBearing::fromWholeDegrees(bearing));
+    QCOMPARE(labels[index].escapement, escapement);
 }
 
 void TestCompassGeometry::labelPosition_data()
 {
-    constexpr double pi = std::numbers::pi;
-    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("bearing");
     QTest::addColumn<QSize>("cell");
     QTest::addColumn<QPoint>("expected");
-    QTest::newRow("30 measuring 40x19") << 5 * pi / 6 << QSize(40, 19) << QPoint(241, 61);
+    QTest::newRow("30 measuring 40x19") << 30 << QSize(40, 19) << QPoint(241, 61);
     // 189.5 + 127.2 + 9.5 = 326.2 down, 189.5 + 20 = 209.5 across: the half
     // goes to the even neighbour.
-    QTest::newRow("S rounds half to even") << 0.0 << QSize(40, 19) << QPoint(210, 326);
-    QTest::newRow("S with odd width lands whole") << 0.0 << QSize(41, 19) << QPoint(210, 326);
+    QTest::newRow("S rounds half to even") << 180 << QSize(40, 19) << QPoint(210, 326);
+    QTest::newRow("S with odd width lands whole") << 180 << QSize(41, 19) << QPoint(210, 326);
     // 189.5 - 20 = 169.5 across rounds to 170; 189.5 - 136.7 = 52.8 down.
-    QTest::newRow("N at the top") << pi << QSize(40, 19) << QPoint(170, 53);
+    QTest::newRow("N at the top") << 0 << QSize(40, 19) << QPoint(170, 53);
+    // 189.5 - 13 = 176.5 across goes to the even 176, exactly: north's
+    // direction has no rounding noise to tip it.
+    QTest::newRow("N with an odd width rounds half to even") << 0 << QSize(26, 19) << QPoint(176, 53);
     // 189.5 - 15 = 174.5 down goes to the even 174.
-    QTest::newRow("E at the right") << pi / 2 << QSize(30, 19) << QPoint(326, 174);
+    QTest::newRow("E at the right") << 90 << QSize(30, 19) << QPoint(326, 174);
+    // 189.5 + 15 = 204.5 down goes to the even 204.
+    QTest::newRow("W at the left") << 270 << QSize(30, 19) << QPoint(53, 204);
 }
 
 void TestCompassGeometry::labelPosition()
 {
-    QFETCH(double, angle);
+    QFETCH(int, bearing);
     QFETCH(QSize, cell);
     QFETCH(QPoint, expected);
-    QCOMPARE(CompassGeometry(kLaidOutSide).labelPosition(angle, cell), expected);
+    QCOMPARE(CompassGeometry(kLaidOutSide).labelPosition(
+                 angle::AntennaBearing::fromWholeDegrees(bearing), cell),
+             expected);
 }
 
 void TestCompassGeometry::needle_data()
@@ -244,7 +247,7 @@ void TestCompassGeometry::tinyBoxStillComputes()
         const CompassGeometry geometry(side);
         const auto ticks = geometry.ticks();
         const CompassGeometry::Needle needle = geometry.needle(bearing(123));
-        const QPoint label = geometry.labelPosition(0.0, QSize(10, 10));
+        const QPoint label = geometry.labelPosition(bearing(180), QSize(10, 10));
         QVERIFY(std::abs(ticks[0].to.y()) <= side + CompassGeometry::kMargin);
         QVERIFY(std::abs(needle.tip.x()) <= side + CompassGeometry::kMargin);
         QVERIFY(std::abs(label.y()) <= side + CompassGeometry::kMargin);
