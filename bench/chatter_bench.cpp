@@ -98,44 +98,75 @@ quint16 freePort()
     return probe.serverPort();
 }
 
+// The simulator with the antenna at a heading, and the headless panel
+// polling it and serving rotctld: both stopped when this ends.
+class Rig {
+public:
+    ~Rig()
+    {
+        stop(m_program);
+        stop(m_simulator);
+    }
+
+    // What failed, or nothing once the panel has polled the controller.
+    std::optional<QString> start(const QString &sim, const QString &panel, int heading)
+    {
+        const QString link = m_dir.filePath(QStringLiteral("ttyVORA"));
+        m_simulator.setStandardOutputFile(QProcess::nullDevice());
+        m_simulator.setStandardErrorFile(simLog());
+        m_simulator.start(sim, {QStringLiteral("--link"), link, QStringLiteral("--heading"),
+                                QString::number(heading)});
+        if (!waitFor([&] { return QFileInfo::exists(link); }, 10000))
+            return QStringLiteral("the simulator made no port");
+
+        m_port = freePort();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           m_dir.filePath(QStringLiteral("config")));
+        m_program.setProcessEnvironment(environment);
+        m_program.setStandardOutputFile(QProcess::nullDevice());
+        m_program.setStandardErrorFile(m_dir.filePath(QStringLiteral("panel.log")));
+        m_program.start(panel, {QStringLiteral("--headless"), QStringLiteral("--open"), link,
+                                QStringLiteral("--rotctld"), QString::number(m_port)});
+        // Tracking starts once the controller has answered, as an operator would.
+        if (!waitFor([&] { return simEvents(simLog()).contains("rx C"); }, 10000))
+            return QStringLiteral("the panel did not poll the simulator");
+        bench::runEventsFor(3000);
+        return std::nullopt;
+    }
+
+    quint16 port() const { return m_port; }
+
+    // What the simulator logged, once both have ended.
+    QByteArrayList finish()
+    {
+        bench::runEventsFor(500);
+        stop(m_program);
+        stop(m_simulator);
+        return simEvents(simLog());
+    }
+
+private:
+    QString simLog() const { return m_dir.filePath(QStringLiteral("sim.log")); }
+
+    QTemporaryDir m_dir;
+    QProcess m_simulator;
+    QProcess m_program;
+    quint16 m_port = 0;
+};
+
 Run measure(const Form &form, const QString &sim, const QString &panel, int seconds)
 {
     Run run;
-    QTemporaryDir dir;
-    const QString link = dir.filePath(QStringLiteral("ttyVORA"));
-    const QString simLog = dir.filePath(QStringLiteral("sim.log"));
-    QProcess simulator;
-    simulator.setStandardOutputFile(QProcess::nullDevice());
-    simulator.setStandardErrorFile(simLog);
+    Rig rig;
     // The antenna starts 50 degrees from the first target: a real slew first.
-    simulator.start(
-        sim, {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("150")});
-    if (!waitFor([&] { return QFileInfo::exists(link); }, 10000)) {
-        run.failure = QStringLiteral("the simulator made no port");
-        stop(simulator);
+    if (const std::optional<QString> failed = rig.start(sim, panel, 150)) {
+        run.failure = *failed;
         return run;
     }
-
-    const quint16 port = freePort();
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    program.setProcessEnvironment(environment);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(dir.filePath(QStringLiteral("panel.log")));
-    program.start(panel, {QStringLiteral("--headless"), QStringLiteral("--open"), link,
-                          QStringLiteral("--rotctld"), QString::number(port)});
-    // Tracking starts once the controller has answered, as an operator would.
-    if (!waitFor([&] { return simEvents(simLog).contains("rx C"); }, 10000)) {
-        run.failure = QStringLiteral("the panel did not poll the simulator");
-        stop(program);
-        stop(simulator);
-        return run;
-    }
-    bench::runEventsFor(3000);
 
     tracker::Options options;
-    options.port = port;
+    options.port = rig.port();
     options.startAzimuth = 200.3;
     options.degreesPerSecond = 0.1;
     options.elevation = 20.0;
@@ -143,14 +174,12 @@ Run measure(const Form &form, const QString &sim, const QString &panel, int seco
     options.decimalComma = form.decimalComma;
     options.durationMs = seconds * 1000;
     run.outcome = tracker::run(options);
-    bench::runEventsFor(500);
-    stop(program);
-    stop(simulator);
+    const QByteArrayList events = rig.finish();
     if (!run.outcome.failure.isEmpty())
         run.failure = run.outcome.failure;
 
     QSet<QByteArray> goTos;
-    for (const QByteArray &event : simEvents(simLog)) {
+    for (const QByteArray &event : events) {
         if (event.startsWith("rx M")) {
             ++run.goTosOnTheLine;
             goTos.insert(event);
@@ -221,38 +250,14 @@ QList<QByteArray> swingsIn(const QByteArrayList &events, double startHeading)
 PassRun measureNorthPass(const QString &sim, const QString &panel, double pastNorth)
 {
     PassRun run;
-    QTemporaryDir dir;
-    const QString link = dir.filePath(QStringLiteral("ttyVORA"));
-    const QString simLog = dir.filePath(QStringLiteral("sim.log"));
-    QProcess simulator;
-    simulator.setStandardOutputFile(QProcess::nullDevice());
-    simulator.setStandardErrorFile(simLog);
-    simulator.start(
-        sim, {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("60")});
-    if (!waitFor([&] { return QFileInfo::exists(link); }, 10000)) {
-        run.failure = QStringLiteral("the simulator made no port");
-        stop(simulator);
+    Rig rig;
+    if (const std::optional<QString> failed = rig.start(sim, panel, 60)) {
+        run.failure = *failed;
         return run;
     }
-    const quint16 port = freePort();
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    program.setProcessEnvironment(environment);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(dir.filePath(QStringLiteral("panel.log")));
-    program.start(panel, {QStringLiteral("--headless"), QStringLiteral("--open"), link,
-                          QStringLiteral("--rotctld"), QString::number(port)});
-    if (!waitFor([&] { return simEvents(simLog).contains("rx C"); }, 10000)) {
-        run.failure = QStringLiteral("the panel did not poll the simulator");
-        stop(program);
-        stop(simulator);
-        return run;
-    }
-    bench::runEventsFor(3000);
 
     tracker::Options options;
-    options.port = port;
+    options.port = rig.port();
     options.elevation = 60.0;
     options.azimuthAt = [pastNorth](double seconds) {
         return tracker::northPassAzimuth(seconds, kPassRate, pastNorth);
@@ -260,13 +265,10 @@ PassRun measureNorthPass(const QString &sim, const QString &panel, double pastNo
     // The pass, then 70 s at its end: time for a whole swing (60 s) to end.
     options.durationMs = int(tracker::northPassSeconds(kPassRate, pastNorth) * 1000.0) + 70000;
     run.outcome = tracker::run(options);
-    bench::runEventsFor(500);
-    stop(program);
-    stop(simulator);
+    const QByteArrayList events = rig.finish();
     if (!run.outcome.failure.isEmpty())
         run.failure = run.outcome.failure;
 
-    const QByteArrayList events = simEvents(simLog);
     for (const QByteArray &event : events)
         if (event.startsWith("rx M"))
             ++run.goTos;
