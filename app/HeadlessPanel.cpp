@@ -1,7 +1,7 @@
 #include "app/HeadlessPanel.h"
 
 #include "app/TerminationSignals.h"
-#include "rotator/RotatorSession.h"
+#include "rotator/Rotator.h"
 #include "settings/AntennaFile.h"
 #include "settings/SettingsFolder.h"
 #include "wording/LinkWording.h"
@@ -47,9 +47,9 @@ public:
     {
     }
 
-    void stateChanged(RotatorSession::LinkState state)
+    void stateChanged(Rotator::LinkState state)
     {
-        using State = RotatorSession::LinkState;
+        using State = Rotator::LinkState;
         const State before = m_state;
         m_state = state;
         switch (state) {
@@ -100,7 +100,7 @@ public:
 
 private:
     QString m_path;
-    RotatorSession::LinkState m_state = RotatorSession::LinkState::Closed;
+    Rotator::LinkState m_state = Rotator::LinkState::Closed;
     bool m_everOpen = false;
     // Why the last try failed, as said; empty once the port is open.
     QString m_failure;
@@ -109,7 +109,7 @@ private:
 
 // The antenna's settings as --set-antenna stored them; the defaults, said
 // once, while the file cannot be read.
-void takeAntennaSettings(RotatorSession &session)
+void takeAntennaSettings(Rotator &session)
 {
     const AntennaFile file(SettingsFolder::location());
     const auto loaded = file.load();
@@ -124,43 +124,45 @@ void takeAntennaSettings(RotatorSession &session)
 
 } // namespace
 
-int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &path)
+int runHeadless(QCoreApplication &app, Rotator &session, const QString &path)
 {
     logEverythingUnlessTold();
     takeAntennaSettings(session);
-    LinkLog linkLog(QDir::toNativeSeparators(path));
-    QObject::connect(&session, &RotatorSession::linkStateChanged, &app,
-                     [&linkLog](RotatorSession::LinkState state) { linkLog.stateChanged(state); });
-    QObject::connect(&session, &RotatorSession::headingLiveChanged, &app, [&session](bool live) {
+    // A rotator that knows its device (Hamlib's) is named by it.
+    const bool takesPath = session.capabilities().takesPortFromList;
+    LinkLog linkLog(takesPath ? QDir::toNativeSeparators(path) : session.portPath());
+    QObject::connect(&session, &Rotator::linkStateChanged, &app,
+                     [&linkLog](Rotator::LinkState state) { linkLog.stateChanged(state); });
+    QObject::connect(&session, &Rotator::headingLiveChanged, &app, [&session](bool live) {
         if (const std::optional<angle::AntennaBearing> bearing = session.bearing(); live && bearing)
             say(Words::tr("heading %1").arg(bearing->shownDegrees()));
     });
     // Why a go-to swings the antenna the long way round, waits at the end
     // stop, or turns its back to the target.
-    QObject::connect(&session, &RotatorSession::travelDecided, &app,
-                     [&session](const angle::GoToDecision &decision) {
-                         const angle::AntennaSettings &settings = session.antennaSettings();
-                         const QString text =
-                             wording::describe(decision, settings.travel, settings.offset);
-                         if (!text.isEmpty())
-                             say(text);
-                     });
-    QObject::connect(&session, &RotatorSession::errorOccurred, &app,
-                     [&linkLog](const LinkError &error) {
-                         if (error.kind == LinkError::CannotConnect)
-                             linkLog.failed(error, false);
-                         else
-                             say(wording::describe(error));
-                     });
-    QObject::connect(&session, &RotatorSession::reopenFailed, &app,
+    QObject::connect(
+        &session, &Rotator::travelDecided, &app, [&session](const angle::GoToDecision &decision) {
+            const angle::AntennaSettings &settings = session.antennaSettings();
+            const QString text = wording::describe(decision, settings.travel, settings.offset);
+            if (!text.isEmpty())
+                say(text);
+        });
+    QObject::connect(&session, &Rotator::errorOccurred, &app, [&linkLog](const LinkError &error) {
+        if (error.kind == LinkError::CannotConnect)
+            linkLog.failed(error, false);
+        else
+            say(wording::describe(error));
+    });
+    QObject::connect(&session, &Rotator::reopenFailed, &app,
                      [&linkLog](const LinkError &error) { linkLog.failed(error, true); });
+    QObject::connect(&session, &Rotator::commandFailed, &app,
+                     [](const LinkError &error) { say(wording::describe(error)); });
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app,
                      [] { QCoreApplication::exit(0); });
     // Not opened yet (a USB adapter still to be plugged in, a link the
     // simulator has not made): waited for, as a port that went away is.
-    session.openOrAwaitPort(path);
+    session.openOrAwaitPort(takesPath ? path : QString());
     const int status = app.exec();
     // Closed while the signal handlers still stand: a second signal now
     // cannot leave the port's lock behind.

@@ -3,7 +3,7 @@
 #include <QString>
 
 class QCoreApplication;
-class RotatorSession;
+class Rotator;
 
 // The panel without a window (--headless), for a small machine beside the
 // controller: the session and the servers main() has put in front of it, the
@@ -15,4 +15,4 @@ class RotatorSession;
 // cannot be read); a go-to that swings the antenna, waits at the end stop or
 // turns its back to the target is logged with why. Park is rotctld's K. SIGTERM, SIGHUP and
 // SIGINT end it with status 0, the port closed and its lock removed.
-int runHeadless(QCoreApplication &app, RotatorSession &session, const QString &path);
+int runHeadless(QCoreApplication &app, Rotator &session, const QString &path);

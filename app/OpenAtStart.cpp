@@ -1,6 +1,6 @@
 #include "app/OpenAtStart.h"
 
-#include "rotator/RotatorSession.h"
+#include "rotator/Rotator.h"
 #include "ui/MainWindow.h"
 
 #include <QListWidget>
@@ -14,7 +14,7 @@ constexpr int kActivationCheckMs = 10;
 
 } // namespace
 
-void openAtStart(MainWindow *window, RotatorSession *session, const QString &path)
+void openAtStart(MainWindow *window, Rotator *session, const QString &path)
 {
     if (!window->hasActivated()) {
         QTimer::singleShot(kActivationCheckMs, window,

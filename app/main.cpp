@@ -3,6 +3,7 @@
 #include "app/HeadlessPanel.h"
 #include "app/OpenAtStart.h"
 #include "app/PaintReport.h"
+#include "app/PanelRotator.h"
 #include "app/PasswordCommand.h"
 #include "app/PeerOptions.h"
 #include "app/StartupChecks.h"
@@ -14,10 +15,11 @@
 #include "net/ListenAddress.h"
 #include "net/N1mmReceiver.h"
 #include "net/RotctldServer.h"
-#include "rotator/RotatorSession.h"
+#include "rotator/Rotator.h"
 #include "settings/SettingsFolder.h"
 #include "ui/CursorBlinkTimeout.h"
 #include "ui/MainWindow.h"
+#include "ui/RotatorSetup.h"
 #include "wording/SettingsWording.h"
 
 #include <QApplication>
@@ -104,8 +106,8 @@ QAbstractSocket::SocketError listenError(const N1mmReceiver &receiver)
 // Listens where the option says, or says on stderr why it cannot and sets
 // *failure to the exit status: a value that is no address is a usage error.
 template <typename Server>
-std::unique_ptr<Server> startServing(const char *option, RotatorSession *session,
-                                     const QString &value, int *failure)
+std::unique_ptr<Server> startServing(const char *option, Rotator *session, const QString &value,
+                                     int *failure)
 {
     const std::optional<net::ListenAddress> address = addressOf(option, value);
     if (!address) {
@@ -167,9 +169,8 @@ int main(int argc, char *argv[])
     // panel in libexec), by its path when it was given one, else by the name
     // the shell found.
     const QString startedAs = QFile::decodeName(argv[0]);
-    wording::setPanelProgram(startedAs.contains(QLatin1Char('/'))
-                                 ? QFileInfo(startedAs).absoluteFilePath()
-                                 : QString());
+    wording::setPanelProgram(
+        startedAs.contains(QLatin1Char('/')) ? QFileInfo(startedAs).absoluteFilePath() : QString());
     // Before any text is made: the command line's help is translated too.
     startup::installTranslations(*app);
 
@@ -240,12 +241,8 @@ int main(int argc, char *argv[])
                   "allowance (0..90 degrees), stop (north or none), beamwidth (1..180 degrees)."),
         Words::tr("key=value"));
     parser.addOption(setAntennaOption);
-    // Of Hamlib's options only the listing for now: the others choose a
-    // rotator, and are taken once the panel can drive one that Hamlib drives.
-    for (const QCommandLineOption &option : hamlib::commandLineOptions()) {
-        if (option.names().contains(QLatin1String(hamlib::kListOption)))
-            parser.addOption(option);
-    }
+    for (const QCommandLineOption &option : hamlib::commandLineOptions())
+        parser.addOption(option);
     const QStringList arguments =
         startup::withPeerOptionDefaults(withStationWordsJoined(QCoreApplication::arguments()));
     if (!startup::processCommandLine(parser, arguments)) {
@@ -281,9 +278,42 @@ int main(int argc, char *argv[])
     if (folderProblem)
         std::fprintf(stderr, "ombrelbeam: %s\n", qPrintable(wording::describe(*folderProblem)));
 
+    // A Hamlib rotator chosen for this run, checked against the models
+    // installed before anything is opened.
+    const HamlibOptionValues hamlibValues = hamlib::valuesFrom(parser);
+    std::optional<HamlibConfig> hamlibConfig;
+    if (hamlibValues.model || hamlibValues.device || hamlibValues.speed ||
+        !hamlibValues.settings.isEmpty()) {
+        const HamlibOptions hamlibOptions =
+            hamlib::parseOptions(hamlibValues, HamlibCatalog::installed());
+        if (hamlibOptions.error) {
+            std::fprintf(stderr, "ombrelbeam: %s\n",
+                         qPrintable(hamlib::describe(*hamlibOptions.error)));
+            return kUsageError;
+        }
+        hamlibConfig = hamlibOptions.config;
+    }
+    if (hamlibConfig && parser.isSet(openOption)) {
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(Words::tr("--open names this controller's serial port; a Hamlib "
+                                          "rotator's is --hamlib-device")));
+        return kUsageError;
+    }
+
     const bool headless = parser.isSet(headlessOption);
-    if (headless && (!parser.isSet(openOption) ||
-                     (!parser.isSet(rotctldOption) && !parser.isSet(n1mmOption)))) {
+    // Without a window: the command line's rotator, else this controller on
+    // the port of --open, else the Hamlib rotator stored by "Rotator...".
+    std::optional<RotatorChoice> headlessChoice;
+    if (headless) {
+        if (hamlibConfig)
+            headlessChoice = RotatorChoice::hamlibRotator(*hamlibConfig);
+        else if (parser.isSet(openOption))
+            headlessChoice = RotatorChoice::controller();
+        else if (const RotatorSetup stored; stored.current().isHamlib())
+            headlessChoice = stored.current();
+    }
+    if (headless &&
+        (!headlessChoice || (!parser.isSet(rotctldOption) && !parser.isSet(n1mmOption)))) {
         std::fprintf(
             stderr, "ombrelbeam: %s\n",
             qPrintable(Words::tr("--headless needs --open PATH (the controller's serial port) "
@@ -295,37 +325,61 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ombrelbeam: %s\n",
                      qPrintable(Words::tr("--n1mm-rotor has no effect without --n1mm")));
     startup::reportMissingPorts(parser.values(portOption));
-    RotatorSession session;
+    // The window's choice: the command line's, else Vora.rotator's, else
+    // this controller.
+    std::unique_ptr<RotatorSetup> setup;
+    if (!headless)
+        setup = std::make_unique<RotatorSetup>(hamlibConfig);
+    PanelRotator panelRotator(headless ? *headlessChoice : setup->current());
+    Rotator *session = panelRotator.rotator();
     int failure = 0;
     std::unique_ptr<RotctldServer> rotctld;
     if (parser.isSet(rotctldOption)) {
         rotctld =
-            startServing<RotctldServer>("rotctld", &session, parser.value(rotctldOption), &failure);
+            startServing<RotctldServer>("rotctld", session, parser.value(rotctldOption), &failure);
         if (!rotctld)
             return failure;
     }
     std::unique_ptr<N1mmReceiver> n1mm;
     if (parser.isSet(n1mmOption)) {
-        n1mm = startServing<N1mmReceiver>("n1mm", &session, parser.value(n1mmOption), &failure);
+        n1mm = startServing<N1mmReceiver>("n1mm", session, parser.value(n1mmOption), &failure);
         if (!n1mm)
             return failure;
         n1mm->setRotorName(parser.value(n1mmRotorOption));
     }
     if (headless)
-        return runHeadless(*app, session, parser.value(openOption));
+        return runHeadless(*app, *session, parser.value(openOption));
 
     QStringList ports = parser.values(portOption);
     if (parser.isSet(openOption) && !ports.contains(parser.value(openOption)))
         ports.append(parser.value(openOption));
     CursorBlinkTimeout cursorBlinkTimeout;
-    MainWindow window(&session, ports);
+    MainWindow window(session, ports);
+    window.setRotatorSetup(setup.get());
+    // Another rotator chosen: the window and the servers follow it at once.
+    QObject::connect(
+        setup.get(), &RotatorSetup::changed, &panelRotator,
+        [&panelRotator](const RotatorChoice &choice) { panelRotator.switchTo(choice); });
+    QObject::connect(&panelRotator, &PanelRotator::switched, &window,
+                     [&window, &rotctld, &n1mm](Rotator *rotator) {
+                         window.setRotator(rotator);
+                         if (rotctld)
+                             rotctld->setRotator(rotator);
+                         if (n1mm)
+                             n1mm->setRotator(rotator);
+                     });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, app.get(),
                      [] { QCoreApplication::exit(0); });
     FirstPaintReport::installIfAsked(&window);
     PaintReport::installIfAsked(&window);
     window.show();
-    if (parser.isSet(openOption))
-        openAtStart(&window, &session, parser.value(openOption));
+    if (parser.isSet(openOption) && session->capabilities().takesPortFromList)
+        openAtStart(&window, session, parser.value(openOption));
+    else if (parser.isSet(openOption))
+        std::fprintf(stderr, "ombrelbeam: %s\n",
+                     qPrintable(Words::tr("--open has no effect: the rotator chosen with "
+                                          "\"Rotator...\" is one that Hamlib drives")));
+    panelRotator.openIfItKnowsItsDevice();
     return app->exec();
 }

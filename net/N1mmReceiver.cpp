@@ -1,7 +1,7 @@
 #include "net/N1mmReceiver.h"
 
 #include "net/LogText.h"
-#include "rotator/RotatorSession.h"
+#include "rotator/Rotator.h"
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
@@ -35,7 +35,7 @@ QString reasonText(RefusalReason reason)
 
 } // namespace
 
-N1mmReceiver::N1mmReceiver(RotatorSession *session, QObject *parent)
+N1mmReceiver::N1mmReceiver(Rotator *session, QObject *parent)
     : QObject(parent)
     , m_session(session)
 {
@@ -88,7 +88,7 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
                                   .arg(sender, rotor, net::printableForLog(m_rotorName)));
         return;
     }
-    using Outcome = RotatorSession::CommandOutcome;
+    using Outcome = Rotator::CommandOutcome;
     const bool stop = message->kind == RotorMessage::Kind::Stop;
     const angle::AntennaBearing bearing = bearingFor(*message);
     const int heading = bearing.wholeDegrees();
@@ -108,7 +108,7 @@ void N1mmReceiver::take(const QByteArray &datagram, const QString &sender)
         return;
     case Outcome::StopKept:
         qCWarning(lcN1mm).noquote()
-            << (m_session->linkState() == RotatorSession::LinkState::Stalled
+            << (m_session->linkState() == Rotator::LinkState::Stalled
                     ? tr("stop from %1 for rotor %2 kept: the serial line takes no bytes; it "
                          "goes out once it does")
                     : tr("stop from %1 for rotor %2 sent, but the controller does not answer"))

@@ -13,10 +13,11 @@
 
 #include <chrono>
 
-class RotatorSession;
+class Rotator;
 
 // Contest loggers' rotor messages (N1MM Logger+ and those that copy it) by
-// UDP, in front of one RotatorSession.
+// UDP, in front of one Rotator (the panel's own
+// controller or one that Hamlib drives).
 //
 // Per datagram: bytes -> parseRotorMessage() -> isForRotor() with the name
 // asked for -> bearingFor() and endsOf() -> the session's remoteGoTo() or
@@ -36,7 +37,11 @@ class N1mmReceiver : public QObject {
 
 public:
     // session must outlive the receiver.
-    explicit N1mmReceiver(RotatorSession *session, QObject *parent = nullptr);
+    explicit N1mmReceiver(Rotator *session, QObject *parent = nullptr);
+
+    // The rotator served from now on (another was chosen); it must outlive
+    // its time here.
+    void setRotator(Rotator *rotator) { m_session = rotator; }
 
     // False when the address cannot be bound; error() says why.
     bool listen(const QHostAddress &address, quint16 port);
@@ -70,7 +75,7 @@ private:
     void tellHeldRefusals();
     void armHeldRefusalsTimer();
 
-    RotatorSession *m_session;
+    Rotator *m_session;
     QUdpSocket m_socket;
     QString m_rotorName;
     // The address of the datagram being handled: refusal lines are counted

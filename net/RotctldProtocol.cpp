@@ -199,32 +199,34 @@ QByteArray degrees(double value, int decimals)
 
 // rotctld writes a position with two decimals, a limit with six. The
 // position is the whole degree the panel shows.
-QList<Record> positionRecords(angle::AntennaBearing bearing)
+QList<Record> positionRecords(angle::AntennaBearing bearing, std::optional<double> elevation)
 {
     const int heading = bearing.shownDegrees();
+    const double up = elevation.value_or(0.0);
     return {
         {degrees(heading, 2), "Azimuth: " + degrees(heading, 2)},
-        {degrees(0.0, 2), "Elevation: " + degrees(0.0, 2)},
+        {degrees(up, 2), "Elevation: " + degrees(up, 2)},
     };
 }
 
-QList<Record> stateRecords()
+QList<Record> stateRecords(const RotatorLimits &limits)
 {
     return {
         {QByteArray::number(kProtocolVersion),
          "rotctld Protocol Ver: " + QByteArray::number(kProtocolVersion)},
         {QByteArray::number(kModelNumber), "Rotor Model: " + QByteArray::number(kModelNumber)},
-        {"min_az=" + degrees(kAnnouncedMinAzimuth, 6),
-         "Minimum Azimuth: " + degrees(kAnnouncedMinAzimuth, 6)},
-        {"max_az=" + degrees(kAnnouncedMaxAzimuth, 6),
-         "Maximum Azimuth: " + degrees(kAnnouncedMaxAzimuth, 6)},
-        {"min_el=" + degrees(kAnnouncedMinElevation, 6),
-         "Minimum Elevation: " + degrees(kAnnouncedMinElevation, 6)},
-        {"max_el=" + degrees(kAnnouncedMaxElevation, 6),
-         "Maximum Elevation: " + degrees(kAnnouncedMaxElevation, 6)},
+        {"min_az=" + degrees(limits.minAzimuth, 6),
+         "Minimum Azimuth: " + degrees(limits.minAzimuth, 6)},
+        {"max_az=" + degrees(limits.maxAzimuth, 6),
+         "Maximum Azimuth: " + degrees(limits.maxAzimuth, 6)},
+        {"min_el=" + degrees(limits.minElevation, 6),
+         "Minimum Elevation: " + degrees(limits.minElevation, 6)},
+        {"max_el=" + degrees(limits.maxElevation, 6),
+         "Maximum Elevation: " + degrees(limits.maxElevation, 6)},
         {"south_zero=0", "South Zero: 0"},
         // The last two are written alike in both protocols.
-        {"rot_type=Az", "rot_type=Az"},
+        limits.hasElevation ? Record{"rot_type=AzEl", "rot_type=AzEl"}
+                            : Record{"rot_type=Az", "rot_type=Az"},
         {"done", "done"},
     };
 }
@@ -308,14 +310,23 @@ std::optional<RotatorAction::Kind> turnFor(int direction)
     }
 }
 
-RotatorAction actionFor(const Request &request)
+RotatorAction actionFor(const Request &request, const RotatorLimits &limits)
 {
     if (request.kind != Request::Kind::Command)
         return {};
     if (const auto *setPosition = std::get_if<SetPosition>(&request.command)) {
-        if (!elevationAccepted(setPosition->elevation))
+        const double azimuth = setPosition->azimuth;
+        const double elevation = setPosition->elevation;
+        if (limits.hasElevation) {
+            if (!(elevation >= limits.minElevation && elevation <= limits.maxElevation))
+                return {};
+        } else if (!elevationAccepted(elevation)) {
             return {};
-        if (const std::optional<angle::AntennaBearing> bearing = bearingFor(setPosition->azimuth))
+        }
+        if (!(azimuth >= limits.minAzimuth && azimuth <= limits.maxAzimuth))
+            return {};
+        if (const std::optional<angle::AntennaBearing> bearing =
+                angle::AntennaBearing::fromDegrees(azimuth))
             return {RotatorAction::Kind::GoTo, *bearing};
         return {};
     }
@@ -355,8 +366,8 @@ Response respond(const Request &request, const RotatorView &rotator)
             // Never a heading that is not where the antenna is now.
             response.reply = formatReply(request, HamlibStatus::TimedOut);
         else
-            response.reply =
-                formatReply(request, HamlibStatus::Ok, positionRecords(*rotator.heading));
+            response.reply = formatReply(request, HamlibStatus::Ok,
+                                         positionRecords(*rotator.heading, rotator.elevation));
         return response;
     }
     if (std::holds_alternative<GetInfo>(request.command)) {
@@ -365,12 +376,16 @@ Response respond(const Request &request, const RotatorView &rotator)
         return response;
     }
     if (std::holds_alternative<DumpState>(request.command)) {
-        response.reply = formatReply(request, HamlibStatus::Ok, stateRecords());
+        response.reply = formatReply(request, HamlibStatus::Ok, stateRecords(rotator.limits));
         return response;
     }
     // set_pos, park, move and stop: checked before the port, as rotctld
     // does; the session's outcome is the answer.
-    response.action = actionFor(request);
+    response.action = actionFor(request, rotator.limits);
+    if (const auto *setPosition = std::get_if<SetPosition>(&request.command);
+        setPosition && rotator.limits.hasElevation &&
+        response.action.kind == RotatorAction::Kind::GoTo)
+        response.elevation = setPosition->elevation;
     if (response.action.kind == RotatorAction::Kind::None)
         response.reply = formatReply(request, HamlibStatus::InvalidParameter);
     return response;

@@ -120,6 +120,20 @@ std::optional<angle::AntennaBearing> bearingFor(double azimuth);
 // Whether set_pos takes this elevation (a finite -90..180; it is then ignored).
 bool elevationAccepted(double elevation);
 
+// What set_pos takes and dump_state announces for the rotator served: by
+// default the panel's own controller's (any bearing as trackers write it,
+// elevations ignored); a rotator with an elevation axis gives its range, and
+// the elevation asked for goes with the go-to.
+struct RotatorLimits {
+    double minAzimuth = kAnnouncedMinAzimuth;
+    double maxAzimuth = kAnnouncedMaxAzimuth;
+    bool hasElevation = false;
+    double minElevation = kAnnouncedMinElevation;
+    double maxElevation = kAnnouncedMaxElevation;
+
+    friend bool operator==(const RotatorLimits &, const RotatorLimits &) = default;
+};
+
 struct RotatorAction {
     enum class Kind { None, GoTo, Park, TurnAnticlockwise, TurnClockwise, Stop };
     Kind kind = Kind::None;
@@ -134,7 +148,7 @@ std::optional<RotatorAction::Kind> turnFor(int direction);
 
 // What a request asks of the rotator, whatever the port's state: None for
 // blank and refused lines, queries, quit and arguments out of range.
-RotatorAction actionFor(const Request &request);
+RotatorAction actionFor(const Request &request, const RotatorLimits &limits = {});
 
 // What the session knows when a request arrives.
 struct RotatorView {
@@ -145,12 +159,18 @@ struct RotatorView {
     // where the antenna is. Answered in whole degrees, north as 360, as the
     // panel shows it.
     std::optional<angle::AntennaBearing> heading;
+    // With heading, for a rotator with an elevation axis: answered as
+    // rotctld does, with two decimals; 0 without one.
+    std::optional<double> elevation;
+    RotatorLimits limits;
 };
 
 struct Response {
     // To hand to the session; the reply is then empty, and the server
     // answers with the status of what the session made of it.
     RotatorAction action;
+    // A go-to's elevation, for a rotator with an elevation axis.
+    std::optional<double> elevation;
     QByteArray reply;    // to send back; empty for blank lines, quit and actions
     bool hangUp = false; // quit: close the connection after the reply
 };

@@ -1,7 +1,7 @@
 #include "net/RotctldServer.h"
 
 #include "net/ClientPlaces.h"
-#include "rotator/RotatorSession.h"
+#include "rotator/Rotator.h"
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
@@ -26,7 +26,7 @@ QString peerOf(const QTcpSocket *socket)
 
 } // namespace
 
-RotctldServer::RotctldServer(RotatorSession *session, QObject *parent)
+RotctldServer::RotctldServer(Rotator *session, QObject *parent)
     : QObject(parent)
     , m_session(session)
 {
@@ -282,17 +282,17 @@ QByteArray RotctldServer::serve(QByteArrayView line, bool *hangUp)
     const Response response = respond(request, rotatorView());
     *hangUp = response.hangUp;
     if (response.action.kind != RotatorAction::Kind::None)
-        return formatStatusReply(request, carryOut(response.action));
+        return formatStatusReply(request, carryOut(response.action, response.elevation));
     return response.reply;
 }
 
-HamlibStatus RotctldServer::carryOut(const RotatorAction &action)
+HamlibStatus RotctldServer::carryOut(const RotatorAction &action, std::optional<double> elevation)
 {
-    using Outcome = RotatorSession::CommandOutcome;
+    using Outcome = Rotator::CommandOutcome;
     Outcome outcome = Outcome::NoPort;
     switch (action.kind) {
     case RotatorAction::Kind::GoTo:
-        outcome = m_session->remoteGoTo(action.bearing);
+        outcome = m_session->remoteGoTo(action.bearing, angle::Ends::One, elevation);
         break;
     case RotatorAction::Kind::Park:
         outcome = m_session->remotePark();
@@ -334,8 +334,18 @@ RotatorView RotctldServer::rotatorView() const
     view.portOpen = m_session->isConnected();
     // A heading seen before a reopen, or before the controller fell silent,
     // is not where the antenna is now.
-    if (m_session->isHeadingLive())
+    if (m_session->isHeadingLive()) {
         view.heading = m_session->bearing();
+        view.elevation = m_session->elevation();
+    }
+    const RotatorCapabilities capabilities = m_session->capabilities();
+    view.limits.minAzimuth = capabilities.minAzimuth;
+    view.limits.maxAzimuth = capabilities.maxAzimuth;
+    if (capabilities.hasElevation) {
+        view.limits.hasElevation = true;
+        view.limits.minElevation = capabilities.minElevation;
+        view.limits.maxElevation = capabilities.maxElevation;
+    }
     return view;
 }
 

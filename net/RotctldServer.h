@@ -14,11 +14,13 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class QTcpSocket;
-class RotatorSession;
+class Rotator;
 
-// Hamlib's rotctld protocol on TCP, in front of one RotatorSession: other
+// Hamlib's rotctld protocol on TCP, in front of one Rotator (the panel's own
+// controller or one that Hamlib drives): other
 // programs (gpredict, loggers, rotctl -m 2) steer the antenna through it.
 //
 // Per client: bytes in -> its own buffer -> takeRequestLine() ->
@@ -79,7 +81,11 @@ public:
     static constexpr int kMaxClosingClients = 16;
 
     // session must outlive the server.
-    explicit RotctldServer(RotatorSession *session, QObject *parent = nullptr);
+    explicit RotctldServer(Rotator *session, QObject *parent = nullptr);
+
+    // The rotator served from now on (another was chosen); it must outlive
+    // its time here.
+    void setRotator(Rotator *rotator) { m_session = rotator; }
     ~RotctldServer() override;
 
     // False when the address cannot be listened on; serverError() and
@@ -123,7 +129,8 @@ private:
     void send(QTcpSocket *socket, const QByteArray &replies);
     // The reply to one request line, after handing its action to the session.
     QByteArray serve(QByteArrayView line, bool *hangUp);
-    net::rotctld::HamlibStatus carryOut(const net::rotctld::RotatorAction &action);
+    net::rotctld::HamlibStatus carryOut(const net::rotctld::RotatorAction &action,
+                                        std::optional<double> elevation);
     net::rotctld::RotatorView rotatorView() const;
     // Sends what is left, then ends the connection without losing the reply.
     void closeAfterReplies(QTcpSocket *socket);
@@ -135,7 +142,7 @@ private:
     // Sums up the connections of the period that has ended, or all so far.
     void tellTally(bool all);
 
-    RotatorSession *m_session;
+    Rotator *m_session;
     QTcpServer m_server;
     QHash<QTcpSocket *, Client> m_clients;
     QElapsedTimer m_clock;

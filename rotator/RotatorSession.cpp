@@ -43,7 +43,7 @@ RotatorSession::RotatorSession(QObject *parent)
 }
 
 RotatorSession::RotatorSession(const LinkTimings &timings, QObject *parent)
-    : QObject(parent)
+    : Rotator(parent)
     , m_link(this)
     , m_rules(timings)
 {
@@ -81,6 +81,15 @@ RotatorSession::RotatorSession(const LinkTimings &timings, QObject *parent)
         }
         Q_EMIT errorOccurred(error);
     });
+}
+
+RotatorCapabilities RotatorSession::capabilities() const
+{
+    RotatorCapabilities capabilities;
+    capabilities.minAzimuth = -180.0;
+    capabilities.maxAzimuth = 540.0;
+    capabilities.hasPowerSwitch = true;
+    return capabilities;
 }
 
 int RotatorSession::msUntilNextPoll() const
@@ -176,7 +185,8 @@ bool RotatorSession::switchModemPower(bool on)
 }
 
 RotatorSession::CommandOutcome RotatorSession::remoteGoTo(angle::AntennaBearing target,
-                                                          angle::Ends ends)
+                                                          angle::Ends ends,
+                                                          std::optional<double> /*elevation*/)
 {
     return give(rotator::Command::GoTo, Source::Remote, angle::GoToAsk::streamed(target, ends));
 }

@@ -4,6 +4,7 @@
 #include "angle/Steering.h"
 #include "rotator/LinkRules.h"
 #include "rotator/ReplyAssembler.h"
+#include "rotator/Rotator.h"
 #include "rotator/RotatorProtocol.h"
 #include "rotator/RotatorState.h"
 #include "rotator/SerialLink.h"
@@ -67,68 +68,61 @@
 // "Select port" included), and another port opened meanwhile forgets it. A
 // go-to, turn or power command that had not reached the line is dropped with
 // a log line, never sent late.
-class RotatorSession : public QObject {
+//
+// It is the panel's Rotator of this controller's kind (rotator/Rotator.h),
+// and the one with the modem's power switch (ModemPowerSwitch).
+class RotatorSession : public Rotator, public ModemPowerSwitch {
     Q_OBJECT
 
 public:
-    using LinkState = LinkRules::LinkState;
-
-    // What became of a command given through the remote slots.
-    enum class CommandOutcome {
-        Sent,           // handed to the link: on its way to the controller
-        ChangesNothing, // a go-to to the target on its way or to where the antenna is
-        NoPort,         // no port open: nothing sent
-        RefusedSilent,  // a go-to or turn while the controller does not answer
-        RefusedStalled, // a go-to or turn while the line takes no bytes
-        StopKept,       // a Stop while the controller is silent or the line stalled:
-                        // handed over, it goes out once the line takes it
-        NoParkPosition, // a park with no park position set: nothing sent
-    };
-    Q_ENUM(CommandOutcome)
-
     explicit RotatorSession(QObject *parent = nullptr);
     // With other timings than the controller's (tests use short ones).
     explicit RotatorSession(const LinkTimings &timings, QObject *parent = nullptr);
 
     const LinkTimings &timings() const { return m_rules.timings(); }
 
-    LinkState linkState() const { return m_rules.linkState(); }
+    // Any bearing, as trackers write them for any rotator (-180..540): the
+    // session finds the travel to it. No elevation axis; the modem's switch.
+    RotatorCapabilities capabilities() const override;
+    ModemPowerSwitch *powerSwitch() override { return this; }
+
+    LinkState linkState() const override { return m_rules.linkState(); }
     // The port is open (whether or not the controller answers or the line
     // drains): commands are taken.
-    bool isConnected() const { return m_rules.isOpen(); }
+    bool isConnected() const override { return m_rules.isOpen(); }
     // The path last opened or tried; empty before any.
-    QString portPath() const { return m_link.portPath(); }
+    QString portPath() const override { return m_link.portPath(); }
     // The lost port being waited for; empty unless Lost or Reopening.
-    QString recoveringPath() const { return m_rules.awaitedPath(); }
+    QString recoveringPath() const override { return m_rules.awaitedPath(); }
 
     // The antenna's settings in use (the defaults until told).
-    const angle::AntennaSettings &antennaSettings() const { return m_steering.settings(); }
+    const angle::AntennaSettings &antennaSettings() const override { return m_steering.settings(); }
 
     // Where the antenna points, in its own frame; none until a reply has
     // given a heading (and after another port was selected, until its own).
-    std::optional<angle::AntennaBearing> bearing() const;
+    std::optional<angle::AntennaBearing> bearing() const override;
     // The heading the controller reported last, in its own frame: 0 until a
     // reply has given one, then 1..360 (360 is north). For what looks at
     // the line itself; clients go by bearing().
     quint16 reportedHeading() const { return m_state.currentHeading; }
-    bool modemOn() const { return m_state.modemOn; }
+    bool modemOn() const override { return m_state.modemOn; }
     // The heading stands for the antenna now: a reply of this connection has
     // given it and the controller still answers. False before the first
     // reply after an open or reopen, once three polls in a row went
     // unanswered (NoReply, or a Stalled line that long), and with no port
     // open; currentHeading() then only says where it was last seen.
-    bool isHeadingLive() const { return m_rules.isHeadingLive(); }
+    bool isHeadingLive() const override { return m_rules.isHeadingLive(); }
     // The heading text of the last decoded reply (at most three characters);
     // empty before any. What the line said, not what is shown.
     QString replyText() const { return m_state.replyText; }
 
     // Where the last go-to sends the antenna, in its own frame, until it
     // arrives, a stop or turn command is given, or the port is closed.
-    std::optional<angle::AntennaBearing> target() const;
+    std::optional<angle::AntennaBearing> target() const override;
     // The controller's go-to on its way, in its own frame.
     std::optional<angle::GoToHeading> goToOnItsWay() const { return m_rules.target(); }
     // What the last go-to asked for became (sent or not).
-    std::optional<angle::GoToDecision> lastDecision() const { return m_lastDecision; }
+    std::optional<angle::GoToDecision> lastDecision() const override { return m_lastDecision; }
 
     bool isPolling() const { return m_rules.isPolling(); }
     int pollInterval() const { return m_rules.timings().pollIntervalMs; }
@@ -144,17 +138,17 @@ public Q_SLOTS:
     // The antenna's settings from now on: the offset, the park position and
     // the travel rules. The heading and the target are told again in the new
     // frame.
-    void setAntennaSettings(const angle::AntennaSettings &settings);
+    void setAntennaSettings(const angle::AntennaSettings &settings) override;
 
     // Opens path with the controller's line settings and starts polling.
     // False when it cannot be opened (errorOccurred() says why).
-    bool openPort(const QString &path);
+    bool openPort(const QString &path) override;
     // As openPort(); when path cannot be opened now, the session waits for it
     // as for a lost port (Lost, then reopened once it is there), after
     // errorOccurred() has said why. For a panel that must come up by itself.
-    bool openOrAwaitPort(const QString &path);
+    bool openOrAwaitPort(const QString &path) override;
     // Stops polling and closes the port; ends the wait for a lost one.
-    void closePort();
+    void closePort() override;
 
     // The operator's commands. Each goes out as soon as the line takes it
     // (after the chunk being handled, if any, and once the command before it
@@ -167,52 +161,30 @@ public Q_SLOTS:
     // drain, a Stop goes before the go-to or turn still waiting and cancels
     // it, and the newest go-to or turn replaces an older one that waits
     // (SerialLink says how).
-    bool goTo(angle::AntennaBearing target);
-    bool park();
-    bool turnAnticlockwise();
-    bool turnClockwise();
-    bool stop();
-    bool switchModemPower(bool on);
+    bool goTo(angle::AntennaBearing target) override;
+    bool park() override;
+    bool turnAnticlockwise() override;
+    bool turnClockwise() override;
+    bool stop() override;
+    bool switchModemPower(bool on) override;
 
     // The same for a program steering from afar: never errorOccurred() (the
     // window would show it in a box), and refused go-tos and turns while the
     // controller is silent or the line stalled. Their go-tos are streams of
     // targets, which may wait at the end stop within the swing allowance,
     // and may turn either end of a bidirectional antenna to the target.
-    // The modem's power has none.
-    CommandOutcome remoteGoTo(angle::AntennaBearing target, angle::Ends ends = angle::Ends::One);
+    // The modem's power has none. The controller has no elevation axis.
+    CommandOutcome remoteGoTo(angle::AntennaBearing target, angle::Ends ends = angle::Ends::One,
+                              std::optional<double> elevation = std::nullopt) override;
     // To the park position, as the operator's Park.
-    CommandOutcome remotePark();
-    CommandOutcome remoteTurnAnticlockwise();
-    CommandOutcome remoteTurnClockwise();
-    CommandOutcome remoteStop();
+    CommandOutcome remotePark() override;
+    CommandOutcome remoteTurnAnticlockwise() override;
+    CommandOutcome remoteTurnClockwise() override;
+    CommandOutcome remoteStop() override;
 
     // Held: no polls (while the operator types the power password). Released:
     // polling runs again; a command or selecting a port releases it as well.
-    void holdPolling(bool held);
-
-Q_SIGNALS:
-    void linkStateChanged(RotatorSession::LinkState state);
-    // A reply gave a heading, whether or not it differs from the last, or
-    // the offset changed: where the antenna points, in its own frame.
-    void headingChanged(angle::AntennaBearing bearing);
-    void modemPowerChanged(bool on);
-    void headingLiveChanged(bool live);
-    // Every received chunk, as reply text, after the replies it completed
-    // (if any) updated the state above.
-    void replyReceived(const QString &replyText);
-    // A go-to set a new target, or the target was reached or dropped (none),
-    // or the offset moved it; in the antenna's frame.
-    void targetChanged(std::optional<angle::AntennaBearing> target);
-    // A go-to went the long way round, waits at the end stop, or turns the
-    // back of a bidirectional antenna to the target: for the log to say why
-    // (wording::describe() with the settings in use). Said once for a row of
-    // targets waited for at the stop.
-    void travelDecided(const angle::GoToDecision &decision);
-    void errorOccurred(const LinkError &error);
-    // An attempt to reopen a lost port, which nobody asked for, failed; it is
-    // tried again later.
-    void reopenFailed(const LinkError &error);
+    void holdPolling(bool held) override;
 
 private:
     enum class Source { Operator, Remote };

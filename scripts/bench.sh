@@ -12,7 +12,8 @@
 # this panel in build-before: the design before the rotator session (commit
 # 82d62ef) and the commit before the cursor-blink timeout; and the idle cost
 # of a rotator that Hamlib drives beside the controller's session, in one
-# process (no display needed). Benchmarks print figures only; nothing here
+# process (no display needed), and of the whole program's window driving
+# Hamlib's dummy beside this controller (bench/rotator_idle.sh). Benchmarks print figures only; nothing here
 # passes or fails on speed.
 #
 #   bash scripts/bench.sh [--no-setup] [--replies N] [--runs N] [--idle-seconds N]
@@ -179,6 +180,9 @@ if [ -z "$display" ] || ! command -v xdotool >/dev/null; then
     echo "Idle cost: needs Xvfb and xdotool (bash scripts/setup.sh installs them); skipped"
     exit 0
 fi
+# The whole program's window driving Hamlib's dummy, and this controller.
+bash "$(dirname "$0")/../bench/rotator_idle.sh" "$build" "$(((idle_seconds + 1) / 2))"
+echo
 panels=("${before_panels[@]}")
 now=$(git rev-parse --short HEAD 2>/dev/null || echo "this tree")
 git diff --quiet HEAD -- 2>/dev/null || now="$now+changes"

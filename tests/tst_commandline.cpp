@@ -177,10 +177,25 @@ void TestCommandLine::startWithoutADisplay_data()
     QTest::newRow("--help describes --hamlib-list")
         << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
         << QByteArray("--hamlib-list");
-    // Until the panel drives a rotator Hamlib drives, it takes no option that chooses one.
-    QTest::newRow("--hamlib-model not taken yet")
-        << QStringList{"--hamlib-model", "1"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
-        << QByteArray() << 64 << QByteArray("ombrelbeam: Unknown option 'hamlib-model'.\n")
+    // The options that choose a Hamlib rotator are checked before anything
+    // opens: a bad value is a usage error, with the reason.
+    QTest::newRow("--help describes --hamlib-model")
+        << QStringList{"--help"} << QStringList() << QByteArray() << 0 << QByteArray()
+        << QByteArray("--hamlib-model <number>");
+    QTest::newRow("--hamlib-model that is no number")
+        << QStringList{"--hamlib-model", "dummy"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+        << QByteArray() << 64
+        << QByteArray("ombrelbeam: --hamlib-model: \"dummy\" is not a whole number above 0\n")
+        << QByteArray();
+    QTest::newRow("--hamlib-device without --hamlib-model, headless")
+        << QStringList{"--headless", "--hamlib-device", "/dev/ttyUSB0", "--rotctld", "0"}
+        << QStringList() << QByteArray() << 64
+        << QByteArray("ombrelbeam: --hamlib-device needs --hamlib-model\n") << QByteArray();
+    QTest::newRow("--open with --hamlib-model")
+        << QStringList{"--hamlib-model", "1", "--open", "/dev/ttyS0"}
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << QByteArray() << 64
+        << QByteArray("ombrelbeam: --open names this controller's serial port; a Hamlib rotator's "
+                      "is --hamlib-device\n")
         << QByteArray();
     QTest::newRow("--version needs none")
         << QStringList{"--version"} << QStringList() << QByteArray() << 0 << QByteArray()

@@ -10,6 +10,7 @@ using namespace net::rotctld;
 Q_DECLARE_METATYPE(Request::Kind)
 Q_DECLARE_METATYPE(HamlibStatus)
 Q_DECLARE_METATYPE(RotatorAction::Kind)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void repliesAsRotctldWrites();
     void dumpStateAsRotctlReadsIt();
     void statusReplyForOutsideFailures();
+    void rotatorWithElevation_data();
+    void rotatorWithElevation();
 };
 
 void TestRotctldProtocol::splitsLines_data()
@@ -793,6 +796,50 @@ void TestRotctldProtocol::statusReplyForOutsideFailures()
              QByteArray("stop:\nRPRT 0\n"));
     QCOMPARE(formatStatusReply(parseRequestLine("+P 10 0"), HamlibStatus::TimedOut),
              QByteArray("set_pos: 10 0\nRPRT -5\n"));
+}
+
+void TestRotctldProtocol::rotatorWithElevation_data()
+{
+    // Hamlib's dummy as the panel drives it with an offset of 10: its range
+    // -170..460 in the antenna's frame, elevation 0..90, pointing at 123/45.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");                // empty: an action
+    QTest::addColumn<std::optional<double>>("elevation"); // passed with the go-to
+    QTest::newRow("p reads the elevation")
+        << QByteArray("p") << QByteArray("123.00\n45.00\n") << std::optional<double>();
+    QTest::newRow("extended p") << QByteArray("+p")
+                                << QByteArray(
+                                       "get_pos:\nAzimuth: 123.00\nElevation: 45.00\nRPRT 0\n")
+                                << std::optional<double>();
+    QTest::newRow("dump_state, the rotator's limits")
+        << QByteArray("\\dump_state")
+        << QByteArray("1\n2\nmin_az=-170.000000\nmax_az=460.000000\nmin_el=0.000000\n"
+                      "max_el=90.000000\nsouth_zero=0\nrot_type=AzEl\ndone\n")
+        << std::optional<double>();
+    QTest::newRow("P passes the elevation")
+        << QByteArray("P 200 30.5") << QByteArray() << std::optional<double>(30.5);
+    QTest::newRow("P in the overlap past a full turn")
+        << QByteArray("P 455 0") << QByteArray() << std::optional<double>(0.0);
+    QTest::newRow("P past the range")
+        << QByteArray("P 470 10") << QByteArray("RPRT -1\n") << std::optional<double>();
+    QTest::newRow("P below the horizon")
+        << QByteArray("P 200 -5") << QByteArray("RPRT -1\n") << std::optional<double>();
+    QTest::newRow("P past the zenith")
+        << QByteArray("P 200 95") << QByteArray("RPRT -1\n") << std::optional<double>();
+}
+
+void TestRotctldProtocol::rotatorWithElevation()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    QFETCH(std::optional<double>, elevation);
+    RotatorView rotator = view(true, 123);
+    rotator.elevation = 45.0;
+    rotator.limits = {-170.0, 460.0, true, 0.0, 90.0};
+    const Response response = respond(parseRequestLine(line), rotator);
+    QCOMPARE(response.reply, reply);
+    QCOMPARE(response.elevation, elevation);
+    QCOMPARE(response.action.kind == RotatorAction::Kind::GoTo, reply.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestRotctldProtocol)

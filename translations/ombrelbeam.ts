@@ -516,6 +516,14 @@
         <source>--set-antenna and --set-station: one at a time</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>--open names this controller&apos;s serial port; a Hamlib rotator&apos;s is --hamlib-device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--open has no effect: the rotator chosen with &quot;Rotator...&quot; is one that Hamlib drives</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CompassRose</name>
@@ -947,6 +955,14 @@
     </message>
     <message>
         <source>%1 deg elev.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotator...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Until it is corrected, or replaced through &quot;Menu&quot;, &quot;Rotator...&quot;, the panel drives this controller.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

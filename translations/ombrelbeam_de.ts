@@ -517,6 +517,14 @@
         <source>--set-antenna and --set-station: one at a time</source>
         <translation>--set-antenna und --set-station: eines nach dem anderen</translation>
     </message>
+    <message>
+        <source>--open names this controller&apos;s serial port; a Hamlib rotator&apos;s is --hamlib-device</source>
+        <translation>--open nennt die serielle Schnittstelle dieses Steuergeräts; die eines Hamlib-Rotors ist --hamlib-device</translation>
+    </message>
+    <message>
+        <source>--open has no effect: the rotator chosen with &quot;Rotator...&quot; is one that Hamlib drives</source>
+        <translation>--open bleibt ohne Wirkung: der mit „Rotor...“ gewählte Rotor ist einer, den Hamlib ansteuert</translation>
+    </message>
 </context>
 <context>
     <name>CompassRose</name>
@@ -949,6 +957,14 @@
     <message>
         <source>%1 deg elev.</source>
         <translation>%1 Grad Elev.</translation>
+    </message>
+    <message>
+        <source>Rotator...</source>
+        <translation>Rotor...</translation>
+    </message>
+    <message>
+        <source>Until it is corrected, or replaced through &quot;Menu&quot;, &quot;Rotator...&quot;, the panel drives this controller.</source>
+        <translation>Bis sie berichtigt oder über „Menü“, „Rotor...“ ersetzt ist, steuert das Bedienfeld dieses Steuergerät.</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,8 @@
 #include "ui/HelpAndLink.h"
 #include "ui/MakerInfo.h"
 #include "ui/PortListDelegate.h"
+#include "ui/RotatorDialog.h"
+#include "ui/RotatorSetup.h"
 #include "ui/SerialPortWatcher.h"
 #include "ui/WorldMapView.h"
 #include "widgets/ColorButton.h"
@@ -50,6 +52,7 @@
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcTravel, "ombrel.travel", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcRotatorCommand, "ombrel.rotator", QtInfoMsg)
 
 namespace {
 
@@ -155,7 +158,7 @@ ColorButton *powerButton(QWidget *parent, const char *objectName, const QString 
 
 } // namespace
 
-MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidget *parent)
+MainWindow::MainWindow(Rotator *session, QStringList virtualPorts, QWidget *parent)
     : QMainWindow(parent)
     , m_session(session)
     , m_virtualPorts(std::move(virtualPorts))
@@ -168,6 +171,7 @@ MainWindow::MainWindow(RotatorSession *session, QStringList virtualPorts, QWidge
     createMenu();
     connectControls();
     connectSession();
+    showCapabilities();
     setTabOrder();
     showHeadingLive(m_session->isHeadingLive());
     takeAntennaSettings();
@@ -374,17 +378,86 @@ void MainWindow::connectControls()
 
 void MainWindow::connectSession()
 {
-    connect(m_session, &RotatorSession::linkStateChanged, this, &MainWindow::showLinkState);
-    connect(m_session, &RotatorSession::headingChanged, m_compass, &CompassRose::setHeading);
-    connect(m_session, &RotatorSession::headingChanged, this, &MainWindow::followFirstHeading);
-    connect(m_session, &RotatorSession::headingChanged, this, &MainWindow::showHeading);
-    connect(m_session, &RotatorSession::travelDecided, this, &MainWindow::logTravel);
-    connect(m_session, &RotatorSession::headingLiveChanged, this, &MainWindow::showHeadingLive);
-    connect(m_session, &RotatorSession::targetChanged, m_compass, &CompassRose::setTarget);
+    connect(m_session, &Rotator::linkStateChanged, this, &MainWindow::showLinkState);
+    connect(m_session, &Rotator::headingChanged, m_compass, &CompassRose::setHeading);
+    connect(m_session, &Rotator::headingChanged, this, &MainWindow::followFirstHeading);
+    connect(m_session, &Rotator::headingChanged, this, &MainWindow::showHeading);
+    connect(m_session, &Rotator::travelDecided, this, &MainWindow::logTravel);
+    connect(m_session, &Rotator::headingLiveChanged, this, &MainWindow::showHeadingLive);
+    connect(m_session, &Rotator::targetChanged, m_compass, &CompassRose::setTarget);
     // The indicator is rewritten from every chunk, reply or not.
-    connect(m_session, &RotatorSession::replyReceived, this, &MainWindow::showModemState);
-    connect(m_session, &RotatorSession::errorOccurred, this,
+    connect(m_session, &Rotator::replyReceived, this, &MainWindow::showModemState);
+    connect(m_session, &Rotator::errorOccurred, this,
             [this](const LinkError &error) { showErrorBox(this, wording::describe(error)); });
+    connect(m_session, &Rotator::elevationChanged, this, &MainWindow::showElevation);
+    connect(m_session, &Rotator::capabilitiesChanged, this, &MainWindow::showCapabilities);
+    // Known only after the command left (perhaps a program's): logged, no box.
+    connect(m_session, &Rotator::commandFailed, this, [](const LinkError &error) {
+        qCWarning(lcRotatorCommand).noquote() << wording::describe(error);
+    });
+}
+
+void MainWindow::setRotator(Rotator *rotator)
+{
+    if (!rotator || rotator == m_session)
+        return;
+    // An entry open for the old rotator's switch sends nothing.
+    if (m_passwordEntry->isVisible())
+        cancelPasswordEntry();
+    disconnect(m_session, nullptr, this, nullptr);
+    disconnect(m_session, nullptr, m_compass, nullptr);
+    m_session = rotator;
+    connectSession();
+    m_session->setAntennaSettings(m_antenna->settings());
+    showCapabilities();
+    showLinkState(m_session->linkState());
+    showHeadingLive(m_session->isHeadingLive());
+    m_compass->setTarget(m_session->target());
+    if (const std::optional<angle::AntennaBearing> bearing = m_session->bearing()) {
+        m_compass->setHeading(*bearing);
+        showHeading(*bearing);
+    }
+    m_awaitingFirstHeading = true;
+}
+
+void MainWindow::showCapabilities()
+{
+    const RotatorCapabilities capabilities = m_session->capabilities();
+    setHasPowerSwitch(capabilities.hasPowerSwitch && m_session->powerSwitch());
+    setHasElevation(capabilities.hasElevation);
+    if (const std::optional<double> degrees = m_session->elevation())
+        showElevation(*degrees);
+    // A rotator that knows its device takes none from the list: "Select
+    // port" opens it, "Close port" closes it.
+    m_portList->setEnabled(capabilities.takesPortFromList);
+}
+
+bool MainWindow::modemOn() const
+{
+    const ModemPowerSwitch *power = m_session->powerSwitch();
+    return power && power->modemOn();
+}
+
+void MainWindow::setRotatorSetup(RotatorSetup *setup)
+{
+    if (m_rotatorSetup || !setup)
+        return;
+    m_rotatorSetup = setup;
+    // The panel's own settings: after "Antenna...", before "Park".
+    m_rotatorAction = named(new QAction(tr("Rotator..."), m_mainMenu), "RotatorAction");
+    m_mainMenu->insertAction(m_parkAction, m_rotatorAction);
+    connect(m_rotatorAction, &QAction::triggered, this, &MainWindow::openRotatorDialog);
+}
+
+void MainWindow::openRotatorDialog()
+{
+    QStringList ports;
+    for (int row = 0; row < m_portList->count(); ++row)
+        ports << m_portList->item(row)->text();
+    RotatorDialog dialog(m_rotatorSetup->current(), m_rotatorSetup->problem(), ports, this);
+    dialog.setChosenOnCommandLine(m_rotatorSetup->chosenOnCommandLine());
+    if (dialog.exec() == QDialog::Accepted)
+        m_rotatorSetup->take(dialog.choice());
 }
 
 void MainWindow::setTabOrder()
@@ -458,6 +531,17 @@ void MainWindow::activateOnce()
     fillPortList();
     preselectRememberedPort();
     showAntennaProblem();
+    showRotatorProblem();
+}
+
+void MainWindow::showRotatorProblem()
+{
+    // A refused folder was named with the port's files.
+    if (!m_rotatorSetup || m_rotatorSetup->problem().isEmpty() || m_rotatorSetup->folderRefused())
+        return;
+    showErrorBox(this, m_rotatorSetup->problem() + QLatin1Char(' ') +
+                           tr("Until it is corrected, or replaced through \"Menu\", "
+                              "\"Rotator...\", the panel drives this controller."));
 }
 
 void MainWindow::resetModemIndicator()
@@ -498,7 +582,7 @@ void MainWindow::followPorts()
 
 QString MainWindow::heldPortPath() const
 {
-    using State = RotatorSession::LinkState;
+    using State = Rotator::LinkState;
     switch (m_session->linkState()) {
     case State::Closed:
         break;
@@ -531,7 +615,7 @@ void MainWindow::keepHeldPortSelected()
     // shows which one it is: another row cannot be chosen until it is closed.
     // Lost or reopening, "Select port" may open another, so a row may be
     // chosen for it.
-    using State = RotatorSession::LinkState;
+    using State = Rotator::LinkState;
     const State state = m_session->linkState();
     if (state == State::Connected || state == State::NoReply || state == State::Stalled)
         selectHeldPort();
@@ -620,7 +704,7 @@ void MainWindow::setHasPowerSwitch(bool has)
     m_passwordOkButton->setEnabled(has);
     m_modemLabel->setVisible(has);
     m_noPowerSwitchLabel->setVisible(!has);
-    showModemLook(m_session->modemOn());
+    showModemLook(modemOn());
 }
 
 void MainWindow::setHasElevation(bool has)
@@ -644,6 +728,11 @@ void MainWindow::showElevation(double degrees)
 
 void MainWindow::selectPort()
 {
+    if (!m_session->capabilities().takesPortFromList) {
+        if (m_session->openPort(QString()))
+            m_headingEntry->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (m_portList->currentRow() < 0 || m_portList->selectedItems().isEmpty()) {
         showMessage(this, tr("Select a COM port first"));
         return;
@@ -823,7 +912,8 @@ void MainWindow::takePasswordVerdict(const PasswordVerdict &verdict)
     switch (verdict.check) {
     case PasswordCheck::Match:
         // Not sent (the error box has said why): the entry stays open.
-        if (!m_session->switchModemPower(m_checkedPowerOn))
+        if (ModemPowerSwitch *power = m_session->powerSwitch();
+            !power || !power->switchModemPower(m_checkedPowerOn))
             return;
         break;
     case PasswordCheck::Mismatch:
@@ -876,10 +966,10 @@ void MainWindow::openMakerPage()
     help::openMakerPage();
 }
 
-QString MainWindow::linkStateText(RotatorSession::LinkState state)
+QString MainWindow::linkStateText(Rotator::LinkState state)
 {
     // The label has the width of "Not Connected" to itself: short words only.
-    using State = RotatorSession::LinkState;
+    using State = Rotator::LinkState;
     switch (state) {
     case State::Closed:
         break;
@@ -902,9 +992,9 @@ QString MainWindow::modemText(bool on)
     return on ? tr("Remote WIFI is ON") : tr("Remote WIFI is OFF");
 }
 
-void MainWindow::showLinkState(RotatorSession::LinkState state)
+void MainWindow::showLinkState(Rotator::LinkState state)
 {
-    using State = RotatorSession::LinkState;
+    using State = Rotator::LinkState;
     bool canSelect = true;
     bool canClose = true;
     switch (state) {
@@ -950,7 +1040,7 @@ void MainWindow::enableKeepingFocus(QWidget *control, bool enabled)
 
 void MainWindow::showModemState()
 {
-    const bool on = m_session->modemOn();
+    const bool on = modemOn();
     showModemLook(on);
     m_modemLabel->setText(modemText(on));
     m_modemLabel->adjustSize();
@@ -1018,5 +1108,5 @@ void MainWindow::showHeadingLive(bool live)
     m_headingLabel->setPalette(palette);
     m_elevationLabel->setPalette(palette);
     m_compass->setHeadingLive(live);
-    showModemLook(m_session->modemOn());
+    showModemLook(modemOn());
 }

@@ -2,7 +2,7 @@
 
 #include "angle/Bearing.h"
 #include "angle/Travel.h"
-#include "rotator/RotatorSession.h"
+#include "rotator/Rotator.h"
 #include "widgets/HeldKeyDetector.h"
 
 #include <QMainWindow>
@@ -17,6 +17,7 @@ class LabeledEdit;
 class LinkLabel;
 class Panel;
 class QAction;
+class RotatorSetup;
 struct PasswordVerdict;
 struct SettingsProblem;
 template <typename T> class QFutureWatcher;
@@ -29,8 +30,9 @@ class SerialPortWatcher;
 class SpinEdit;
 class WorldMapView;
 
-// The main window, a view over one RotatorSession: it builds the controls,
-// connects them to the session's slots and the session's signals to the
+// The main window, a view over one Rotator (the panel's own controller's
+// RotatorSession, or a rotator Hamlib drives): it builds the controls,
+// connects them to the rotator's slots and the rotator's signals to the
 // display, and shows the boxes. Controls are found by their object names
 // (ColorButton10, ListBox1, Label4, Heading, ...; docs/object-names.md).
 //
@@ -50,8 +52,16 @@ class MainWindow : public QMainWindow {
 public:
     // virtualPorts: paths offered in the port list besides the system's own
     // serial devices, when they exist at start.
-    explicit MainWindow(RotatorSession *session, QStringList virtualPorts = {},
-                        QWidget *parent = nullptr);
+    explicit MainWindow(Rotator *session, QStringList virtualPorts = {}, QWidget *parent = nullptr);
+
+    // The rotator shown and driven from now on (it must outlive its time
+    // here); the window shows what it can do (setHasPowerSwitch(),
+    // setHasElevation()) and where it is.
+    void setRotator(Rotator *rotator);
+    Rotator *rotator() const { return m_session; }
+    // Offers "Rotator..." in the menu: the dialog shows setup's choice and
+    // hands it a new one; whoever made the rotators follows its changed().
+    void setRotatorSetup(RotatorSetup *setup);
 
     // The one-time start-up work (port list, preselection) has run.
     bool hasActivated() const { return m_activated; }
@@ -73,7 +83,7 @@ public:
 
     // What the connection label says in each state of the link, and the modem
     // label with the modem on or off.
-    static QString linkStateText(RotatorSession::LinkState state);
+    static QString linkStateText(Rotator::LinkState state);
     static QString modemText(bool on);
 
 protected:
@@ -98,7 +108,11 @@ private:
     void keepHeldPortSelected();
     void showSettingsProblems(const QList<SettingsProblem> &problems);
     void showAntennaProblem();
+    void showRotatorProblem();
     void openAntennaDialog();
+    void openRotatorDialog();
+    void showCapabilities();
+    bool modemOn() const;
     void takeAntennaSettings();
 
     void selectPort();
@@ -124,7 +138,7 @@ private:
     void askForPowerPassword(const QString &question, bool powerOn);
     void closePasswordEntry();
 
-    void showLinkState(RotatorSession::LinkState state);
+    void showLinkState(Rotator::LinkState state);
     void enableKeepingFocus(QWidget *control, bool enabled);
     void showModemState();
     void showModemLook(bool on);
@@ -135,7 +149,7 @@ private:
     void headingEntryEdited();
     void showHeadingLive(bool live);
 
-    RotatorSession *m_session;
+    Rotator *m_session;
     QStringList m_virtualPorts;
     // Rescans the ports when a device or a --port path comes or goes.
     SerialPortWatcher *m_portWatcher = nullptr;
@@ -184,7 +198,10 @@ private:
 
     QMenu *m_mainMenu = nullptr;
     QAction *m_antennaAction = nullptr;
+    QAction *m_rotatorAction = nullptr;
     QAction *m_parkAction = nullptr;
+    // The rotator chosen (command line, Vora.rotator, "Rotator...").
+    RotatorSetup *m_rotatorSetup = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;

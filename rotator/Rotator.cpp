@@ -1,0 +1,8 @@
+#include "rotator/Rotator.h"
+
+Rotator::Rotator(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<LinkError>();
+    qRegisterMetaType<RotatorCapabilities>();
+}
