@@ -1,3 +1,5 @@
+#include "support/EasycommResponder.h"
+#include "support/PtyPair.h"
 #include "support/Rotctl.h"
 #include "support/Waits.h"
 
@@ -38,21 +40,22 @@ bool accepts(quint16 port)
 }
 
 // One request line to a rotctld server, and everything it answers within
-// kAnswerMs (the reply to p is two lines, or one "RPRT n").
+// kAnswerMs (the reply to p is two lines, or one "RPRT n"). Events run
+// meanwhile: a controller of the test's own answers the panel as it waits.
 QByteArray ask(quint16 port, const QByteArray &line, int lines)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(kAnswerMs))
+    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kAnswerMs))
         return QByteArrayLiteral("(no connection)");
     socket.write(line + '\n');
     QByteArray reply;
-    QDeadlineTimer deadline(kAnswerMs);
-    while (!deadline.hasExpired() && reply.count('\n') < lines &&
-           !(reply.startsWith("RPRT") && reply.endsWith('\n'))) {
-        if (socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+    waitUntil(
+        [&] {
             reply += socket.readAll();
-    }
+            return reply.count('\n') >= lines || (reply.startsWith("RPRT") && reply.endsWith('\n'));
+        },
+        kAnswerMs);
     return reply;
 }
 
@@ -84,7 +87,9 @@ bool readsPosition(const QByteArray &reply, double azimuth, double elevation)
 // The real program without a window driving a rotator Hamlib drives, steered
 // through its rotctld server by Hamlib's own rotctl: Hamlib's dummy in the
 // program itself (--hamlib-model 1), and Hamlib's network rotator in front of
-// Hamlib's rotctld with its dummy (--hamlib-model 2), killed and started again.
+// Hamlib's rotctld with its dummy (--hamlib-model 2), killed and started again,
+// and Hamlib's Easycomm II back end on a pseudo-terminal with a controller of
+// the test's own at the other end.
 class TestHamlibProgram : public QObject {
     Q_OBJECT
 
@@ -94,11 +99,14 @@ private Q_SLOTS:
 
     void dummyInTheProgramFollowsRotctl();
     void rotctldBehindThePanelGoesAndComesBack();
+    void easycommControllerOnAPseudoTerminal();
 
 private:
     void startPanel(const QStringList &rotator);
     bool startRotctld();
     bool panelSaid(const QRegularExpression &pattern, int timeoutMs);
+    // rotctl with a command for the panel, letting events run meanwhile.
+    RotctlRun rotctlServing(const QStringList &command);
 
     QString m_rotctl;
     QString m_rotctld;
@@ -249,6 +257,71 @@ void TestHamlibProgram::rotctldBehindThePanelGoesAndComesBack()
     WAIT_VERIFY_WITH_TIMEOUT(positionIn(ask(m_panelPort, "p", 2)).has_value(), kRecoveryMs);
     const QByteArray recovered = ask(m_panelPort, "p", 2);
     QVERIFY2(readsPosition(recovered, 0, 0), recovered.constData());
+}
+
+void TestHamlibProgram::easycommControllerOnAPseudoTerminal()
+{
+    PtyPair line(m_dir->filePath(QStringLiteral("ttyROT0")));
+    QVERIFY(line.isValid());
+    EasycommResponder controller(line);
+    startPanel({QStringLiteral("--hamlib-model"), QString::number(kEasycommII),
+                QStringLiteral("--hamlib-device"), line.portPath(),
+                QStringLiteral("--hamlib-speed"), QStringLiteral("9600")});
+    QVERIFY(panelSaid(QRegularExpression(QRegularExpression::escape(line.portPath() + " is open")),
+                      kAnswerMs * 2));
+    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(ask(m_panelPort, "p", 2), 10, 5), kAnswerMs * 4);
+
+    // rotctl's go-to and stop, as the controller receives them.
+    const RotctlRun goToRun =
+        rotctlServing({QStringLiteral("P"), QStringLiteral("123"), QStringLiteral("45")});
+    QVERIFY2(goToRun.exitCode == 0, goToRun.output.constData());
+    WAIT_VERIFY(controller.words().contains(QStringLiteral("AZ123.0")));
+    const qsizetype goTo = controller.words().indexOf(QStringLiteral("AZ123.0"));
+    QCOMPARE(controller.words().value(goTo + 1), QStringLiteral("EL45.0"));
+    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(ask(m_panelPort, "p", 2), 123, 45), kAnswerMs * 4);
+    const RotctlRun stopRun = rotctlServing({QStringLiteral("S")});
+    QVERIFY2(stopRun.exitCode == 0, stopRun.output.constData());
+    WAIT_VERIFY(controller.words().contains(QStringLiteral("SA")));
+    const qsizetype stop = controller.words().lastIndexOf(QStringLiteral("SA"));
+    QCOMPARE(controller.words().value(stop + 1), QStringLiteral("SE"));
+
+    // The controller goes silent: the panel says so, get_pos is an error and
+    // a go-to is refused, so that it never turns the antenna later.
+    controller.setSilent(true);
+    QVERIFY(panelSaid(
+        QRegularExpression(QStringLiteral("no reply"), QRegularExpression::CaseInsensitiveOption),
+        60000));
+    QVERIFY(ask(m_panelPort, "p", 2).startsWith("RPRT -"));
+    QCOMPARE(ask(m_panelPort, "P 200 10", 1), QByteArray("RPRT -5\n"));
+    QCOMPARE(m_panel.state(), QProcess::Running);
+
+    controller.setSilent(false);
+    QVERIFY(panelSaid(QRegularExpression(QStringLiteral("answers again")), 60000));
+    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(ask(m_panelPort, "p", 2), 123, 45), kAnswerMs * 4);
+    QVERIFY2(!controller.words().contains(QStringLiteral("AZ200.0")),
+             controller.received().constData());
+}
+
+RotctlRun TestHamlibProgram::rotctlServing(const QStringList &command)
+{
+    QProcess rotctl;
+    rotctl.setProcessChannelMode(QProcess::MergedChannels);
+    rotctl.start(m_rotctl,
+                 QStringList{QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
+                             QStringLiteral("127.0.0.1:%1").arg(m_panelPort)} +
+                     command);
+    RotctlRun run;
+    if (!rotctl.waitForStarted())
+        return run;
+    // Events run while it waits: the test's controller answers the panel.
+    if (!waitUntil([&] { return rotctl.state() == QProcess::NotRunning; }, 20000)) {
+        rotctl.kill();
+        rotctl.waitForFinished();
+        return run;
+    }
+    run.exitCode = rotctl.exitStatus() == QProcess::NormalExit ? rotctl.exitCode() : -1;
+    run.output = rotctl.readAll();
+    return run;
 }
 
 QTEST_GUILESS_MAIN(TestHamlibProgram)
