@@ -1,12 +1,12 @@
 #include "settings/PortChoiceFile.h"
 #include "settings/RotatorFile.h"
+#include "support/PaintLog.h"
 #include "support/PanelOnScreen.h"
 #include "support/Rotctl.h"
 #include "support/SimProcess.h"
 #include "support/Waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -14,8 +14,6 @@
 #include <QScreen>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,39 +51,6 @@ bool nearNorth(std::optional<double> heading)
     return near(heading, 0) || near(heading, 360);
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool accepts(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(1000);
-}
-
-// The panel's answer to get_pos on its rotctld port (another process: a
-// blocking wait holds up nobody).
-QByteArray getPosition(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return QByteArrayLiteral("(no connection)");
-    socket.write("p\n");
-    QByteArray reply;
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && reply.count('\n') < 2 &&
-           !(reply.startsWith("RPRT") && reply.endsWith('\n'))) {
-        if (socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            reply += socket.readAll();
-    }
-    return reply;
-}
-
 } // namespace
 
 // "Rotator..." in the real window on Xvfb, driven with xdotool: Hamlib's
@@ -107,20 +72,13 @@ private:
     void chooseInRotatorDialog(const QStringList &keys);
     QColor powerPanelColour() const;
     int visibleWindows();
-    bool startRotctld(quint16 port);
-    void readPaints();
-    qsizetype paintsSince(qint64 ms, const QByteArray &widget);
 
     QTemporaryDir m_dir;
     SimProcess m_sim;
     QProcess m_panel;
     PanelOnScreen m_screen;
     QProcess m_rotctld;
-    // Paints the panel reports (OMBREL_REPORT_PAINTS): when, and of which widget.
-    QElapsedTimer m_clock;
-    QByteArray m_pending;
-    QList<std::pair<qint64, QByteArray>> m_paints;
-    bool m_reporting = false;
+    PaintLog m_paints;
 };
 
 void TestRotatorXvfb::initTestCase()
@@ -155,40 +113,6 @@ void TestRotatorXvfb::cleanupTestCase()
         m_rotctld.kill();
         m_rotctld.waitForFinished(5000);
     }
-}
-
-bool TestRotatorXvfb::startRotctld(quint16 port)
-{
-    m_rotctld.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_rotctld.start(QStandardPaths::findExecutable(QStringLiteral("rotctld")),
-                    {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
-                     QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(port)});
-    if (!m_rotctld.waitForStarted())
-        return false;
-    return waitUntil([&] { return m_rotctld.state() == QProcess::NotRunning || accepts(port); }) &&
-           m_rotctld.state() == QProcess::Running;
-}
-
-void TestRotatorXvfb::readPaints()
-{
-    m_pending += m_panel.readAllStandardError();
-    qsizetype end;
-    while ((end = m_pending.indexOf('\n')) >= 0) {
-        const QByteArray line = m_pending.left(end);
-        m_pending.remove(0, end + 1);
-        if (line == "ombrelbeam: reporting paints")
-            m_reporting = true;
-        else if (line.startsWith("ombrelbeam: paint "))
-            m_paints.append({m_clock.elapsed(), line.mid(18)});
-    }
-}
-
-qsizetype TestRotatorXvfb::paintsSince(qint64 ms, const QByteArray &widget)
-{
-    readPaints();
-    return std::count_if(m_paints.cbegin(), m_paints.cend(), [&](const auto &paint) {
-        return paint.first >= ms && paint.second == widget;
-    });
 }
 
 QColor TestRotatorXvfb::powerPanelColour() const
@@ -299,15 +223,17 @@ void TestRotatorXvfb::dummyChosenThenTheControllerAgain()
 
 void TestRotatorXvfb::rotctldBehindTheWindowGoesAndComesBack()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("rotctld")).isEmpty())
+    const QString rotctld = QStandardPaths::findExecutable(QStringLiteral("rotctld"));
+    if (rotctld.isEmpty())
         QSKIP("rotctld is not installed (Debian package libhamlib-utils)");
     // One panel on the display at a time: the screen is read by its pixels.
     m_panel.terminate();
     QVERIFY(m_panel.waitForFinished(10000));
 
-    const quint16 devicePort = freePort();
-    const quint16 panelPort = freePort();
-    QVERIFY(startRotctld(devicePort));
+    const quint16 devicePort = freeTcpPort();
+    const quint16 panelPort = freeTcpPort();
+    m_rotctld.setProcessChannelMode(QProcess::ForwardedChannels);
+    QVERIFY(startDummyRotctld(m_rotctld, rotctld, devicePort));
     const QString device = QStringLiteral("127.0.0.1:%1").arg(devicePort);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
@@ -315,37 +241,36 @@ void TestRotatorXvfb::rotctldBehindTheWindowGoesAndComesBack()
     environment.insert(QStringLiteral("OMBREL_REPORT_PAINTS"), QStringLiteral("1"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     m_panel.setProcessEnvironment(environment);
-    m_clock.start();
-    connect(&m_panel, &QProcess::readyReadStandardError, this, &TestRotatorXvfb::readPaints);
+    m_paints.follow(m_panel);
     m_panel.start(qEnvironmentVariable("OMBREL_PANEL"),
                   {QStringLiteral("--hamlib-model"), QStringLiteral("2"),
                    QStringLiteral("--hamlib-device"), device, QStringLiteral("--rotctld"),
                    QString::number(panelPort)});
     QVERIFY(m_panel.waitForStarted());
     QVERIFY2(m_screen.find(m_panel.processId()), "the panel's window did not appear");
-    QVERIFY(waitUntil([&] { return m_reporting; }));
+    QVERIFY(waitUntil([&] { return m_paints.isReporting(); }));
     // rotctld's dummy stands at north; the rose shows it.
     QVERIFY(waitUntil([&] { return nearNorth(m_screen.needleHeading()); }, 20000));
 
     // rotctld dies: the connection label changes, get_pos is an error, and
     // the window paints what the operator does at once.
-    const qint64 killedAt = m_clock.elapsed();
+    const qint64 killedAt = m_paints.now();
     m_rotctld.kill();
     QVERIFY(m_rotctld.waitForFinished(5000));
-    QVERIFY2(waitUntil([&] { return paintsSince(killedAt, "Label4") > 0; }, 30000),
+    QVERIFY2(waitUntil([&] { return m_paints.paintsSince(killedAt, "Label4") > 0; }, 30000),
              "the connection label did not change");
     // The needle keeps its place, dimmed: the red live needle is gone.
     QVERIFY(waitUntil([&] { return !m_screen.needleHeading(); }, 30000));
     QByteArray reply;
-    QVERIFY(
-        waitUntil([&] { return (reply = getPosition(panelPort)).startsWith("RPRT -"); }, 30000));
+    QVERIFY(waitUntil([&] { return (reply = askRotctld(panelPort, "p", 2)).startsWith("RPRT -"); },
+                      30000));
     QVERIFY2(reply == "RPRT -6\n" || reply == "RPRT -5\n", reply.constData());
     for (int i = 0; i < 3; ++i) {
-        const qint64 typedAt = m_clock.elapsed();
+        const qint64 typedAt = m_paints.now();
         m_screen.click(kHeadingEntry);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         xdotool({QStringLiteral("type"), QString::number(100 + i)});
-        QVERIFY2(waitUntil([&] { return paintsSince(typedAt, "Heading") > 0; }, 10000),
+        QVERIFY2(waitUntil([&] { return m_paints.paintsSince(typedAt, "Heading") > 0; }, 10000),
                  "the heading entry was not painted while rotctld was gone");
     }
     m_screen.click(QPoint(20, -10));
@@ -356,10 +281,12 @@ void TestRotatorXvfb::rotctldBehindTheWindowGoesAndComesBack()
 
     // Started again on the same port: the window takes it up by itself, the
     // needle live again.
-    const qint64 restartedAt = m_clock.elapsed();
-    QVERIFY(startRotctld(devicePort));
-    QVERIFY(waitUntil([&] { return paintsSince(restartedAt, "Label4") > 0; }, kRecoveryMs));
-    QVERIFY(waitUntil([&] { return !getPosition(panelPort).startsWith("RPRT"); }, kRecoveryMs));
+    const qint64 restartedAt = m_paints.now();
+    QVERIFY(startDummyRotctld(m_rotctld, rotctld, devicePort));
+    QVERIFY(
+        waitUntil([&] { return m_paints.paintsSince(restartedAt, "Label4") > 0; }, kRecoveryMs));
+    QVERIFY(
+        waitUntil([&] { return !askRotctld(panelPort, "p", 2).startsWith("RPRT"); }, kRecoveryMs));
     QVERIFY(waitUntil([&] { return nearNorth(m_screen.needleHeading()); }, 20000));
 }
 

@@ -7,8 +7,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,40 +22,6 @@ constexpr int kTravelMs = 90000;
 constexpr int kRecoveryMs = 90000;
 // What a server that holds up nothing answers within, however busy.
 constexpr int kAnswerMs = 5000;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool accepts(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(1000);
-}
-
-// One request line to a rotctld server, and everything it answers within
-// kAnswerMs (the reply to p is two lines, or one "RPRT n"). Events run
-// meanwhile: a controller of the test's own answers the panel as it waits.
-QByteArray ask(quint16 port, const QByteArray &line, int lines)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kAnswerMs))
-        return QByteArrayLiteral("(no connection)");
-    socket.write(line + '\n');
-    QByteArray reply;
-    waitUntil(
-        [&] {
-            reply += socket.readAll();
-            return reply.count('\n') >= lines || (reply.startsWith("RPRT") && reply.endsWith('\n'));
-        },
-        kAnswerMs);
-    return reply;
-}
 
 // "123.00\n45.00\n" as the two figures; none for anything else.
 std::optional<std::pair<double, double>> positionIn(const QByteArray &reply)
@@ -103,10 +67,7 @@ private Q_SLOTS:
 
 private:
     void startPanel(const QStringList &rotator);
-    bool startRotctld();
     bool panelSaid(const QRegularExpression &pattern, int timeoutMs);
-    // rotctl with a command for the panel, letting events run meanwhile.
-    RotctlRun rotctlServing(const QStringList &command);
 
     QString m_rotctl;
     QString m_rotctld;
@@ -129,8 +90,9 @@ void TestHamlibProgram::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_said.clear();
-    m_panelPort = freePort();
-    m_daemonPort = freePort();
+    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    m_panelPort = freeTcpPort();
+    m_daemonPort = freeTcpPort();
 }
 
 void TestHamlibProgram::cleanup()
@@ -161,23 +123,10 @@ void TestHamlibProgram::startPanel(const QStringList &rotator)
                               QString::number(m_panelPort)} +
                       rotator);
     QVERIFY(m_panel.waitForStarted());
-    QVERIFY(waitUntil(
-        [this] { return m_panel.state() == QProcess::NotRunning || accepts(m_panelPort); }));
+    QVERIFY(waitUntil([this] {
+        return m_panel.state() == QProcess::NotRunning || acceptsConnections(m_panelPort);
+    }));
     QCOMPARE(m_panel.state(), QProcess::Running);
-}
-
-bool TestHamlibProgram::startRotctld()
-{
-    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    m_daemon.start(m_rotctld, {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
-                               QStringLiteral("127.0.0.1"), QStringLiteral("-t"),
-                               QString::number(m_daemonPort)});
-    if (!m_daemon.waitForStarted())
-        return false;
-    return waitUntil([this] {
-               return m_daemon.state() == QProcess::NotRunning || accepts(m_daemonPort);
-           }) &&
-           m_daemon.state() == QProcess::Running;
 }
 
 bool TestHamlibProgram::panelSaid(const QRegularExpression &pattern, int timeoutMs)
@@ -218,7 +167,7 @@ void TestHamlibProgram::dummyInTheProgramFollowsRotctl()
 
 void TestHamlibProgram::rotctldBehindThePanelGoesAndComesBack()
 {
-    QVERIFY(startRotctld());
+    QVERIFY(startDummyRotctld(m_daemon, m_rotctld, m_daemonPort));
     startPanel({QStringLiteral("--hamlib-model"), QStringLiteral("2"),
                 QStringLiteral("--hamlib-device"),
                 QStringLiteral("127.0.0.1:%1").arg(m_daemonPort)});
@@ -243,19 +192,19 @@ void TestHamlibProgram::rotctldBehindThePanelGoesAndComesBack()
                                          QRegularExpression::CaseInsensitiveOption),
                       30000));
     QByteArray reply;
-    WAIT_VERIFY_WITH_TIMEOUT((reply = ask(m_panelPort, "p", 2)).startsWith("RPRT -"), 30000);
+    WAIT_VERIFY_WITH_TIMEOUT((reply = askRotctld(m_panelPort, "p", 2)).startsWith("RPRT -"), 30000);
     QVERIFY2(reply == "RPRT -6\n" || reply == "RPRT -5\n", reply.constData());
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(ask(m_panelPort, "p", 2).startsWith("RPRT -"));
-        QVERIFY(ask(m_panelPort, "\\dump_state", 11).endsWith("done\n"));
+        QVERIFY(askRotctld(m_panelPort, "p", 2).startsWith("RPRT -"));
+        QVERIFY(askRotctld(m_panelPort, "\\dump_state", 11).endsWith("done\n"));
     }
     QCOMPARE(m_panel.state(), QProcess::Running);
 
     // Started again on the same port: the panel takes it up by itself, and
     // its dummy (at rest again) is read.
-    QVERIFY(startRotctld());
-    WAIT_VERIFY_WITH_TIMEOUT(positionIn(ask(m_panelPort, "p", 2)).has_value(), kRecoveryMs);
-    const QByteArray recovered = ask(m_panelPort, "p", 2);
+    QVERIFY(startDummyRotctld(m_daemon, m_rotctld, m_daemonPort));
+    WAIT_VERIFY_WITH_TIMEOUT(positionIn(askRotctld(m_panelPort, "p", 2)).has_value(), kRecoveryMs);
+    const QByteArray recovered = askRotctld(m_panelPort, "p", 2);
     QVERIFY2(readsPosition(recovered, 0, 0), recovered.constData());
 }
 
@@ -269,17 +218,19 @@ void TestHamlibProgram::easycommControllerOnAPseudoTerminal()
                 QStringLiteral("--hamlib-speed"), QStringLiteral("9600")});
     QVERIFY(panelSaid(QRegularExpression(QRegularExpression::escape(line.portPath() + " is open")),
                       kAnswerMs * 2));
-    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(ask(m_panelPort, "p", 2), 10, 5), kAnswerMs * 4);
+    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(askRotctld(m_panelPort, "p", 2), 10, 5), kAnswerMs * 4);
 
     // rotctl's go-to and stop, as the controller receives them.
     const RotctlRun goToRun =
-        rotctlServing({QStringLiteral("P"), QStringLiteral("123"), QStringLiteral("45")});
+        runRotctl(m_rotctl, m_panelPort,
+                  {QStringLiteral("P"), QStringLiteral("123"), QStringLiteral("45")}, 20000);
     QVERIFY2(goToRun.exitCode == 0, goToRun.output.constData());
     WAIT_VERIFY(controller.words().contains(QStringLiteral("AZ123.0")));
     const qsizetype goTo = controller.words().indexOf(QStringLiteral("AZ123.0"));
     QCOMPARE(controller.words().value(goTo + 1), QStringLiteral("EL45.0"));
-    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(ask(m_panelPort, "p", 2), 123, 45), kAnswerMs * 4);
-    const RotctlRun stopRun = rotctlServing({QStringLiteral("S")});
+    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(askRotctld(m_panelPort, "p", 2), 123, 45),
+                             kAnswerMs * 4);
+    const RotctlRun stopRun = runRotctl(m_rotctl, m_panelPort, {QStringLiteral("S")}, 20000);
     QVERIFY2(stopRun.exitCode == 0, stopRun.output.constData());
     WAIT_VERIFY(controller.words().contains(QStringLiteral("SA")));
     const qsizetype stop = controller.words().lastIndexOf(QStringLiteral("SA"));
@@ -291,37 +242,16 @@ void TestHamlibProgram::easycommControllerOnAPseudoTerminal()
     QVERIFY(panelSaid(
         QRegularExpression(QStringLiteral("no reply"), QRegularExpression::CaseInsensitiveOption),
         60000));
-    QVERIFY(ask(m_panelPort, "p", 2).startsWith("RPRT -"));
-    QCOMPARE(ask(m_panelPort, "P 200 10", 1), QByteArray("RPRT -5\n"));
+    QVERIFY(askRotctld(m_panelPort, "p", 2).startsWith("RPRT -"));
+    QCOMPARE(askRotctld(m_panelPort, "P 200 10", 1), QByteArray("RPRT -5\n"));
     QCOMPARE(m_panel.state(), QProcess::Running);
 
     controller.setSilent(false);
     QVERIFY(panelSaid(QRegularExpression(QStringLiteral("answers again")), 60000));
-    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(ask(m_panelPort, "p", 2), 123, 45), kAnswerMs * 4);
+    WAIT_VERIFY_WITH_TIMEOUT(readsPosition(askRotctld(m_panelPort, "p", 2), 123, 45),
+                             kAnswerMs * 4);
     QVERIFY2(!controller.words().contains(QStringLiteral("AZ200.0")),
              controller.received().constData());
-}
-
-RotctlRun TestHamlibProgram::rotctlServing(const QStringList &command)
-{
-    QProcess rotctl;
-    rotctl.setProcessChannelMode(QProcess::MergedChannels);
-    rotctl.start(m_rotctl,
-                 QStringList{QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
-                             QStringLiteral("127.0.0.1:%1").arg(m_panelPort)} +
-                     command);
-    RotctlRun run;
-    if (!rotctl.waitForStarted())
-        return run;
-    // Events run while it waits: the test's controller answers the panel.
-    if (!waitUntil([&] { return rotctl.state() == QProcess::NotRunning; }, 20000)) {
-        rotctl.kill();
-        rotctl.waitForFinished();
-        return run;
-    }
-    run.exitCode = rotctl.exitStatus() == QProcess::NormalExit ? rotctl.exitCode() : -1;
-    run.output = rotctl.readAll();
-    return run;
 }
 
 QTEST_GUILESS_MAIN(TestHamlibProgram)

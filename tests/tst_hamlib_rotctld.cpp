@@ -1,4 +1,5 @@
 #include "hamlib/HamlibRotator.h"
+#include "support/Rotctl.h"
 #include "support/ShortTimings.h"
 #include "support/Waits.h"
 
@@ -17,21 +18,6 @@ namespace {
 
 // Hamlib's dummy behind rotctld turns about 6 degrees a second.
 constexpr int kTravelMs = 60000;
-
-// A TCP port free a moment ago.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool accepts(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(1000);
-}
 
 } // namespace
 
@@ -68,7 +54,7 @@ void TestHamlibRotctld::init()
     m_rotctld = QStandardPaths::findExecutable(QStringLiteral("rotctld"));
     if (m_rotctld.isEmpty())
         QSKIP("rotctld is not installed (Debian package libhamlib-utils)");
-    m_port = freePort();
+    m_port = freeTcpPort();
     m_rotator = std::make_unique<HamlibRotator>(shortTimings());
 }
 
@@ -81,14 +67,7 @@ void TestHamlibRotctld::cleanup()
 bool TestHamlibRotctld::startRotctld()
 {
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    m_daemon.start(m_rotctld,
-                   {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
-                    QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(m_port)});
-    if (!m_daemon.waitForStarted())
-        return false;
-    return waitUntil(
-               [this] { return m_daemon.state() == QProcess::NotRunning || accepts(m_port); }) &&
-           m_daemon.state() == QProcess::Running;
+    return startDummyRotctld(m_daemon, m_rotctld, m_port);
 }
 
 void TestHamlibRotctld::stopRotctld()

@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/LocalPorts.h"
 #include "support/PtyPair.h"
 #include "support/Waits.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,14 +19,6 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-// A TCP port free a moment ago.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Points link at target, in one step (as udev replaces a /dev/serial/by-id link).
 bool pointLink(const QString &link, const QString &target)
@@ -81,7 +73,7 @@ void TestHeadlessProgram::init()
     if (::geteuid() == 0)
         QVERIFY(::chown(QFile::encodeName(config).constData(), kNobody, kNobody) == 0);
     m_said.clear();
-    m_rotctldPort = freePort();
+    m_rotctldPort = freeTcpPort();
 }
 
 void TestHeadlessProgram::cleanup()
@@ -117,9 +109,8 @@ void TestHeadlessProgram::startPanel(const QString &port)
         program = copyProgramInto(m_dir->path());
         QVERIFY(!program.isEmpty());
     }
-    m_panel.start(program,
-                  {QStringLiteral("--headless"), QStringLiteral("--open"), port,
-                   QStringLiteral("--rotctld"), QString::number(m_rotctldPort)});
+    m_panel.start(program, {QStringLiteral("--headless"), QStringLiteral("--open"), port,
+                            QStringLiteral("--rotctld"), QString::number(m_rotctldPort)});
     QVERIFY(m_panel.waitForStarted());
 }
 

@@ -1,4 +1,5 @@
 #include "bench/TrackerScript.h"
+#include "support/LocalPorts.h"
 #include "support/Rotctl.h"
 #include "support/SimProcess.h"
 
@@ -7,7 +8,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,14 +19,6 @@
 Q_DECLARE_METATYPE(tracker::AzimuthType)
 
 namespace {
-
-// A TCP port free a moment ago.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The lock files of a device, wherever QSerialPort keeps them.
 QStringList lockFilesOf(const QString &device)
@@ -94,7 +86,7 @@ void TestPeersProgram::init()
     m_link = m_dir->filePath(QStringLiteral("ttyVORA0"));
     m_panelLog.clear();
     m_panelLogRead = 0;
-    m_rotctldPort = freePort();
+    m_rotctldPort = freeTcpPort();
     m_rotctl = QStandardPaths::findExecutable(QStringLiteral("rotctl"));
 }
 
@@ -282,7 +274,7 @@ void TestPeersProgram::hamlibProxyPassesTheElevation()
 
     // Hamlib's rotctld, its network back end (-m 2) pointed at the panel, as
     // a proxy that gpredict or a logger would talk to.
-    const quint16 proxyPort = freePort();
+    const quint16 proxyPort = freeTcpPort();
     QProcess proxy;
     proxy.setProcessChannelMode(QProcess::MergedChannels);
     proxy.start(rotctld,
@@ -320,7 +312,7 @@ void TestPeersProgram::n1mmDatagramsSteerTheAntenna()
     SimProcess sim;
     QVERIFY(startSim(sim, {QStringLiteral("--heading"), QStringLiteral("100"),
                            QStringLiteral("--speed"), QStringLiteral("10")}));
-    const quint16 n1mmPort = freePort();
+    const quint16 n1mmPort = freeTcpPort();
     startPanel({QStringLiteral("--n1mm"), QStringLiteral("127.0.0.1:%1").arg(n1mmPort),
                 QStringLiteral("--n1mm-rotor"), QStringLiteral("Yagi")});
     QVERIFY(panelSays(QStringLiteral("heading 100$")));

@@ -1,9 +1,9 @@
 #include "settings/PortChoiceFile.h"
+#include "support/PaintLog.h"
 #include "support/PanelOnScreen.h"
 #include "support/SimProcess.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -60,9 +60,6 @@ private:
         return qEnvironmentVariableIntValue("OMBREL_IDLE_WORLD_MAP") == 1;
     }
     int landPixels() const;
-    void readPaints();
-    qsizetype paintsSince(qint64 ms, const QByteArray &widget = {});
-    qint64 lastPaintAt();
     bool waitForRest();
     QImage entryOnScreen() const;
 
@@ -70,18 +67,13 @@ private:
     SimProcess m_sim;
     QProcess m_panel;
     PanelOnScreen m_screen;
-    QElapsedTimer m_clock;
-    QByteArray m_pending;
-    // When each paint was reported, and of which widget.
-    QList<QPair<qint64, QByteArray>> m_paints;
-    bool m_reporting = false;
+    PaintLog m_paints;
 };
 
 void TestProgramIdle::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X display (run through run-under-xvfb.sh)");
-    m_clock.start();
     const QString link = m_dir.filePath(QStringLiteral("ttyVORA0"));
     QVERIFY(m_sim.start(
         {QStringLiteral("--link"), link, QStringLiteral("--heading"), QStringLiteral("100")}));
@@ -108,11 +100,11 @@ void TestProgramIdle::initTestCase()
     environment.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
     m_panel.setProcessEnvironment(environment);
     m_panel.setWorkingDirectory(m_dir.path());
-    connect(&m_panel, &QProcess::readyReadStandardError, this, &TestProgramIdle::readPaints);
+    m_paints.follow(m_panel);
     m_panel.start(qEnvironmentVariable("OMBREL_PANEL"), {QStringLiteral("--port"), link});
     QVERIFY(m_panel.waitForStarted());
     QVERIFY2(m_screen.find(m_panel.processId()), "the panel's window did not appear");
-    QVERIFY(waitUntil([&] { return m_reporting; }));
+    QVERIFY(waitUntil([&] { return m_paints.isReporting(); }));
 }
 
 void TestProgramIdle::cleanupTestCase()
@@ -123,38 +115,10 @@ void TestProgramIdle::cleanupTestCase()
     }
 }
 
-void TestProgramIdle::readPaints()
-{
-    m_pending += m_panel.readAllStandardError();
-    qsizetype end;
-    while ((end = m_pending.indexOf('\n')) >= 0) {
-        const QByteArray line = m_pending.left(end);
-        m_pending.remove(0, end + 1);
-        if (line == "ombrelbeam: reporting paints")
-            m_reporting = true;
-        else if (line.startsWith("ombrelbeam: paint "))
-            m_paints.append({m_clock.elapsed(), line.mid(18)});
-    }
-}
-
-qsizetype TestProgramIdle::paintsSince(qint64 ms, const QByteArray &widget)
-{
-    readPaints();
-    return std::count_if(m_paints.cbegin(), m_paints.cend(), [&](const auto &paint) {
-        return paint.first >= ms && (widget.isEmpty() || paint.second == widget);
-    });
-}
-
-qint64 TestProgramIdle::lastPaintAt()
-{
-    readPaints();
-    return m_paints.isEmpty() ? 0 : m_paints.constLast().first;
-}
-
 // Until no paint has come for a while (the cursor blinks till the timeout).
 bool TestProgramIdle::waitForRest()
 {
-    return waitUntil([&] { return m_clock.elapsed() - lastPaintAt() >= kRestMs; },
+    return waitUntil([&] { return m_paints.now() - m_paints.lastPaintAt() >= kRestMs; },
                      kBlinkTimeoutMs + 15'000);
 }
 
@@ -186,14 +150,14 @@ QImage TestProgramIdle::entryOnScreen() const
 void TestProgramIdle::restsAfterTheBlinkTimeoutUntilInput()
 {
     // "Select port": the focus goes to the heading entry, whose cursor blinks.
-    const qint64 clickedAt = m_clock.elapsed();
+    const qint64 clickedAt = m_paints.now();
     m_screen.click(PanelOnScreen::kSelectPort);
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("rx C")), m_sim.rawLog().constData());
-    QVERIFY(waitUntil([&] { return paintsSince(clickedAt, kEntryLineEdit) >= 3; }, 5000));
+    QVERIFY(waitUntil([&] { return m_paints.paintsSince(clickedAt, kEntryLineEdit) >= 3; }, 5000));
     // The first reply puts the antenna's heading into the entry: seen after it.
     QVERIFY2(m_sim.waitForEvent(QStringLiteral("tx \\+0100\\\\r")), m_sim.rawLog().constData());
-    const qint64 repliedAt = m_clock.elapsed();
-    QVERIFY(waitUntil([&] { return paintsSince(repliedAt, kEntryLineEdit) >= 2; }, 5000));
+    const qint64 repliedAt = m_paints.now();
+    QVERIFY(waitUntil([&] { return m_paints.paintsSince(repliedAt, kEntryLineEdit) >= 2; }, 5000));
 
     // What the entry looks like with its cursor shown: the darker of its two looks.
     const QImage first = entryOnScreen();
@@ -205,32 +169,32 @@ void TestProgramIdle::restsAfterTheBlinkTimeoutUntilInput()
     QVERIFY(waitForRest());
     if (withWorldMap())
         QVERIFY2(landPixels() > 1000, "the world map is not drawn");
-    QVERIFY2(lastPaintAt() - clickedAt >= kBlinkTimeoutMs - 1000,
-             qPrintable(QString::number(lastPaintAt() - clickedAt)));
+    QVERIFY2(m_paints.lastPaintAt() - clickedAt >= kBlinkTimeoutMs - 1000,
+             qPrintable(QString::number(m_paints.lastPaintAt() - clickedAt)));
 
     // Three polls answered alike paint nothing, and the cursor stays shown.
-    const qint64 restingFrom = m_clock.elapsed();
+    const qint64 restingFrom = m_paints.now();
     const qsizetype replies = m_sim.events().count(QStringLiteral("tx +0100\\r"));
     QVERIFY2(waitUntil(
                  [&] { return m_sim.events().count(QStringLiteral("tx +0100\\r")) >= replies + 3; },
                  10'000),
              m_sim.rawLog().constData());
     QTest::qWait(500);
-    QCOMPARE(paintsSince(restingFrom), qsizetype(0));
+    QCOMPARE(m_paints.paintsSince(restingFrom), qsizetype(0));
     QCOMPARE(entryOnScreen(), shown);
 
     // A key starts the cursor again...
-    const qint64 keyAt = m_clock.elapsed();
+    const qint64 keyAt = m_paints.now();
     xdotool({QStringLiteral("key"), QStringLiteral("Right")});
-    QVERIFY(waitUntil([&] { return paintsSince(keyAt, kEntryLineEdit) >= 2; }, 3000));
+    QVERIFY(waitUntil([&] { return m_paints.paintsSince(keyAt, kEntryLineEdit) >= 2; }, 3000));
 
     // ...and so does the mouse, once the cursor rests again.
     QVERIFY(waitForRest());
     QCOMPARE(entryOnScreen(), shown);
-    const qint64 movedAt = m_clock.elapsed();
+    const qint64 movedAt = m_paints.now();
     xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("4"),
              QStringLiteral("0")});
-    QVERIFY(waitUntil([&] { return paintsSince(movedAt, kEntryLineEdit) >= 2; }, 3000));
+    QVERIFY(waitUntil([&] { return m_paints.paintsSince(movedAt, kEntryLineEdit) >= 2; }, 3000));
 }
 
 QTEST_MAIN(TestProgramIdle)

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -18,12 +17,6 @@
 namespace {
 
 constexpr QPoint kGoToHeading(18 + 46, 430 + 17);
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
 
 quint16 freeUdpPort()
 {
@@ -105,7 +98,8 @@ void TestTravelProgram::setAntenna(const QStringList &pairs)
     QProcess set;
     set.setProcessEnvironment(m_environment);
     set.setProcessChannelMode(QProcess::MergedChannels);
-    set.start(qEnvironmentVariable("OMBREL_PANEL"), QStringList{QStringLiteral("--set-antenna")} + pairs);
+    set.start(qEnvironmentVariable("OMBREL_PANEL"),
+              QStringList{QStringLiteral("--set-antenna")} + pairs);
     QVERIFY(set.waitForFinished(30000));
     QVERIFY2(set.exitStatus() == QProcess::NormalExit && set.exitCode() == 0,
              set.readAll().constData());
@@ -190,9 +184,11 @@ void TestTravelProgram::offsetShowsOnTheNeedleAndInRotctld()
     QVERIFY2(position.output.startsWith("110.00\n"), position.output.constData());
 
     // A tracker's 130 is the controller's 120.
-    const RotctlRun goTo = rotctl({QStringLiteral("P"), QStringLiteral("130"), QStringLiteral("0")});
+    const RotctlRun goTo =
+        rotctl({QStringLiteral("P"), QStringLiteral("130"), QStringLiteral("0")});
     QVERIFY2(goTo.exitCode == 0, goTo.output.constData());
-    QVERIFY2(m_sim->waitForEvent(QStringLiteral("goto 120 from \\d+")), m_sim->rawLog().constData());
+    QVERIFY2(m_sim->waitForEvent(QStringLiteral("goto 120 from \\d+")),
+             m_sim->rawLog().constData());
 }
 
 void TestTravelProgram::parkFromTheShortcutAndFromRotctld()
