@@ -24,13 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=140
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 140
 
 # CPU ticks, voluntary and all switches of every thread of a process.
 snapshot() {

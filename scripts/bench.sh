@@ -128,16 +128,8 @@ echo
 # A real X server (Xvfb) for start-up and the idle cost, when there is one to start.
 display=
 if command -v Xvfb >/dev/null; then
-    display=99
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-        display=$((display + 1))
-    done
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        sleep 0.1
-    done
+    . bench/xvfb.sh
+    start_xvfb 99
 fi
 
 if [ "$idle_only" -eq 0 ]; then
